@@ -1,0 +1,87 @@
+#include "publication/ansi_text.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <atomic>
+#include <unordered_map>
+
+namespace sv {
+
+namespace {
+
+std::atomic<int> g_codePage{kDefaultAnsiCodePage};
+
+QByteArray codecName(int codePage) {
+    switch (codePage) {
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "EUC-KR";
+    case 950:
+        return "Big5";
+    case 65001:
+        return "UTF-8";
+    case 28591:
+        return "ISO-8859-1";
+    default:
+        return "windows-" + QByteArray::number(codePage);
+    }
+}
+
+bool isKnown(int codePage) {
+    if (codePage <= 0) {
+        return false;
+    }
+    QStringDecoder decoder(codecName(codePage).constData());
+    return decoder.isValid();
+}
+
+} // namespace
+
+bool setAnsiCodePage(int codePage) {
+    if (!isKnown(codePage)) {
+        return false;
+    }
+    g_codePage = codePage;
+    return true;
+}
+
+int ansiCodePage() {
+    return g_codePage;
+}
+
+QString fromAnsi(QByteArrayView bytes) {
+    return fromCodePage(bytes, g_codePage);
+}
+
+QByteArray toAnsi(const QString& text) {
+    QStringEncoder encoder(codecName(g_codePage).constData(), QStringConverter::Flag::Stateless);
+    if (!encoder.isValid()) {
+        return text.toLatin1();
+    }
+    QByteArray out = encoder.encode(text);
+    return out;
+}
+
+QString fromCodePage(QByteArrayView bytes, int codePage) {
+    if (bytes.isEmpty()) {
+        return {};
+    }
+    // Opening a converter is costly and pages hold thousands of short texts: keep one
+    // stateless decoder per code page and thread.
+    thread_local std::unordered_map<int, QStringDecoder> decoders;
+    auto it = decoders.find(codePage);
+    if (it == decoders.end()) {
+        QStringDecoder decoder(codecName(codePage).constData(), QStringConverter::Flag::Stateless);
+        if (!decoder.isValid()) {
+            decoder = QStringDecoder("windows-1252", QStringConverter::Flag::Stateless);
+        }
+        it = decoders.emplace(codePage, std::move(decoder)).first;
+    }
+    return it->second.decode(bytes);
+}
+
+} // namespace sv

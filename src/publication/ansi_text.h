@@ -1,0 +1,27 @@
+#pragma once
+
+// 8-bit texts of Publications are in the Windows "ANSI" code page of the machine that
+// wrote them. The reader assumes one code page for the whole process (Windows-1252 unless
+// set otherwise), as the original reader used the system's.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace sv {
+
+constexpr int kDefaultAnsiCodePage = 1252;
+
+// Sets the code page used by fromAnsi/toAnsi; an unknown code page keeps the current one.
+bool setAnsiCodePage(int codePage);
+int ansiCodePage();
+
+QString fromAnsi(QByteArrayView bytes);
+// Characters the code page cannot hold become '?', as Windows' conversion does.
+QByteArray toAnsi(const QString& text);
+
+// Decoding in an explicit Windows code page (RTF \ansicpg, \fcharset), falling back to
+// Windows-1252 when the code page is unknown.
+QString fromCodePage(QByteArrayView bytes, int codePage);
+
+} // namespace sv

@@ -1,0 +1,22 @@
+#pragma once
+
+// Limits that bound what hostile input can make the reader do. Parsers, tests and
+// fuzz targets share them, so a limit is changed in one place.
+
+#include <QtGlobal>
+
+namespace sv::limits {
+
+// Nesting of documents inside documents (table cells, annotations, text boxes) and of
+// groups in RTF or objects in component streams. Deeper input is cut off, not followed:
+// recursion that deep would exhaust the stack.
+constexpr int kMaxNestingDepth = 64;
+
+// Largest unpacked page we build in memory. Real pages are a few MB; the cap only stops
+// a small compressed stream from claiming gigabytes.
+constexpr qint64 kMaxUnpackedContentBytes = qint64(1) << 30;
+
+// Largest picture we decode, in pixels (a 16384 x 16384 ARGB image is 1 GiB).
+constexpr qint64 kMaxPicturePixels = qint64(16384) * 16384;
+
+} // namespace sv::limits

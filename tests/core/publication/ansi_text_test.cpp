@@ -1,0 +1,27 @@
+#include "publication/ansi_text.h"
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+TEST(AnsiText, DecodesWindows1252IncludingItsExtraPunctuation) {
+    // 0x80 is the euro sign and 0x93/0x94 curly quotes in 1252, not C1 controls.
+    EXPECT_EQ(fromAnsi(QByteArray("\x80 \x93q\x94 \xe9", 7)),
+              QString::fromUtf8("\u20ac \u201cq\u201d \u00e9"));
+}
+
+TEST(AnsiText, EncodesRoundTripAndReplacesWhatTheCodePageLacks) {
+    const QString text = QString::fromUtf8("caf\u00e9 \u20ac");
+    EXPECT_EQ(fromAnsi(toAnsi(text)), text);
+    EXPECT_EQ(toAnsi(QString::fromUtf8("\u4e2d")).size(), 1);
+}
+
+TEST(AnsiText, DecodesOtherCodePagesAndFallsBackForUnknownOnes) {
+    EXPECT_EQ(fromCodePage(QByteArray("\xcf\xf0\xe8", 3), 1251),
+              QString::fromUtf8("\u041f\u0440\u0438"));
+    EXPECT_EQ(fromCodePage(QByteArray("\xe9", 1), 99999), QString::fromUtf8("\u00e9"));
+}
+
+} // namespace
+} // namespace sv
