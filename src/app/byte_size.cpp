@@ -1,0 +1,29 @@
+#include "app/byte_size.h"
+
+#include <QLocale>
+
+namespace sv {
+
+QString FormatByteSize(qint32 bytes) {
+    constexpr qint32 kKb = 1024;
+    constexpr qint32 kMb = 1024 * 1024;
+    constexpr qint32 kGb = 1024 * 1024 * 1024;
+    if (bytes < 0) {
+        return {};
+    }
+    if (bytes < kKb) {
+        return QString::number(bytes) + QStringLiteral(" bytes");
+    }
+    // printf's "%.1f" with the user's decimal separator: no digit grouping.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (bytes < kMb) {
+        return locale.toString(double(bytes) / kKb, 'f', 1) + QStringLiteral(" kb");
+    }
+    if (bytes < kGb) {
+        return locale.toString(double(bytes) / kMb, 'f', 1) + QStringLiteral(" MB");
+    }
+    return locale.toString(double(bytes) / kGb, 'f', 1) + QStringLiteral(" GB");
+}
+
+} // namespace sv

@@ -1,0 +1,79 @@
+#pragma once
+
+// The reader's settings store: the operations of a registry key, kept in an ini file. The
+// reader settings and the bookmark file use it. The files are shared with the Windows form
+// of the reader, so they must stay what its ini routines read and write:
+//   - section and key names compare without regard to case;
+//   - lines we do not know (other keys, comments, other sections) stay as they are, in
+//     their place; a written key keeps its line, a new one goes to the end of its section;
+//   - line ends stay as found (CRLF for a new file); the text stays in the encoding found
+//     (UTF-8, or the ANSI code page when the file is not UTF-8).
+// QSettings is not used for this: on Unix it compares keys case-sensitively, and it rewrites
+// the whole file in its own escaped form (non-ASCII as %U escapes, quoted values), which
+// the Windows form would read back wrong.
+//
+// A store whose folder does not exist is inert: every read yields false, 0 or empty and
+// every write is dropped. Failures are silent; settings then keep their defaults.
+
+#include <QString>
+#include <QStringList>
+
+namespace sv {
+
+class TzorvRegistry {
+public:
+    explicit TzorvRegistry(const QString& fileName);
+    // Writes the file back when anything was written.
+    ~TzorvRegistry();
+    TzorvRegistry(const TzorvRegistry&) = delete;
+    TzorvRegistry& operator=(const TzorvRegistry&) = delete;
+
+    bool isInert() const { return m_inert; }
+    const QString& fileName() const { return m_fileName; }
+    const QString& currentKey() const { return m_currentKey; }
+    // Kept for callers that set it; it selects nothing.
+    int rootKey() const { return m_rootKey; }
+    void setRootKey(int rootKey) { m_rootKey = rootKey; }
+
+    // Makes the section current. Sections come into being by writing, so mayCreate changes
+    // nothing. False when inert.
+    bool OpenKey(const QString& name, bool mayCreate);
+    void CloseKey();
+
+    bool ValueExists(const QString& name) const;
+    // 1 and 0 in the file; anything that reads as a non-zero number is true.
+    bool ReadBool(const QString& name) const;
+    // Decimal with an optional sign; a missing key or anything else reads as 0.
+    qint32 ReadInteger(const QString& name) const;
+    // The value with blanks around it removed, and one pair of enclosing quotes.
+    QString ReadString(const QString& name) const;
+
+    void WriteBool(const QString& name, bool value);
+    void WriteInteger(const QString& name, qint32 value);
+    // Line breaks cannot be stored in an ini line; they are written as blanks so that a
+    // value can never add lines (keys or sections) of its own.
+    void WriteString(const QString& name, const QString& value);
+
+    // Writes the file now when anything was written since the last write. False when
+    // writing failed.
+    bool flush();
+
+private:
+    enum class Encoding { Unknown, Utf8, Utf8Bom, Ansi };
+
+    void readFile();
+    qsizetype findSection(const QString& name) const;
+    qsizetype sectionEnd(qsizetype header) const;
+    qsizetype findKey(const QString& name) const;
+
+    QString m_fileName;
+    QString m_currentKey;
+    int m_rootKey = 0;
+    bool m_inert = true;
+    bool m_dirty = false;
+    QStringList m_lines;
+    QString m_lineEnd = QStringLiteral("\r\n");
+    Encoding m_encoding = Encoding::Unknown;
+};
+
+} // namespace sv

@@ -1,0 +1,192 @@
+#include "app/zorv_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace sv {
+namespace {
+
+class ZorvRegistryTest : public ::testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("settings.ini")) const {
+        return m_dir.filePath(name);
+    }
+    void writeFile(const QByteArray& bytes, const QString& name = QStringLiteral("settings.ini")) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& name = QStringLiteral("settings.ini")) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ZorvRegistryTest, IsInertWhenTheFolderDoesNotExist) {
+    const QString file = m_dir.filePath(QStringLiteral("missing/settings.ini"));
+    {
+        TzorvRegistry store(file);
+        EXPECT_TRUE(store.isInert());
+        EXPECT_FALSE(store.OpenKey("Main", true));
+        store.WriteInteger("Top", 5);
+        EXPECT_FALSE(store.ValueExists("Top"));
+        EXPECT_EQ(store.ReadInteger("Top"), 0);
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_FALSE(QDir(m_dir.filePath("missing")).exists());
+}
+
+TEST_F(ZorvRegistryTest, NamesCompareWithoutCaseAndUnknownLinesStay) {
+    writeFile("; written by the other reader\r\n"
+              "[Other]\r\n"
+              "top=1\r\n"
+              "\r\n"
+              "[MAIN]\r\n"
+              "WIDTH=640\r\n"
+              "Unknown.Key=keep me\r\n"
+              "\r\n"
+              "[Last]\r\n"
+              "x=y\r\n");
+    {
+        TzorvRegistry store(path());
+        ASSERT_TRUE(store.OpenKey("main", false));
+        EXPECT_EQ(store.currentKey(), "main");
+        EXPECT_TRUE(store.ValueExists("Width"));
+        EXPECT_FALSE(store.ValueExists("Top")); // lives in another section
+        EXPECT_EQ(store.ReadInteger("width"), 640);
+        store.WriteInteger("Width", 800);
+        store.WriteInteger("Top", -20);
+        ASSERT_TRUE(store.OpenKey("Fresh", true));
+        store.WriteString("Name", "value with = sign");
+    }
+    EXPECT_EQ(readFile(), QByteArray("; written by the other reader\r\n"
+                                     "[Other]\r\n"
+                                     "top=1\r\n"
+                                     "\r\n"
+                                     "[MAIN]\r\n"
+                                     "WIDTH=800\r\n"
+                                     "Unknown.Key=keep me\r\n"
+                                     "Top=-20\r\n"
+                                     "\r\n"
+                                     "[Last]\r\n"
+                                     "x=y\r\n"
+                                     "[Fresh]\r\n"
+                                     "Name=value with = sign\r\n"));
+    TzorvRegistry again(path());
+    again.OpenKey("FRESH", false);
+    EXPECT_EQ(again.ReadString("name"), "value with = sign");
+}
+
+TEST_F(ZorvRegistryTest, ReadsValuesAsTheWindowsFormDoes) {
+    writeFile("[Main]\n"
+              "one=1\nzero=0\ntwo=2\nword=true\nneg= -17 \nplus=+8\nhuge=99999999999\n"
+              "junk=12abc\nempty=\nquoted=\"  padded \"\nsingle='x'\nhalf=\"x\n"
+              "dup=first\ndup=second\n");
+    TzorvRegistry store(path());
+    ASSERT_TRUE(store.OpenKey("Main", false));
+    struct Case {
+        const char* key;
+        bool exists;
+        bool asBool;
+        qint32 asInt;
+        const char* asString;
+    };
+    const Case cases[] = {
+        {"one", true, true, 1, "1"},
+        {"zero", true, false, 0, "0"},
+        {"two", true, true, 2, "2"},
+        {"word", true, false, 0, "true"},
+        {"neg", true, true, -17, "-17"},
+        {"plus", true, true, 8, "+8"},
+        {"huge", true, false, 0, "99999999999"},
+        {"junk", true, false, 0, "12abc"},
+        {"empty", true, false, 0, ""},
+        {"quoted", true, false, 0, "  padded "},
+        {"single", true, false, 0, "x"},
+        {"half", true, false, 0, "\"x"},
+        {"dup", true, false, 0, "first"},
+        {"absent", false, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store.ValueExists(c.key), c.exists);
+        EXPECT_EQ(store.ReadBool(c.key), c.asBool);
+        EXPECT_EQ(store.ReadInteger(c.key), c.asInt);
+        EXPECT_EQ(store.ReadString(c.key), QString::fromUtf8(c.asString));
+    }
+    store.CloseKey();
+    EXPECT_FALSE(store.ValueExists("one"));
+}
+
+TEST_F(ZorvRegistryTest, AValueCannotAddLinesOfItsOwn) {
+    {
+        TzorvRegistry store(path());
+        store.OpenKey("Main", true);
+        store.WriteString("OpenFilename", "/tmp/a\n[Main]\r\nThemeColor=0\n.svp");
+    }
+    TzorvRegistry store(path());
+    store.OpenKey("Main", false);
+    EXPECT_FALSE(store.ValueExists("ThemeColor"));
+    EXPECT_EQ(store.ReadString("OpenFilename"), "/tmp/a [Main]  ThemeColor=0 .svp");
+}
+
+TEST_F(ZorvRegistryTest, KeepsEncodingAndLineEndsAndWritesOnlyWhenChanged) {
+    // "é" in the Windows ANSI code page, LF line ends, no final line break.
+    const QByteArray ansi("[Main]\nOpenFilename=caf\xE9.svp\nx=1");
+    writeFile(ansi);
+    {
+        TzorvRegistry store(path());
+        store.OpenKey("Main", false);
+        EXPECT_EQ(store.ReadString("OpenFilename"), QString::fromUtf8("café.svp"));
+    }
+    EXPECT_EQ(readFile(), ansi);
+    {
+        TzorvRegistry store(path());
+        store.OpenKey("Main", false);
+        store.WriteInteger("x", 2);
+    }
+    EXPECT_EQ(readFile(), QByteArray("[Main]\nOpenFilename=caf\xE9.svp\nx=2\n"));
+    {
+        // A text the code page cannot hold turns the file into UTF-8 rather than losing it.
+        TzorvRegistry store(path());
+        store.OpenKey("Main", false);
+        store.WriteString("Title", QString::fromUtf8("книга"));
+    }
+    EXPECT_EQ(readFile(),
+              QString::fromUtf8("[Main]\nOpenFilename=café.svp\nx=2\nTitle=книга\n").toUtf8());
+
+    writeFile("\xEF\xBB\xBF[Main]\r\nName=\xC3\xA9\r\n", "bom.ini");
+    {
+        TzorvRegistry store(path("bom.ini"));
+        store.OpenKey("main", false);
+        EXPECT_EQ(store.ReadString("Name"), QString::fromUtf8("é"));
+        store.WriteString("Name", QString::fromUtf8("è"));
+    }
+    EXPECT_EQ(readFile("bom.ini"), QByteArray("\xEF\xBB\xBF[Main]\r\nName=\xC3\xA8\r\n"));
+}
+
+TEST_F(ZorvRegistryTest, StartsANewFileWithCrLf) {
+    {
+        TzorvRegistry store(path("new.ini"));
+        EXPECT_FALSE(store.isInert());
+        store.OpenKey("Main", true);
+        EXPECT_FALSE(store.ValueExists("Top"));
+        store.WriteBool("Maximized", true);
+        store.setRootKey(7);
+        EXPECT_EQ(store.rootKey(), 7);
+        store.CloseKey();
+        EXPECT_EQ(store.rootKey(), 0);
+        store.WriteInteger("Ignored", 1); // no section open
+    }
+    EXPECT_EQ(readFile("new.ini"), QByteArray("[Main]\r\nMaximized=1\r\n"));
+}
+
+} // namespace
+} // namespace sv
