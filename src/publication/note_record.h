@@ -1,0 +1,107 @@
+#pragma once
+
+// The per-note record of a Publication, as the loader fills it and every later layer reads
+// it. Field names and their order follow the file's own record; the loader gives the fields
+// an old format lacks the defaults below (see publication_loader.h).
+//
+// Colours: fields typed quint32 are ARGB (alpha in the top byte); the qint32 colours are
+// Windows colour values (red in the low byte, system colours with the top bit set).
+// Dates are day counts since 30 December 1899 (fraction = time of day).
+
+#include <QByteArray>
+#include <QString>
+
+namespace sv {
+
+// Kinds of note; any other value behaves like NoteKind_None.
+enum NoteKindValue : qint32 {
+    NoteKind_Notebook = 0,
+    NoteKind_None = 1,
+    NoteKind_Page = 2,
+    NoteKind_Picture = 3,
+    NoteKind_Doodle = 4,
+    NoteKind_Drawing = 5,
+};
+
+// Windows system colours clWindowText and clWindow: the defaults of title and navigator
+// colours.
+constexpr qint32 kSystemWindowTextColor = qint32(0x80000008u);
+constexpr qint32 kSystemWindowColor = qint32(0x80000005u);
+
+// Short texts of the record (font names, note password) hold at most this many bytes.
+constexpr int kShortTextBytes = 64;
+
+struct NoteRecord {
+    bool Expanded = false;
+    qint32 NoteId = 0;
+    QString Title;
+    QString ExtraText1;
+    QString ExtraText2;
+    QString Description;
+    qint32 Spare1 = 0;
+    qint32 Level = 0;
+    qint32 NoteKind = 0;
+    qint32 IconIndex = 0;
+    qint32 Spare2 = 0;
+    qint32 Spare3 = 0;
+    qint32 Spare4 = 0;
+    qint32 Spare5 = 0;
+    quint32 BoardColor = 0;
+    qint32 BoardAutoArrange = 0;
+    qint32 BoxWidth = 0;
+    qint32 BoxHeight = 0;
+    quint32 BoxTitleColor = 0;
+    quint32 BoxBodyColor = 0;
+    quint32 BoxBorderColor = 0;
+    qint32 BoxBorderWidth = 0;
+    bool BoxBorder = false;
+    bool BoxShadow = false;
+    quint32 BoxShadowColor = 0;
+    qint32 BoxShadowOffsetX = 0;
+    qint32 BoxShadowOffsetY = 0;
+    qint32 BoxShadowBlur = 0;
+    qint32 BoxShadowAlpha = 0;
+    qint32 RowColor = 0;
+    QString AuxFontName;
+    qint32 AuxFontColor = 0;
+    qint32 AuxFontSize = 0;
+    bool AuxFontBold = false;
+    bool AuxFontItalic = false;
+    bool AuxFontUnderline = false;
+    bool AuxFontStrikeOut = false;
+    qint32 Spare6 = 0;
+    qint32 Spare7 = 0;
+    qint32 Spare8 = 0;
+    qint32 BoardPictureMode = 0;
+    qint32 BoxLeft = 0;
+    qint32 BoxTop = 0;
+    qint32 PageNumber = 0;
+    qint32 Spare9 = 0;
+    qint32 Spare10 = 0;
+    QString TitleFontName;
+    qint32 TitleFontColor = 0;
+    qint32 TitleFontSize = 0;
+    bool TitleBold = false;
+    bool TitleItalic = false;
+    bool TitleUnderline = false;
+    bool TitleStrikeOut = false;
+    // Scrambled, never the typed password; empty = not locked. Compared byte for byte.
+    QByteArray Password;
+    double Date1 = 0;
+    double Date2 = 0;
+    double ViewedDate = 0;
+    qint32 ContentFormat = 0;
+    qint32 PictureFormat = 0;
+    QByteArray IconData;
+    QByteArray PictureData;
+    QByteArray Content;
+
+    bool isLocked() const { return !Password.isEmpty(); }
+    bool isPage() const { return NoteKind == NoteKind_Page; }
+};
+
+// The values a record of the older layouts starts from before its stored fields are copied
+// in; they are also the board's style for a new box.
+NoteRecord makeOldLayoutDefaults();
+
+} // namespace sv

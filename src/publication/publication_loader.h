@@ -1,0 +1,101 @@
+#pragma once
+
+// Reading a Publication into the model.
+//
+// Sources: any random-access QIODevice opened for reading and positioned at the
+// Publication's first byte (a file, a QBuffer, or an executable positioned at the offset
+// its trailer gives). The loader reads forward to the end of the device and never writes.
+// It reads each stream (page content, pictures, icons) straight into its own QByteArray
+// after checking its length against the bytes that remain, so no length in the file makes
+// it allocate more than the file holds, and memory stays near the file's size.
+//
+// Outcome: a LoadResult. A failure before the note tree (not a Publication, too short for
+// its header, password cancelled or wrong, device error) carries no publication. A read
+// past the end after the header ("Stream read error") carries the error AND the publication
+// as far as it was read: every note read so far, tree built, start note not selected.
+//
+// Icons and pictures are not decoded here. A note with its own IconData gets IconIndex
+// kStockIconCount + k, k counting such notes from 0 in document order, so the navigator can
+// append the decoded icons in that order.
+//
+// Runs on the calling thread; the password prompt is called at most once, on that thread.
+
+#include "publication/password.h"
+#include "publication/publication.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+
+namespace sv {
+
+enum class LoadErrorKind {
+    NotAPublication,    // too short, or no known signature
+    Truncated,          // the stream ends inside a block or record: "Stream read error"
+    Corrupt,            // the bytes are there but make no sense
+    UnsupportedVersion, // recognised container of a version we do not read
+    WrongPassword,      // kPasswordIncorrectMessage is the detail
+    Cancelled,          // the password prompt was cancelled (or no prompt was given)
+    TooLarge,           // beyond a limit of limits.h
+    Io,                 // the device could not be opened, positioned or read
+};
+
+struct LoadError {
+    LoadErrorKind kind = LoadErrorKind::Io;
+    QString detail; // short, for a log or a message box; never holds a password
+};
+
+// The text of a read past the end, as the user sees it.
+inline const QString kStreamReadError = QStringLiteral("Stream read error");
+
+struct LoadOptions {
+    PasswordPrompt prompt; // asked only for a protected file; empty = cancel
+    ScrambleSettings scramble;
+    // "Now" as a day count, given to notes whose Date1 is not after 31 December 1899.
+    // Unset: the local time at the start of the load.
+    std::optional<double> loadTime;
+};
+
+struct LoadResult {
+    // Set on success, and after a read error past the header (holding what was read).
+    std::optional<Publication> publication;
+    // Set on failure.
+    std::optional<LoadError> error;
+
+    bool ok() const { return !error.has_value(); }
+};
+
+// Signatures of the seven versions: 23 bytes, matched exactly.
+constexpr int kSignatureBytes = 23;
+QByteArray signatureForVersion(int version); // empty for an unknown version
+// The version numbers in the order the signatures are tried.
+constexpr int kKnownVersions[] = {40, 36, 30, 25, 21, 20, 10};
+bool hasFilePasswordBlock(int version);
+bool hasPublicationBlocks(int version);
+
+// Executable trailer: int32 start offset then uint32 magic, the last 8 bytes of the file.
+constexpr quint32 kTrailerMagic = 0x3D6B222Eu;
+constexpr quint32 kTrailerMagicAlt = 0x3D6B222Du;
+constexpr int kTrailerBytes = 8;
+
+LoadResult LoadPublication(QIODevice& device, const LoadOptions& options = {});
+
+// Opens the file read-only (others may still read and write it), reads it from byte 0 and
+// closes it. A missing file is an Io error whose detail says so.
+LoadResult OpenPublicationFile(const QString& path, const LoadOptions& options = {});
+
+// True when the file's last 4 bytes hold either trailer magic. The start offset is not
+// checked here.
+bool HasAppendedPublication(const QString& exePath);
+
+// Loads the Publication appended to the executable at the offset its trailer gives. A wrong
+// offset fails as "not a Publication" (no signature there).
+LoadResult LoadAppendedPublication(const QString& exePath, const LoadOptions& options = {});
+
+// Day count of a local date and time, the form of every date in a Publication.
+double toDayCount(const QDateTime& when);
+
+} // namespace sv
