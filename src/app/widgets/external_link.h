@@ -1,0 +1,26 @@
+#pragma once
+
+// Opening addresses outside the reader: web and other internet links and e-mail addresses
+// through the desktop's URL handler, anything else as a local file. Never through a shell,
+// so no text of a Publication can become a command.
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace sv {
+
+// Seams for tests: how a URL is handed to the desktop, and how a failure is reported.
+struct ExternalLinkHooks {
+    std::function<bool(const QUrl&)> open;                     // default: QDesktopServices
+    std::function<void(int kind, const QString& text)> report; // default: ShowReaderMessage
+};
+
+// Why a local file could not be opened, in the words of the shell error table.
+QString localOpenErrorText(const QString& path);
+
+// Returns the URL that was handed on (empty when the text was blank).
+QUrl OpenExternalLink(const QString& text, const ExternalLinkHooks& hooks = {});
+
+} // namespace sv

@@ -1,0 +1,634 @@
+#include "app/widgets/main_reader_form.h"
+
+#include "app/command_line.h"
+#include "app/reader_settings.h"
+#include "app/widgets/external_link.h"
+#include "app/widgets/file_association.h"
+#include "app/widgets/instance_guard.h"
+#include "app/widgets/reader_message.h"
+#include "app/widgets/self_contained_book.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcReader, "sv.app")
+
+namespace sv {
+
+namespace {
+
+const QString kOpenDialogTitle = QStringLiteral("Zorv zOvir Erivov - Open a file");
+const QStringList kOpenFilters = {QStringLiteral("Scrivolo Publication files (*.svp)"),
+                                  QStringLiteral("Scrivolo files (*.svo)")};
+
+QPixmap makeDefaultLogo() {
+    QPixmap logo(120, 24);
+    logo.fill(Qt::transparent);
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(73, 141, 216));
+    p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("zOvir Erivov"));
+    return logo;
+}
+
+QWidget* emptyPanel(const QString& name, QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    return panel;
+}
+
+} // namespace
+
+PublicationSettings defaultPublicationSettings() {
+    PublicationSettings s;
+    s.ShowMainToolbar = 1;
+    s.ShowNavigator = 1;
+    s.AllowSelection = 1;
+    s.AllowPrinting = 1;
+    s.AllowNavigatorToggle = 1;
+    s.AllowSearch = 1;
+    s.AllowBookmarks = 1;
+    s.AllowZoom = 1;
+    return s;
+}
+
+CommandStates commandStatesFor(const PublicationSettings& s) {
+    CommandStates c;
+    switch (s.LogoAction) {
+    case 0:
+        c.logoCursor = Qt::ArrowCursor;
+        break;
+    case 1:
+        c.logoCursor = Qt::PointingHandCursor;
+        c.logoHint = s.WebAddress;
+        break;
+    case 2:
+        c.logoCursor = Qt::PointingHandCursor;
+        c.logoHint = s.EmailAddress;
+        break;
+    case 3:
+        c.logoCursor = Qt::PointingHandCursor;
+        c.logoHint = QStringLiteral("About...");
+        break;
+    default:
+        break;
+    }
+    c.webButtonVisible = !s.WebAddress.trimmed().isEmpty();
+    c.emailButtonVisible = !s.EmailAddress.trimmed().isEmpty();
+    c.mainToolbarVisible = s.ShowMainToolbar == 1;
+    c.collapseNavigator = s.ShowNavigator == 0;
+    c.selectionAllowed = s.AllowSelection == 1;
+    c.printingVisible = s.AllowPrinting == 1;
+    c.navigatorToggleVisible = s.AllowNavigatorToggle == 1;
+    c.searchVisible = s.AllowSearch == 1;
+    c.bookmarksVisible = s.AllowBookmarks == 1;
+    c.zoomEnabled = s.AllowZoom == 1;
+    c.caption = s.BookTitle.isEmpty() ? kDefaultCaption : s.BookTitle;
+    return c;
+}
+
+TMainReaderForm::TMainReaderForm(const ReaderStartup& startup, QWidget* parent)
+    : TWinMagnetForm(parent), m_startup(startup) {
+    FormCreate();
+}
+
+TMainReaderForm::~TMainReaderForm() {
+    FormDestroy();
+}
+
+void TMainReaderForm::FormCreate() {
+    const QFileInfo exe(m_startup.exeFilePath);
+    m_applicationTitle = exe.completeBaseName().toLower();
+    setWindowTitle(exe.completeBaseName());
+    setSnapEnabled(true);
+
+    m_currentFileName = QStringLiteral("untitled.svp");
+    m_themeColor = kDefaultThemeColor;
+    m_zoom = 100;
+    m_settings = defaultPublicationSettings();
+    m_commands = commandStatesFor(m_settings);
+    m_defaultLogo = makeDefaultLogo();
+
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kDesignedWidth, kDesignedHeight);
+    buildMenus();
+    buildToolbars();
+    buildPanes();
+
+    // E-books announce the Publication type to the desktop; the standalone reader never does.
+    if (exe.fileName().toLower() != QStringLiteral("svreader") &&
+        exe.fileName().toLower() != QStringLiteral("svreader.exe")) {
+        FileAssociation a{QStringLiteral(".svp"), QStringLiteral("svp"),
+                          QStringLiteral("Scrivolo Publication"), 0, exe.absoluteFilePath()};
+        RegisterFileAssociation(
+            a, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), true);
+    }
+
+    m_actSaveAsExe->setVisible(HasSwitch(ownArguments(), u"-canexe"));
+    LoadReaderSettings();
+
+    const QString first = m_startup.params.value(0);
+    if (!first.isEmpty() && QFileInfo(first).isFile()) {
+        OpenPublicationFile(first);
+    } else if (HasAppendedPublication(m_startup.exeFilePath)) {
+        LoadPublication(LoadAppendedPublication(m_startup.exeFilePath, loadOptions()));
+    }
+    m_openDialogFolder = QFileInfo(m_currentFileName).absolutePath();
+    UpdatePageIndicator();
+}
+
+void TMainReaderForm::LoadReaderSettings() {
+    // Nothing is read, and nothing created, when the user's settings folder is missing.
+    const ReaderSettings s = sv::LoadReaderSettings(ExeBaseName(m_startup.exeFilePath));
+    if (s.vstShrunken) {
+        setNavigatorCollapsed(*s.vstShrunken);
+    }
+    if (s.lastVstPositionW2 && *s.lastVstPositionW2 > 0) {
+        m_paneWidth = *s.lastVstPositionW2;
+        layoutPanes();
+    }
+    // The placement is applied even when the window starts maximized, so that restoring it
+    // gives the size it had before it was maximized (only "Maximized" is written then).
+    QPoint at = pos();
+    QSize size = this->size();
+    if (s.left) {
+        at.setX(*s.left);
+    }
+    if (s.top) {
+        at.setY(*s.top);
+    }
+    if (s.width) {
+        size.setWidth(std::max(*s.width, kMinimumWidth));
+    }
+    if (s.height) {
+        size.setHeight(std::max(*s.height, kMinimumHeight));
+    }
+    move(at);
+    resize(size);
+    if (s.maximized && *s.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    if (s.openDialogFilterIndex) {
+        m_openFilterIndex = *s.openDialogFilterIndex;
+    }
+    if (s.openFilename) {
+        m_currentFileName = *s.openFilename;
+    }
+    if (s.themeColor) {
+        m_themeColor = *s.themeColor;
+        TWinMagnetForm::setThemeColor(m_themeColor);
+    }
+    m_scramble.key = quint16(s.scrambleKey());
+    m_scramble.multiplier = quint16(s.scrambleMultiplier());
+    m_scramble.addend = quint16(s.scrambleAddend());
+}
+
+void TMainReaderForm::SaveReaderSettings() {
+    ReaderSettings s;
+    s.maximized = isMaximized();
+    if (!isMaximized()) {
+        s.left = pos().x();
+        s.top = pos().y();
+        s.width = width();
+        s.height = height();
+    }
+    s.openDialogFilterIndex = m_openFilterIndex;
+    s.openFilename = m_currentFileName;
+    s.vstShrunken = navigatorCollapsed();
+    s.lastVstPositionW2 = navigatorWidth();
+    s.themeColor = qint32(m_themeColor);
+    // A folder that cannot be made means nothing is saved, and nothing is said.
+    sv::SaveReaderSettings(s, ExeBaseName(m_startup.exeFilePath));
+}
+
+LoadOptions TMainReaderForm::loadOptions() const {
+    LoadOptions options;
+    options.scramble = m_scramble;
+    return options;
+}
+
+void TMainReaderForm::buildMenus() {
+    m_menuBar = new QMenuBar(this);
+
+    QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_actOpen = file->addAction(QStringLiteral("&Open an Existing File..."));
+    m_actOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_actOpen->setIconText(QStringLiteral("Open"));
+    connect(m_actOpen, &QAction::triggered, this, &TMainReaderForm::OpenPublicationCommand);
+    file->addSeparator();
+    m_actExit = file->addAction(QStringLiteral("E&xit"));
+    connect(m_actExit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* help = m_menuBar->addMenu(QStringLiteral("&Help"));
+    m_actSupportEmail = help->addAction(QStringLiteral("Customer &Support E-mail"));
+    connect(m_actSupportEmail, &QAction::triggered, this,
+            [this] { openAddress(m_settings.EmailAddress); });
+    m_actWebSite = help->addAction(QStringLiteral("Web Site"));
+    connect(m_actWebSite, &QAction::triggered, this,
+            [this] { openAddress(m_settings.WebAddress); });
+}
+
+void TMainReaderForm::buildToolbars() {
+    m_mainToolbar = new QToolBar(QStringLiteral("Main Toolbar"), this);
+    m_mainToolbar->setObjectName(QStringLiteral("MainToolbar"));
+    m_mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_mainToolbar->addAction(m_actOpen);
+
+    m_logoToolbar = new QToolBar(QStringLiteral("Logo Toolbar"), this);
+    m_logoToolbar->setObjectName(QStringLiteral("LogoToolbar"));
+    m_logoToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_actWebButton = m_logoToolbar->addAction(QStringLiteral("Web"));
+    connect(m_actWebButton, &QAction::triggered, this,
+            [this] { openAddress(m_settings.WebAddress); });
+    m_actEmailButton = m_logoToolbar->addAction(QStringLiteral("E-mail"));
+    connect(m_actEmailButton, &QAction::triggered, this,
+            [this] { openAddress(m_settings.EmailAddress); });
+    m_actWebButton->setVisible(false);
+    m_actEmailButton->setVisible(false);
+    m_logoPicture = new QLabel(m_logoToolbar);
+    m_logoPicture->setObjectName(QStringLiteral("LogoPicture"));
+    m_logoPicture->setPixmap(m_defaultLogo);
+    m_logoPicture->installEventFilter(this);
+    m_logoToolbar->addWidget(m_logoPicture);
+}
+
+void TMainReaderForm::buildPanes() {
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(true);
+
+    m_navigatorTabs = new QTabWidget(m_splitter);
+    m_navigatorTabs->setObjectName(QStringLiteral("NavigatorPane"));
+    m_navigatorTabs->addTab(emptyPanel(QStringLiteral("ContentsTab"), m_navigatorTabs),
+                            QStringLiteral("&Contents"));
+    m_navigatorTabs->addTab(emptyPanel(QStringLiteral("BookmarksTab"), m_navigatorTabs),
+                            QStringLiteral("&Bookmarks"));
+    m_navigatorTabs->addTab(emptyPanel(QStringLiteral("SearchTab"), m_navigatorTabs),
+                            QStringLiteral("&Search"));
+
+    // One panel per kind of view: rich text page, notebook board, picture, drawing.
+    m_pagePanels = new QStackedWidget(m_splitter);
+    m_pagePanels->setObjectName(QStringLiteral("PageArea"));
+    for (const char* name : {"PagePanel", "BoardPanel", "PicturePanel", "DrawingPanel"}) {
+        m_pagePanels->addWidget(emptyPanel(QString::fromLatin1(name), m_pagePanels));
+    }
+    m_splitter->addWidget(m_navigatorTabs);
+    m_splitter->addWidget(m_pagePanels);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({kDesignedPaneWidth, kDesignedWidth - kDesignedPaneWidth});
+    connect(m_splitter, &QSplitter::splitterMoved, this, &TMainReaderForm::paneMoved);
+
+    m_pagePopup = new QMenu(this);
+    m_actPopupOpen = m_pagePopup->addAction(QStringLiteral("Open a file..."));
+    connect(m_actPopupOpen, &QAction::triggered, this, &TMainReaderForm::OpenPublicationCommand);
+    m_actSaveAsExe = m_pagePopup->addAction(QStringLiteral("Save as an EXE..."));
+    m_actSaveAsExe->setVisible(false);
+    connect(m_actSaveAsExe, &QAction::triggered, this, &TMainReaderForm::SaveAsExeCommand);
+    m_pagePopup->addSeparator();
+    m_actCloseAndExit = m_pagePopup->addAction(QStringLiteral("Close and Exit the Reader"));
+    connect(m_actCloseAndExit, &QAction::triggered, this, &QWidget::close);
+    m_pagePanels->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pagePanels, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_pagePopup->popup(m_pagePanels->mapToGlobal(at)); });
+
+    m_statusBar = new QStatusBar(this);
+    m_pageIndicator = new QLabel(QStringLiteral("1 of 1"), m_statusBar);
+    m_pageIndicator->setObjectName(QStringLiteral("PageIndicator"));
+    m_statusBar->addWidget(m_pageIndicator);
+
+    auto* toolbars = new QHBoxLayout;
+    toolbars->setContentsMargins(0, 0, 0, 0);
+    toolbars->addWidget(m_mainToolbar);
+    toolbars->addStretch(1);
+    toolbars->addWidget(m_logoToolbar);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menuBar);
+    layout->addLayout(toolbars);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_statusBar);
+}
+
+bool TMainReaderForm::navigatorCollapsed() const {
+    return m_navigatorCollapsed;
+}
+
+int TMainReaderForm::navigatorWidth() const {
+    return m_paneWidth;
+}
+
+void TMainReaderForm::setNavigatorCollapsed(bool collapsed) {
+    m_navigatorCollapsed = collapsed;
+    layoutPanes();
+}
+
+void TMainReaderForm::layoutPanes() {
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = std::max(sizes.value(0) + sizes.value(1), width());
+    const int pane = m_navigatorCollapsed ? 0 : m_paneWidth;
+    m_splitter->setSizes({pane, std::max(0, total - pane)});
+}
+
+void TMainReaderForm::paneMoved() {
+    // The user dragged the splitter: a pane pushed to nothing counts as collapsed, and an
+    // open pane's width is the one to come back to.
+    const int shown = m_splitter->sizes().value(0);
+    m_navigatorCollapsed = shown == 0;
+    if (shown > 0) {
+        m_paneWidth = shown;
+    }
+}
+
+void TMainReaderForm::showEvent(QShowEvent* event) {
+    TWinMagnetForm::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TMainReaderForm::FormShow() {
+    if (m_showGuard) {
+        return;
+    }
+    m_inShow = true;
+    ApplyPublicationSettings();
+    m_inShow = false;
+    applyBackground(m_themeColor);
+    // The own switches act once the window is up, as a queued call after this handler;
+    // the pane gets its width back once the window has its real size.
+    QTimer::singleShot(0, this, [this] {
+        layoutPanes();
+        actOnStartSwitches();
+    });
+}
+
+void TMainReaderForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TMainReaderForm::FormClose() {
+    SaveReaderSettings();
+}
+
+void TMainReaderForm::FormDestroy() {
+    m_publication.reset();
+    m_focusedNote.reset();
+}
+
+void TMainReaderForm::ApplyPublicationSettings() {
+    m_commands = commandStatesFor(m_settings);
+    const CommandStates& c = m_commands;
+
+    if (c.logoCursor >= 0) {
+        m_logoPicture->setCursor(Qt::CursorShape(c.logoCursor));
+        m_logoPicture->setToolTip(c.logoHint);
+    }
+    m_actWebButton->setVisible(c.webButtonVisible);
+    m_actWebButton->setToolTip(m_settings.WebAddress);
+    m_actEmailButton->setVisible(c.emailButtonVisible);
+    m_actEmailButton->setToolTip(m_settings.EmailAddress);
+    m_mainToolbar->setVisible(c.mainToolbarVisible);
+    if (c.collapseNavigator) {
+        setNavigatorCollapsed(true);
+    }
+    // Selection, printing, the navigator toggle, bookmarks and zoom rule commands that come
+    // with their own views; they read m_commands. The search tab is here already.
+    const int searchTab = 2;
+    m_navigatorTabs->setTabEnabled(searchTab, c.searchVisible);
+    m_navigatorTabs->setTabVisible(searchTab, c.searchVisible);
+    if (!c.zoomEnabled) {
+        m_zoom = 100;
+    }
+
+    if (m_publication && m_publication->LogoPicture.size() > 2) {
+        const QImage logo = QImage::fromData(m_publication->LogoPicture, "BMP");
+        if (logo.isNull()) {
+            showStandardErrorReport(this, m_applicationTitle,
+                                    QStringLiteral("Bitmap image is not valid"));
+            return;
+        }
+        m_logoPicture->setPixmap(QPixmap::fromImage(logo));
+    } else {
+        m_logoPicture->setPixmap(m_defaultLogo);
+    }
+    setWindowTitle(c.caption);
+}
+
+bool TMainReaderForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_logoPicture && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        logoClicked();
+        return true;
+    }
+    return TWinMagnetForm::eventFilter(watched, event);
+}
+
+void TMainReaderForm::logoClicked() {
+    switch (m_settings.LogoAction) {
+    case 1:
+        openAddress(m_settings.WebAddress);
+        break;
+    case 2:
+        openAddress(m_settings.EmailAddress);
+        break;
+    default:
+        // 3 asks for the document information window, which this reader does not have yet.
+        break;
+    }
+}
+
+void TMainReaderForm::openAddress(const QString& address) const {
+    const QString trimmed = address.trimmed();
+    if (!trimmed.isEmpty()) {
+        OpenExternalLink(trimmed);
+    }
+}
+
+void TMainReaderForm::UpdatePageIndicator() {
+    if (!m_publication || !m_focusedNote) {
+        return;
+    }
+    const NoteRecord& note = m_publication->notes.recordAt(*m_focusedNote);
+    m_pageIndicator->setText(
+        QStringLiteral("%1 of %2").arg(note.PageNumber).arg(m_publication->pageCount));
+}
+
+bool TMainReaderForm::LoadPublication(LoadResult result) {
+    if (m_loading) {
+        // A hand-off or a second command during a password prompt must not start a load.
+        return false;
+    }
+    if (!result.publication) {
+        if (result.error) {
+            showLoadError(*result.error);
+        }
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_loading = true;
+    m_publication = std::move(result.publication);
+    m_settings = m_publication->effectiveSettings();
+    m_zoom = m_settings.AllowZoom == 1 ? m_zoom : 100;
+    m_focusedNote.reset();
+    m_lastSearchRequest.clear();
+    // The start note is focused; showing it comes with the page views.
+    if (result.ok()) {
+        m_focusedNote = m_publication->startNote;
+    }
+    m_loading = false;
+    QApplication::restoreOverrideCursor();
+    qCInfo(lcReader).noquote() << "loaded" << m_publication->notes.size() << "notes of"
+                               << (m_settings.BookTitle.isEmpty() ? kDefaultCaption
+                                                                  : m_settings.BookTitle);
+    if (result.error) {
+        showLoadError(*result.error);
+        return false;
+    }
+    return true;
+}
+
+void TMainReaderForm::showLoadError(const LoadError& error) {
+    switch (error.kind) {
+    case LoadErrorKind::NotAPublication:
+    case LoadErrorKind::Cancelled:
+        // Not a Publication, or the user said no: the load just fails.
+        return;
+    case LoadErrorKind::WrongPassword:
+        ShowReaderMessage(MessageError, kPasswordIncorrectMessage);
+        return;
+    default:
+        showStandardErrorReport(this, m_applicationTitle,
+                                error.kind == LoadErrorKind::Truncated ? kStreamReadError
+                                                                       : error.detail);
+        return;
+    }
+}
+
+bool TMainReaderForm::OpenPublicationFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        return false;
+    }
+    if (!LoadPublication(sv::OpenPublicationFile(path, loadOptions()))) {
+        return false;
+    }
+    m_currentFileName = path;
+    return true;
+}
+
+void TMainReaderForm::OpenPublicationCommand() {
+    QFileDialog dialog(this, kOpenDialogTitle, m_openDialogFolder);
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setDefaultSuffix(QStringLiteral("svp"));
+    dialog.setNameFilters(kOpenFilters);
+    dialog.selectNameFilter(kOpenFilters.value(m_openFilterIndex - 1, kOpenFilters.first()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString chosen = dialog.selectedFiles().first();
+    m_openFilterIndex = int(kOpenFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (m_openFilterIndex < 1) {
+        m_openFilterIndex = 1;
+    }
+    m_openDialogFolder = QFileInfo(chosen).absolutePath();
+    if (OpenPublicationFile(chosen)) {
+        ApplyPublicationSettings();
+    }
+    UpdatePageIndicator();
+}
+
+void TMainReaderForm::SaveAsExeCommand() {
+    const QFileInfo current(m_currentFileName);
+    if (m_currentFileName.isEmpty() || m_currentFileName == QStringLiteral("untitled.svp") ||
+        !current.isFile()) {
+        return;
+    }
+    QFileDialog dialog(this, QStringLiteral("Save as an EXE"), current.absolutePath());
+    dialog.setObjectName(QStringLiteral("SaveAsExeDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+#ifdef Q_OS_WIN
+    dialog.setNameFilter(QStringLiteral("EXE Files (*.exe)"));
+    dialog.setDefaultSuffix(QStringLiteral("exe"));
+#endif
+    dialog.selectFile(proposedBookName(m_currentFileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString error = writeSelfContainedBook(m_startup.exeFilePath, current.absoluteFilePath(),
+                                                 dialog.selectedFiles().first());
+    if (!error.isEmpty()) {
+        showStandardErrorReport(this, m_applicationTitle, error);
+    }
+}
+
+void TMainReaderForm::followLink(const QString& link) {
+    // Following links between notes comes with the navigator; until then the request is
+    // shown where the user sees link targets, and logged.
+    m_lastLinkRequest = link;
+    m_statusBar->showMessage(link);
+    qCInfo(lcReader).noquote() << "link requested:" << link;
+}
+
+QStringList TMainReaderForm::ownArguments() const {
+    return QStringList{m_startup.exeFilePath} + m_startup.params;
+}
+
+void TMainReaderForm::actOn(const std::optional<SwitchRequest>& request) {
+    if (!request) {
+        return;
+    }
+    if (request->action == SwitchAction::Search) {
+        runSearch(request->value);
+    } else {
+        followLink(request->link());
+    }
+}
+
+void TMainReaderForm::handOff() {
+    // Only the switches count: a file named in the hand-off is not opened, and the window
+    // is neither raised nor activated.
+    actOn(ActOnSwitches(CommandWords(readLastParams())));
+}
+
+void TMainReaderForm::actOnStartSwitches() {
+    actOn(ActOnSwitches(ownArguments()));
+}
+
+void TMainReaderForm::runSearch(const QString& text) {
+    if (m_navigatorTabs->isTabEnabled(2)) {
+        m_navigatorTabs->setCurrentIndex(2);
+    }
+    m_lastSearchRequest = text;
+    qCInfo(lcReader).noquote() << "search requested:" << text;
+}
+
+} // namespace sv

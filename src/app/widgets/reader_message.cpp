@@ -1,0 +1,191 @@
+#include "app/widgets/reader_message.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace sv {
+
+namespace {
+
+constexpr int kBandHeight = 53;
+constexpr int kPictureWidth = 74;
+constexpr int kPictureHeight = 52;
+
+int clampKind(int kind) {
+    return kind >= MessageWarning && kind <= MessageConfirmation ? kind : MessageWarning;
+}
+
+QPixmap pictureFor(int kind, const QStyle* style) {
+    static const QStyle::StandardPixmap icons[] = {
+        QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
+        QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion};
+    QPixmap canvas(kPictureWidth, kPictureHeight);
+    canvas.fill(Qt::white);
+    const QPixmap icon = style->standardIcon(icons[clampKind(kind)]).pixmap(40, 40);
+    QPainter p(&canvas);
+    p.drawPixmap((kPictureWidth - icon.width()) / 2, (kPictureHeight - icon.height()) / 2, icon);
+    return canvas;
+}
+
+} // namespace
+
+QString TteDynaMess::titleFor(int kind) {
+    static const char* titles[] = {"zOvir Erivov 4.5 - Warning", "zOvir Erivov 4.5 - Error",
+                                   "zOvir Erivov 4.5 - Information",
+                                   "zOvir Erivov 4.5 - Confirmation"};
+    return QString::fromLatin1(titles[clampKind(kind)]);
+}
+
+QString TteDynaMess::headingFor(int kind) {
+    static const char* headings[] = {"Warning", "Error", "Information", "Confirmation"};
+    return QString::fromLatin1(headings[clampKind(kind)]);
+}
+
+QColor TteDynaMess::headingColorFor(int kind) {
+    static const QColor colors[] = {QColor(255, 0, 0), QColor(255, 128, 0), QColor(47, 175, 29),
+                                    QColor(73, 141, 216)};
+    return colors[clampKind(kind)];
+}
+
+TteDynaMess::TteDynaMess(int kind, const QString& text, const QString& helpTopic,
+                         const QString& helpProgram, QWidget* parent)
+    : TWinMagnetForm(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_helpTopic(helpTopic),
+      m_helpProgram(helpProgram) {
+    setWindowTitle(titleFor(kind));
+    setFixedSize(kClientWidth, kClientHeight);
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* band = new QWidget(this);
+    band->setGeometry(0, 0, kClientWidth, kBandHeight);
+    QPalette white = band->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    band->setPalette(white);
+    band->setAutoFillBackground(true);
+
+    m_picture = new QLabel(band);
+    m_picture->setGeometry(0, 0, kPictureWidth, kPictureHeight);
+    m_picture->setPixmap(pictureFor(kind, style()));
+
+    m_heading = new QLabel(headingFor(kind), band);
+    QFont headingFont(QStringLiteral("Verdana"));
+    headingFont.setPixelSize(24);
+    m_heading->setFont(headingFont);
+    QPalette headingPalette = m_heading->palette();
+    headingPalette.setColor(QPalette::WindowText, headingColorFor(kind));
+    m_heading->setPalette(headingPalette);
+    m_heading->setGeometry(kPictureWidth + 8, 0, kClientWidth - kPictureWidth - 16, kBandHeight);
+
+    m_message = new QLabel(text, this);
+    m_message->setObjectName(QStringLiteral("MessageLabel"));
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont messageFont(QStringLiteral("MS Shell Dlg 2"));
+    messageFont.setPixelSize(13);
+    m_message->setFont(messageFont);
+    m_message->setGeometry(28, 60, 341, 97);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(8, 168, kClientWidth - 16, 2);
+
+    m_help = new QPushButton(QStringLiteral("&Help"), this);
+    m_help->setGeometry(8, 180, 75, 25);
+    m_help->setVisible(QFileInfo(m_helpProgram).isFile());
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        if (QFileInfo(m_helpProgram).isFile()) {
+            QProcess::startDetached(m_helpProgram, {m_helpTopic});
+        }
+    });
+
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setGeometry(kOkButtonLeft, 180, 75, 25);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, [this] { finish(true); });
+}
+
+bool TteDynaMess::exec() {
+    // Centred on the screen, as every message box of the reader.
+    if (const QScreen* scr = screen()) {
+        const QRect area = scr->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    show();
+    m_ok->setFocus();
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    m_loop = nullptr;
+    return m_accepted;
+}
+
+void TteDynaMess::finish(bool accepted) {
+    m_accepted = accepted;
+    hide();
+    if (m_loop != nullptr) {
+        m_loop->quit();
+    }
+}
+
+void TteDynaMess::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_ok->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        finish(false);
+        return;
+    }
+    TWinMagnetForm::keyPressEvent(event);
+}
+
+void TteDynaMess::closeEvent(QCloseEvent* event) {
+    event->accept();
+    finish(false);
+}
+
+QString helpProgramPath() {
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("Help/doHelp.exe");
+#else
+    const QString name = QStringLiteral("Help/doHelp");
+#endif
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+bool ShowReaderMessage(int kind, const QString& text, const QString& helpTopic) {
+    // Owned by the active window so that it stays above it.
+    TteDynaMess dialog(kind, text, helpTopic, helpProgramPath(), QApplication::activeWindow());
+    QApplication::beep();
+    return dialog.exec();
+}
+
+QString errorReportText(const QString& text) {
+    if (!text.isEmpty() && text.back() > QLatin1Char('.')) {
+        return text + QLatin1Char('.');
+    }
+    return text;
+}
+
+void showStandardErrorReport(QWidget* parent, const QString& applicationTitle,
+                             const QString& text) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle, errorReportText(text), QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+} // namespace sv

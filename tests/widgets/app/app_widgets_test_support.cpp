@@ -1,0 +1,68 @@
+#include "app_widgets_test_support.h"
+
+#include "support/publication_writer.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+namespace sv::test {
+
+QString isolatedHome() {
+    return qEnvironmentVariable("HOME");
+}
+
+QProcessEnvironment isolatedEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("sv.app.info=true"));
+    return env;
+}
+
+QObject* answerNextModal(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("modalWatcher"));
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
+    });
+    timer->start();
+    return timer;
+}
+
+void stopAnsweringModals() {
+    qDeleteAll(
+        qApp->findChildren<QTimer*>(QStringLiteral("modalWatcher"), Qt::FindDirectChildrenOnly));
+}
+
+bool writePublication(const sv::PublicationWriter& writer, const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(writer.bytes()) >= 0;
+}
+
+bool waitForOutput(QProcess& process, const QString& needle, QString& seen, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        seen += QString::fromLocal8Bit(process.readAllStandardError());
+        if (seen.contains(needle)) {
+            return true;
+        }
+        if (process.state() == QProcess::NotRunning) {
+            seen += QString::fromLocal8Bit(process.readAllStandardError());
+            return seen.contains(needle);
+        }
+        process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+} // namespace sv::test
