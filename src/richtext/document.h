@@ -36,6 +36,10 @@ quint32 colorFromStored(qint32 stored);
 // The stored form of an ARGB colour: kNoColor becomes clNone, anything else 0x00BBGGRR.
 qint32 storedFromColor(quint32 argb);
 
+// The Windows code page of a font charset number (ANSI_CHARSET 0 -> 1252, RUSSIAN_CHARSET
+// 204 -> 1251, ...); 0 for DEFAULT_CHARSET and unknown numbers: the writer's default.
+int codePageOfCharset(int charset);
+
 // ---- styles --------------------------------------------------------------------------
 
 enum class Alignment : quint8 { Left, Right, Center, Justify };
@@ -290,7 +294,7 @@ struct TableItem {
     std::vector<TableRow> rows;
     int columnCount = 0;
     int bestWidth = 0; // > 0 units, < 0 minus a percentage, 0 automatic
-    quint32 color = kNoColor;
+    quint32 color = kWhite;
     int borderWidth = 0;
     quint32 borderColor = kBlack;
     int borderStyle = 0; // 0 raised, 1 lowered, 2 colour, 3 raised colour, 4 lowered colour
@@ -300,7 +304,7 @@ struct TableItem {
     int cellPadding = 1;
     int cellHSpacing = 2, cellVSpacing = 2;
     int headingRowCount = 0;
-    // Every stored table property by name (without the "T." prefix), modelled or not.
+    // Stored table properties not modelled above, by name without the "T." prefix.
     QList<ControlProperty> properties;
 
     bool operator==(const TableItem&) const = default;
