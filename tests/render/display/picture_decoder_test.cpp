@@ -1,0 +1,400 @@
+#include "display/render/picture_decoder.h"
+
+#include "publication/limits.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace sv {
+namespace {
+
+QByteArray encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes;
+}
+
+// A 2 x 2 picture: opaque red, half-transparent green, fully transparent, opaque white.
+QImage sampleImage() {
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    image.setPixel(1, 0, qRgba(0, 255, 0, 128));
+    image.setPixel(0, 1, qRgba(0, 0, 0, 0));
+    image.setPixel(1, 1, qRgba(255, 255, 255, 255));
+    return image;
+}
+
+void appendLe16(QByteArray& out, quint16 v) {
+    out.append(char(v & 0xff)).append(char(v >> 8));
+}
+void appendLe32(QByteArray& out, quint32 v) {
+    appendLe16(out, quint16(v & 0xffff));
+    appendLe16(out, quint16(v >> 16));
+}
+void appendBe16(QByteArray& out, quint16 v) {
+    out.append(char(v >> 8)).append(char(v & 0xff));
+}
+void appendBe32(QByteArray& out, quint32 v) {
+    appendBe16(out, quint16(v >> 16));
+    appendBe16(out, quint16(v & 0xffff));
+}
+
+quint32 crc32(QByteArrayView bytes) {
+    quint32 crc = 0xffffffffu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+        }
+    }
+    return ~crc;
+}
+
+// A bottom-up 32-bit bitmap with bit masks in a 56-byte header; alphaMask 0 means none.
+QByteArray bmp32(int width, int height, quint32 alphaMask, const QList<quint32>& pixels) {
+    QByteArray dib;
+    appendLe32(dib, 56);
+    appendLe32(dib, quint32(width));
+    appendLe32(dib, quint32(height));
+    appendLe16(dib, 1);
+    appendLe16(dib, 32);
+    appendLe32(dib, 3); // bit fields
+    appendLe32(dib, quint32(pixels.size() * 4));
+    appendLe32(dib, 0);
+    appendLe32(dib, 0);
+    appendLe32(dib, 0);
+    appendLe32(dib, 0);
+    appendLe32(dib, 0x00ff0000);
+    appendLe32(dib, 0x0000ff00);
+    appendLe32(dib, 0x000000ff);
+    appendLe32(dib, alphaMask);
+    for (quint32 p : pixels) {
+        appendLe32(dib, p);
+    }
+    QByteArray file("BM");
+    appendLe32(file, quint32(14 + dib.size()));
+    appendLe32(file, 0);
+    appendLe32(file, 14 + 56);
+    return file + dib;
+}
+
+TEST(LoadPictureFromStream, LeavesTargetAloneForEmptyStreamOrUnknownCode) {
+    QImage target(3, 2, QImage::Format_ARGB32);
+    target.fill(0x12345678);
+    const QImage before = target;
+    EXPECT_FALSE(LoadPictureFromStream(102, {}, target));
+    EXPECT_FALSE(LoadPictureFromStream(104, QByteArrayView("abc"), target));
+    EXPECT_FALSE(LoadPictureFromStream(111, {}, target));
+    EXPECT_EQ(target, before);
+}
+
+TEST(LoadPictureFromStream, ReportsDecoderErrorsAndKeepsTarget) {
+    QImage target(3, 2, QImage::Format_ARGB32);
+    target.fill(0xff102030);
+    const QImage before = target;
+    const QByteArray png = encode(sampleImage(), "png");
+    for (int code : {100, 101, 102, 103, 110, 111}) {
+        SCOPED_TRACE(code);
+        const auto error = LoadPictureFromStream(code, QByteArrayView("not a picture"), target);
+        ASSERT_TRUE(error);
+        EXPECT_FALSE(error->message.isEmpty());
+        EXPECT_TRUE(LoadPictureFromStream(code, png.first(png.size() / 2), target));
+        EXPECT_EQ(target, before);
+    }
+}
+
+TEST(LoadPictureFromStream, DrawsPicturesOverTheTargetAndMakesThemOpaque) {
+    const QByteArray png = encode(sampleImage(), "png");
+    struct Case {
+        const char* name;
+        QImage target;
+        QRgb expected[4]; // (0,0) (1,0) (0,1) (1,1)
+    };
+    QImage cleared(2, 2, QImage::Format_ARGB32);
+    cleared.fill(0);
+    QImage blue(2, 2, QImage::Format_ARGB32);
+    blue.fill(qRgba(0, 0, 255, 0)); // the target's alpha plays no part
+    const Case cases[] = {
+        {"cleared target: transparent shows black",
+         cleared,
+         {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)}},
+        {"coloured target shows through",
+         blue,
+         {qRgb(255, 0, 0), qRgb(0, 128, 127), qRgb(0, 0, 255), qRgb(255, 255, 255)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage target = c.target;
+        ASSERT_FALSE(LoadPictureFromStream(102, png, target));
+        ASSERT_EQ(target.size(), QSize(2, 2));
+        EXPECT_EQ(target.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(target.pixel(0, 0), c.expected[0]);
+        EXPECT_EQ(target.pixel(1, 0), c.expected[1]);
+        EXPECT_EQ(target.pixel(0, 1), c.expected[2]);
+        EXPECT_EQ(target.pixel(1, 1), c.expected[3]);
+    }
+}
+
+TEST(LoadPictureFromStream, ResizedTargetKeepsItsPixelsAndNewOnesStartEmpty) {
+    QImage transparent(3, 2, QImage::Format_ARGB32);
+    transparent.fill(0);
+    QImage target(2, 3, QImage::Format_ARGB32);
+    target.fill(qRgb(10, 20, 30));
+    ASSERT_FALSE(LoadPictureFromStream(102, encode(transparent, "png"), target));
+    ASSERT_EQ(target.size(), QSize(3, 2));
+    EXPECT_EQ(target.pixel(1, 1), qRgb(10, 20, 30));
+    EXPECT_EQ(target.pixel(2, 0), qRgb(0, 0, 0));
+}
+
+TEST(LoadPictureFromStream, OnlyA32BitBitmapKeepsItsAlpha) {
+    QImage target;
+    const QByteArray withAlpha = bmp32(2, 1, 0xff000000, {0x80ff0000, 0x0000ff00});
+    ASSERT_FALSE(LoadPictureFromStream(100, withAlpha, target));
+    EXPECT_EQ(target.pixel(0, 0), qRgba(255, 0, 0, 128));
+    EXPECT_EQ(qAlpha(target.pixel(1, 0)), 0);
+
+    QImage rgb(2, 1, QImage::Format_RGB888);
+    rgb.setPixel(0, 0, qRgb(1, 2, 3));
+    rgb.setPixel(1, 0, qRgb(4, 5, 6));
+    const QByteArray bmp24 = encode(rgb, "bmp");
+    ASSERT_FALSE(LoadPictureFromStream(100, bmp24, target));
+    EXPECT_EQ(target.pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(target.pixel(1, 0), qRgb(4, 5, 6));
+
+    // Transparent PNG pixels do not survive: every other format ends up opaque.
+    ASSERT_FALSE(LoadPictureFromStream(102, encode(sampleImage(), "png"), target));
+    EXPECT_EQ(qAlpha(target.pixel(0, 1)), 255);
+}
+
+// Photoshop file, 8 bits per sample, raw planes; layerCount 0 writes no layer section.
+QByteArray psd(int width, int height, quint16 mode, const QList<QByteArray>& planes,
+               int layerCount) {
+    QByteArray out("8BPS");
+    appendBe16(out, 1);
+    out.append(6, '\0');
+    appendBe16(out, quint16(planes.size()));
+    appendBe32(out, quint32(height));
+    appendBe32(out, quint32(width));
+    appendBe16(out, 8);
+    appendBe16(out, mode);
+    appendBe32(out, 0);
+    appendBe32(out, 0);
+    if (layerCount == 0) {
+        appendBe32(out, 0);
+    } else {
+        appendBe32(out, 6);
+        appendBe32(out, 2);
+        appendBe16(out, quint16(qint16(layerCount)));
+    }
+    appendBe16(out, 0);
+    for (const QByteArray& plane : planes) {
+        out += plane;
+    }
+    return out;
+}
+
+TEST(PsdReader, ReadsTheCompositeWithTransparencyOnlyWhenTheLayerCountSaysSo) {
+    // Red at half opacity, stored blended with white as Photoshop does.
+    const QList<QByteArray> planes = {QByteArray("\xff\x10", 2), QByteArray("\x7f\x20", 2),
+                                      QByteArray("\x7f\x30", 2), QByteArray("\x80\xff", 2)};
+    struct Case {
+        const char* name;
+        int layerCount;
+        QRgb first;
+    };
+    const Case cases[] = {
+        {"negative layer count: extra channel is transparency", -1, qRgba(255, 0, 0, 128)},
+        {"positive layer count: extra channel is a selection", 1, qRgb(255, 127, 127)},
+        {"no layers", 0, qRgb(255, 127, 127)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodePicture(psd(2, 1, 3, planes, c.layerCount), PictureFormat::Psd);
+        ASSERT_TRUE(image) << image.error().message.toStdString();
+        EXPECT_EQ(image->pixel(0, 0), c.first);
+        EXPECT_EQ(image->pixel(1, 0), qRgb(0x10, 0x20, 0x30));
+    }
+    // CMYK is stored as inverted ink: 255 everywhere is white, K = 0 stored is black.
+    const auto cmyk = decodePicture(psd(2, 1, 4,
+                                        {QByteArray("\xff\x00", 2), QByteArray("\xff\xff", 2),
+                                         QByteArray("\xff\xff", 2), QByteArray("\xff\xff", 2)},
+                                        0),
+                                    PictureFormat::Psd);
+    ASSERT_TRUE(cmyk);
+    EXPECT_EQ(cmyk->pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(cmyk->pixel(1, 0), qRgb(0, 255, 255));
+}
+
+QByteArray pspBlock(quint16 id, const QByteArray& body) {
+    QByteArray out("~BK\0", 4);
+    appendLe16(out, id);
+    appendLe32(out, quint32(body.size()));
+    return out + body;
+}
+
+// Paint Shop Pro file holding only a composite image bank with one full-size composite.
+QByteArray psp(int width, int height, quint16 compression, const QList<QByteArray>& packed,
+               const QByteArray& packedMask) {
+    QByteArray attributes;
+    appendLe32(attributes, 24);
+    appendLe32(attributes, quint32(width));
+    appendLe32(attributes, quint32(height));
+    appendLe16(attributes, 24);
+    appendLe16(attributes, compression);
+    appendLe16(attributes, 1);
+    appendLe32(attributes, 1u << 24);
+    appendLe16(attributes, 0);
+    QByteArray composite;
+    appendLe32(composite, 8);
+    appendLe16(composite, 1);
+    appendLe16(composite, quint16(packed.size()));
+    const auto channel = [&](const QByteArray& data, quint16 bitmapType, quint16 channelType) {
+        QByteArray body;
+        appendLe32(body, 16);
+        appendLe32(body, quint32(data.size()));
+        appendLe32(body, quint32(width * height));
+        appendLe16(body, bitmapType);
+        appendLe16(body, channelType);
+        return pspBlock(5, body + data);
+    };
+    for (int i = 0; i < packed.size(); ++i) {
+        composite += channel(packed[i], 8, quint16(i + 1));
+    }
+    if (!packedMask.isEmpty()) {
+        composite += channel(packedMask, 9, 0);
+    }
+    QByteArray bank;
+    appendLe32(bank, 8);
+    appendLe32(bank, 1);
+    bank += pspBlock(17, attributes) + pspBlock(9, composite);
+    QByteArray file("Paint Shop Pro Image File\n\x1a\0\0\0\0\0", 32);
+    appendLe16(file, 8);
+    appendLe16(file, 0);
+    return file + pspBlock(16, bank);
+}
+
+TEST(PspReader, ReadsTheFullSizeCompositeInEveryCompression) {
+    const QList<QByteArray> planes = {QByteArray("\x01\x02\x03", 3), QByteArray("\x04\x05\x06", 3),
+                                      QByteArray("\x07\x08\x09", 3)};
+    const QByteArray mask("\xff\x00\x80", 3);
+    const auto zlib = [](const QByteArray& raw) {
+        return qCompress(raw).mid(4);
+    };
+    // RLE: a count above 128 repeats the next byte, others copy that many bytes.
+    const auto rle = [](const QByteArray& raw) {
+        return QByteArray(1, char(raw.size())) + raw;
+    };
+    struct Case {
+        const char* name;
+        quint16 compression;
+        std::function<QByteArray(const QByteArray&)> pack;
+    };
+    const Case cases[] = {
+        {"none", 0,
+         [](const QByteArray& raw) {
+             return raw;
+         }},
+        {"rle", 1, rle},
+        {"lz77", 2, zlib},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> packed;
+        for (const QByteArray& plane : planes) {
+            packed.append(c.pack(plane));
+        }
+        const auto image =
+            decodePicture(psp(3, 1, c.compression, packed, c.pack(mask)), PictureFormat::Psp);
+        ASSERT_TRUE(image) << image.error().message.toStdString();
+        EXPECT_EQ(image->pixel(0, 0), qRgba(1, 4, 7, 255));
+        EXPECT_EQ(image->pixel(1, 0), qRgba(2, 5, 8, 0));
+        EXPECT_EQ(image->pixel(2, 0), qRgba(3, 6, 9, 128));
+    }
+    const QByteArray runs("\x83\x2a", 2);
+    const auto repeated = decodePicture(psp(3, 1, 1, {runs, runs, runs}, {}), PictureFormat::Psp);
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->pixel(2, 0), qRgb(42, 42, 42));
+}
+
+TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
+    const QByteArray png = encode(sampleImage(), "png");
+    const QByteArray bmp = encode(sampleImage(), "bmp");
+    const QByteArray jpeg = encode(sampleImage(), "jpeg");
+    const QByteArray planes2x1 = QByteArray(2, '\x10');
+    const QByteArray psdFile = psd(2, 1, 3, {planes2x1, planes2x1, planes2x1}, 0);
+
+    QByteArray hugeBmp = bmp32(1, 1, 0, {0});
+    qToLittleEndian<qint32>(100000, hugeBmp.data() + 18);
+    qToLittleEndian<qint32>(100000, hugeBmp.data() + 22);
+    QByteArray hugePsd = psdFile;
+    qToBigEndian<quint32>(30000, hugePsd.data() + 14);
+    qToBigEndian<quint32>(30000, hugePsd.data() + 18);
+    QByteArray hugePng = png;
+    qToBigEndian<quint32>(60000, hugePng.data() + 16);
+    qToBigEndian<quint32>(60000, hugePng.data() + 20);
+    qToBigEndian<quint32>(crc32(QByteArrayView(hugePng).sliced(12, 17)), hugePng.data() + 29);
+    QByteArray hugePsp = psp(1, 1, 2, {QByteArray("x"), QByteArray("x"), QByteArray("x")}, {});
+    const qsizetype attributesAt = hugePsp.indexOf("~BK\0\x11\0", 0) + 10;
+    qToLittleEndian<qint32>(16384, hugePsp.data() + attributesAt + 4);
+    qToLittleEndian<qint32>(16384, hugePsp.data() + attributesAt + 8);
+    const QByteArray hugeGif("GIF89a\xff\xff\xff\xff\x00\x00\x00,\0\0\0\0\xff\xff\xff\xff\0\x02\x02"
+                             "D\x01\0;",
+                             32);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        PictureFormat format;
+    };
+    const Case cases[] = {
+        {"truncated png", png.first(png.size() - 20), PictureFormat::Png},
+        {"truncated bmp", bmp.first(bmp.size() - 5), PictureFormat::Bmp},
+        {"truncated jpeg header", jpeg.first(20), PictureFormat::Jpeg},
+        {"truncated psd", psdFile.first(psdFile.size() - 1), PictureFormat::Psd},
+        {"bmp claiming 100000 x 100000", hugeBmp, PictureFormat::Bmp},
+        {"psd claiming 30000 x 30000", hugePsd, PictureFormat::Psd},
+        {"png claiming 60000 x 60000", hugePng, PictureFormat::Png},
+        {"psp claiming 16384 x 16384 from 1 byte", hugePsp, PictureFormat::Psp},
+        {"gif claiming 65535 x 65535", hugeGif, PictureFormat::Gif},
+        {"png bytes under the bmp code", png, PictureFormat::Bmp},
+        {"garbage", QByteArray(300, '\xa5'), PictureFormat::Gif},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodePicture(c.bytes, c.format);
+        ASSERT_FALSE(image);
+        EXPECT_FALSE(image.error().message.isEmpty());
+    }
+}
+
+TEST(PictureDecoder, ReadsIconsAndPicksFormatsByContent) {
+    const QImage picture = sampleImage();
+    const QByteArray ico = encode(picture, "ico");
+    const auto icon = decodeIcon(ico);
+    ASSERT_TRUE(icon) << icon.error().message.toStdString();
+    EXPECT_EQ(icon->pixel(0, 0), picture.pixel(0, 0));
+    EXPECT_EQ(icon->pixel(1, 0), picture.pixel(1, 0));
+    EXPECT_EQ(qAlpha(icon->pixel(0, 1)), 0);
+    EXPECT_FALSE(decodeIcon(encode(picture, "png")));
+
+    for (const char* format : {"png", "bmp", "ico"}) {
+        SCOPED_TRACE(format);
+        const auto image = decodeSniffedPicture(encode(picture, format));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), picture.size());
+    }
+    EXPECT_EQ(sniffPictureFormat(encode(picture, "jpeg")), PictureFormat::Jpeg);
+    EXPECT_EQ(sniffPictureFormat(QByteArray("8BPS")), PictureFormat::Psd);
+    EXPECT_FALSE(decodeSniffedPicture(QByteArray("plain text")));
+}
+
+} // namespace
+} // namespace sv
