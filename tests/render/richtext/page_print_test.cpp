@@ -1,0 +1,105 @@
+#include "richtext/render/page_print.h"
+
+#include "page_fixtures.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+using test::pageWith;
+using test::textItem;
+
+int pdfPageCount(const QByteArray& pdf) {
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+// Prints into a PDF in memory and returns how many pages it holds.
+int printToPdf(const PageDocument& page, int from = 0, int to = 0, int* printed = nullptr) {
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        const int count = printPage(page, writer, from, to);
+        if (printed != nullptr) {
+            *printed = count;
+        }
+    }
+    return pdfPageCount(pdf);
+}
+
+Document twentyPages() {
+    std::vector<Item> items;
+    for (int i = 0; i < 20; ++i) {
+        Item heading = textItem(QStringLiteral("Page %1").arg(i + 1), 1);
+        heading.pageBreakBefore = i > 0;
+        items.push_back(heading);
+        items.push_back(textItem("Some text on the page."));
+    }
+    PictureItem picture;
+    picture.data = test::pngBytes(40, 40);
+    items.push_back(Item(picture, ItemFlow::ContinuesLine));
+    ControlItem control;
+    control.width = 50;
+    control.height = 20;
+    items.push_back(Item(control, ItemFlow::ContinuesLine));
+    return pageWith(std::move(items));
+}
+
+TEST(PagePrint, TwentyPageDocumentPrintsTwentyPages) {
+    const auto page = test::laidOut(twentyPages());
+    QPdfWriter writer(QStringLiteral("/dev/null"));
+    EXPECT_EQ(printedPageCount(*page, writer), 20);
+    int printed = 0;
+    EXPECT_EQ(printToPdf(*page, 0, 0, &printed), 20);
+    EXPECT_EQ(printed, 20);
+    EXPECT_EQ(writer.pageLayout().margins(QPageLayout::Millimeter), QMarginsF(20, 20, 20, 20));
+    // The view's own layout is untouched.
+    EXPECT_EQ(page->textDocument()->textWidth(), 600);
+}
+
+TEST(PagePrint, PrintsTheChosenRange) {
+    const auto page = test::laidOut(twentyPages());
+    struct Case {
+        const char* name;
+        int from, to, pages;
+    };
+    const Case cases[] = {
+        {"middle", 3, 5, 3},         {"one page", 20, 20, 1},
+        {"to the end", 18, 0, 3},    {"clipped at the end", 19, 40, 2},
+        {"past the end", 21, 30, 0}, {"reversed", 5, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int printed = -1;
+        const int pages = printToPdf(*page, c.from, c.to, &printed);
+        EXPECT_EQ(printed, c.pages);
+        if (c.pages > 0) {
+            EXPECT_EQ(pages, c.pages);
+        }
+    }
+}
+
+TEST(PagePrint, FlowingTextBreaksIntoPages) {
+    std::vector<Item> items;
+    for (int i = 0; i < 400; ++i) {
+        items.push_back(textItem(QStringLiteral("Line %1 of a long page").arg(i)));
+    }
+    const auto page = test::laidOut(pageWith(std::move(items)));
+    QPdfWriter writer(QStringLiteral("/dev/null"));
+    const int expected = printedPageCount(*page, writer);
+    // A4 less 40 mm holds some 50 lines of 10-point text.
+    EXPECT_GT(expected, 5);
+    EXPECT_LT(expected, 12);
+    EXPECT_EQ(printToPdf(*page), expected);
+}
+
+} // namespace
+} // namespace sv
