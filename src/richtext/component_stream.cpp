@@ -245,9 +245,9 @@ private:
         return value->toInt();
     }
 
-    ComponentValue readList(ComponentValueType type);
+    std::optional<ComponentValue> readList();
     ComponentValue readSet();
-    ComponentValue readCollection();
+    std::optional<ComponentValue> readCollection();
     void readProperties(ComponentProperties& properties, const QByteArray& className);
     std::optional<ComponentValue> readTableCells();
 
@@ -277,7 +277,7 @@ std::optional<ComponentValue> Reader::readValue() {
     case ComponentValueType::True:
         return ComponentValue::fromBool(true);
     case ComponentValueType::List:
-        return readList(type);
+        return readList();
     case ComponentValueType::Set:
         return readSet();
     case ComponentValueType::Collection:
@@ -371,8 +371,11 @@ std::optional<ComponentValue> Reader::readValue() {
     return std::nullopt;
 }
 
-ComponentValue Reader::readList(ComponentValueType type) {
+std::optional<ComponentValue> Reader::readList() {
     DepthGuard guard(*this);
+    if (m_failed) {
+        return std::nullopt;
+    }
     ComponentValue::List values;
     while (!m_failed) {
         const std::optional<quint8> next = peekByte();
@@ -390,8 +393,7 @@ ComponentValue Reader::readList(ComponentValueType type) {
         }
         values.push_back(std::move(*value));
     }
-    return type == ComponentValueType::Sequence ? ComponentValue::fromSequence(std::move(values))
-                                                : ComponentValue::fromList(std::move(values));
+    return ComponentValue::fromList(std::move(values));
 }
 
 ComponentValue Reader::readSet() {
@@ -406,8 +408,11 @@ ComponentValue Reader::readSet() {
     return ComponentValue::fromSet(members);
 }
 
-ComponentValue Reader::readCollection() {
+std::optional<ComponentValue> Reader::readCollection() {
     DepthGuard guard(*this);
+    if (m_failed) {
+        return std::nullopt;
+    }
     ComponentCollection items;
     while (!m_failed) {
         const std::optional<quint8> next = peekByte();

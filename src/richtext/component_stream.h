@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -156,6 +157,9 @@ struct ComponentProperty {
 // The typed lookups return the default when the property is absent or of another type.
 class ComponentProperties {
 public:
+    ComponentProperties() = default;
+    ComponentProperties(std::initializer_list<ComponentProperty> items) : m_items(items) {}
+
     void append(QByteArray name, ComponentValue value);
 
     const std::vector<ComponentProperty>& items() const { return m_items; }

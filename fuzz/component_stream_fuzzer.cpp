@@ -1,0 +1,57 @@
+// Component streams as pages hold them: a control or table payload ("TPF0"), a bare style
+// collection, one value. Besides not crashing, whatever reads without a warning must
+// write back and read again to the same tree.
+
+#include "richtext/component_stream.h"
+#include "richtext/embedded_controls.h"
+#include "support/component_stream_writer.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    // As a control record's payload; the same bytes with the signature in front too, so
+    // that inputs without it reach the object grammar.
+    const QByteArray withSignature = QByteArray("TPF0") + bytes;
+    for (const QByteArrayView stream : {bytes, QByteArrayView(withSignature)}) {
+        const auto object = sv::readComponentStream(stream);
+        if (object && object->warnings.isEmpty()) {
+            const auto again = sv::readComponentStream(sv::writeComponentStream(*object));
+            if (!again || !again->warnings.isEmpty() || !(*again == *object)) {
+                std::abort();
+            }
+        }
+        const auto control = sv::readEmbeddedControl(stream);
+        if (control.hasValue() != object.hasValue()) {
+            std::abort();
+        }
+    }
+
+    QStringList warnings;
+    qsizetype consumed = 0;
+    const auto value = sv::readComponentValue(bytes, &consumed, &warnings);
+    if (consumed < 0 || consumed > bytes.size()) {
+        std::abort();
+    }
+    if (value && warnings.isEmpty()) {
+        const QByteArray written = sv::writeComponentValue(*value);
+        QStringList againWarnings;
+        const auto again = sv::readComponentValue(written, nullptr, &againWarnings);
+        if (!again || !againWarnings.isEmpty() || !(*again == *value)) {
+            std::abort();
+        }
+    }
+    warnings.clear();
+    const auto items = sv::readComponentCollection(bytes, &warnings);
+    if (items && warnings.isEmpty()) {
+        const auto again = sv::readComponentCollection(sv::writeComponentCollection(*items));
+        if (!again || !(*again == *items)) {
+            std::abort();
+        }
+    }
+    return 0;
+}
