@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
-    libdeflate-dev zlib1g-dev
+    libdeflate-dev zlib1g-dev libjpeg-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth

@@ -1,6 +1,7 @@
 #include "display/render/picture_decoder.h"
 
 #include "display/render/bmp_reader.h"
+#include "display/render/jpeg_cmyk_reader.h"
 #include "display/render/psd_reader.h"
 #include "display/render/psp_reader.h"
 #include "publication/byte_reader.h"
@@ -173,7 +174,7 @@ std::optional<GifFirstFrame> findGifFirstFrame(QByteArrayView bytes) {
             if (label == 0xf9) {
                 const quint8 size = r.readU8();
                 const QByteArrayView gce = r.readView(size);
-                if (size >= 4) {
+                if (r.ok() && size >= 4) {
                     f.transparentIndex = (gce[0] & 1) ? quint8(gce[3]) : -1;
                 }
             }
@@ -243,6 +244,9 @@ PictureResult decodePicture(QByteArrayView bytes, PictureFormat format) {
     case PictureFormat::Bmp:
         return readBmp(bytes);
     case PictureFormat::Jpeg:
+        if (auto cmyk = readCmykJpeg(bytes)) {
+            return std::move(*cmyk);
+        }
         return readWithQt(bytes, "jpeg", QStringLiteral("JPEG"));
     case PictureFormat::Png:
         return readPng(bytes);
@@ -274,7 +278,7 @@ PictureResult decodeIcon(QByteArrayView bytes) {
     const QByteArrayView entry =
         bytes.sliced(offset).first(qMin<qsizetype>(size, bytes.size() - qsizetype(offset)));
     if (entry.startsWith("\x89PNG\r\n\x1a\n")) {
-        return readWithQt(entry, "png", QStringLiteral("Icon"));
+        return readPng(entry);
     }
     // A size byte of 0 means 256.
     return readIconBitmap(entry, QSize(width ? width : 256, height ? height : 256));

@@ -50,9 +50,6 @@ const QMap<QString, KnownDifference> kKnownDifferences = {
     {"psd/psd-tools/gray0.psd",
      {"the reference's alpha is 1-2 levels below the stored alpha in faint pixels (see the "
       "corpus README), and un-blending from white with it moves their colour"}},
-    {"jpeg/jpeg-decoder/mozilla/jpg-cmyk-1.jpg",
-     {"CMYK: Qt's conversion to RGB truncates where the reference rounds (max 1 level)"}},
-    {"jpeg/pillow/pil_sample_cmyk.jpg", {"as jpg-cmyk-1.jpg"}},
 };
 
 QByteArray referenceHash(const QImage& picture) {

@@ -375,6 +375,30 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
     }
 }
 
+TEST(PictureDecoder, SurvivesInputsTheFuzzerFound) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        PictureFormat format;
+    };
+    const Case cases[] = {
+        {"gif whose graphic control extension is cut off",
+         QByteArray("GIF89a\x02\x10\x02\x00\x80\x00\x41\xff\x00\x00\x00\x00\xff\x21\xf9\x38"
+                    "\x00\x9f\x32\x64\xc8\x00\x69\x3b\x00\x00\x00",
+                    33),
+         PictureFormat::Gif},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodePicture(c.bytes, c.format);
+        if (image) {
+            EXPECT_FALSE(image->isNull());
+        } else {
+            EXPECT_FALSE(image.error().message.isEmpty());
+        }
+    }
+}
+
 TEST(PictureDecoder, ReadsIconsAndPicksFormatsByContent) {
     const QImage picture = sampleImage();
     const QByteArray ico = encode(picture, "ico");
