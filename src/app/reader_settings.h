@@ -5,6 +5,8 @@
 // when its key is in the file; the window applies what is there and keeps its own defaults
 // for the rest. Nothing is read when the folder does not exist; saving creates it.
 
+#include "publication/password.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,10 +19,11 @@ inline const QString kReaderSettingsSection = QStringLiteral("Main");
 // Red 214, green 230, blue 245 as a Windows colour value.
 constexpr qint32 kDefaultThemeColor = 16115414;
 
-// Password scrambling constants used unless the settings override them.
-constexpr int kDefaultScrambleKey = 12345;
-constexpr int kDefaultScrambleMultiplier = 52845;
-constexpr int kDefaultScrambleAddend = 22719;
+// Password scrambling constants used unless the settings override them; the scrambler
+// keeps the one copy of them.
+constexpr int kDefaultScrambleKey = ScrambleSettings{}.key;
+constexpr int kDefaultScrambleMultiplier = ScrambleSettings{}.multiplier;
+constexpr int kDefaultScrambleAddend = ScrambleSettings{}.addend;
 
 struct ReaderSettings {
     std::optional<bool> maximized;               // "Maximized"
@@ -46,6 +49,9 @@ struct ReaderSettings {
         return passwordMultiplier.value_or(kDefaultScrambleMultiplier);
     }
     int scrambleAddend() const { return passwordAddend.value_or(kDefaultScrambleAddend); }
+    ScrambleSettings scrambleSettings() const {
+        return {quint16(scrambleKey()), quint16(scrambleMultiplier()), quint16(scrambleAddend())};
+    }
 };
 
 // <folder>/<exeBaseName>.ini

@@ -109,6 +109,13 @@ TEST(ReaderSettingsDefaults, ScramblerDefaults) {
     EXPECT_EQ(s.scrambleKey(), 12345);
     EXPECT_EQ(s.scrambleMultiplier(), 52845);
     EXPECT_EQ(s.scrambleAddend(), 22719);
+
+    ReaderSettings custom;
+    custom.passwordKey = 1;
+    const ScrambleSettings scramble = custom.scrambleSettings();
+    EXPECT_EQ(scramble.key, 1);
+    EXPECT_EQ(scramble.multiplier, 52845);
+    EXPECT_EQ(scramble.addend, 22719);
 }
 
 TEST(UserDataFolder, FindsOrCreatesTheFolderUnderAppData) {
