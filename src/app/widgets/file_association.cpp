@@ -20,7 +20,13 @@ QString mimeTypeFor(const FileAssociation& a) {
     return QStringLiteral("application/x-") + a.className;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
+// Writes the file unless it already holds these bytes; `changed` tells which happened.
+bool writeFile(const QString& path, const QByteArray& bytes, bool& changed) {
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) {
+        return true;
+    }
+    changed = true;
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
     }
@@ -116,11 +122,15 @@ bool RegisterFileAssociation(const FileAssociation& a, const QString& dataRoot, 
                               .arg(name, a.description, desktopExecLine(a.executable), mime);
     const QString entryPath = root.filePath(QStringLiteral("applications/") + entryName);
 
-    if (!writeFile(packagePath, package.toUtf8()) || !writeFile(entryPath, entry.toUtf8())) {
+    bool changed = false;
+    if (!writeFile(packagePath, package.toUtf8(), changed) ||
+        !writeFile(entryPath, entry.toUtf8(), changed)) {
         qCInfo(lcAssociation) << "file association not registered under" << dataRoot;
         return false;
     }
-    if (notify) {
+    // Every start of an e-book registers again; the databases are rebuilt only when the
+    // files changed, so that an unchanged registration costs no start-up time.
+    if (notify && changed) {
         runTool(QStringLiteral("update-mime-database"), {root.filePath(QStringLiteral("mime"))});
         runTool(QStringLiteral("update-desktop-database"),
                 {root.filePath(QStringLiteral("applications"))});

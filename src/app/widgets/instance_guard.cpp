@@ -116,7 +116,9 @@ bool InstanceGuard::IsFirstInstance(const QStringList& params) {
         QLocalServer::removeServer(m_serverName);
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        if (!m_server->listen(m_serverName)) {
+        if (m_server->listen(m_serverName)) {
+            qCInfo(lcInstance).noquote() << "listening for later instances on" << m_serverName;
+        } else {
             qCWarning(lcInstance) << "cannot listen for later instances:"
                                   << m_server->errorString();
         }

@@ -128,6 +128,7 @@ void TMainReaderForm::FormCreate() {
 
     m_currentFileName = QStringLiteral("untitled.svp");
     m_themeColor = kDefaultThemeColor;
+    TWinMagnetForm::setThemeColor(m_themeColor);
     m_zoom = 100;
     m_settings = defaultPublicationSettings();
     m_commands = commandStatesFor(m_settings);

@@ -18,7 +18,7 @@ QString isolatedHome() {
 QProcessEnvironment isolatedEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("sv.app.info=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("sv.app*.info=true"));
     return env;
 }
 

@@ -97,8 +97,10 @@ void InstanceHandOffTest::secondReaderHandsItsGotoToTheFirst() {
     first.setProcessEnvironment(sv::test::isolatedEnvironment());
     first.start(firstExe, {QStringLiteral("-nosplash")});
     QVERIFY(first.waitForStarted());
-    InstanceGuard probe(firstExe);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(probe.serverName()), 20000);
+    QString seen;
+    QVERIFY2(sv::test::waitForOutput(first, QStringLiteral("listening for later instances"), seen,
+                                     20000),
+             qPrintable(seen));
 
     QProcess second;
     second.setProcessEnvironment(sv::test::isolatedEnvironment());
@@ -107,7 +109,6 @@ void InstanceHandOffTest::secondReaderHandsItsGotoToTheFirst() {
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
 
-    QString seen;
     const bool followed = sv::test::waitForOutput(
         first, QStringLiteral("link requested: scrivolo://go.") + target + QLatin1Char('\n'), seen,
         20000);
@@ -125,14 +126,21 @@ void InstanceHandOffTest::differentlyNamedBooksRunSideBySide() {
     first.setProcessEnvironment(sv::test::isolatedEnvironment());
     first.start(reader, {QStringLiteral("-nosplash")});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(InstanceGuard(reader).serverName()), 20000);
+    QString seenFirst;
+    QVERIFY(sv::test::waitForOutput(first, QStringLiteral("listening for later instances"),
+                                    seenFirst, 20000));
 
     QProcess second;
     second.setProcessEnvironment(sv::test::isolatedEnvironment());
     second.start(book, {});
     QVERIFY(second.waitForStarted());
     // The book is a first instance of its own: it listens instead of ending.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(InstanceGuard(book).serverName()), 20000);
+    QString seenSecond;
+    QVERIFY2(sv::test::waitForOutput(second,
+                                     QStringLiteral("listening for later instances on ") +
+                                         InstanceGuard(book).serverName(),
+                                     seenSecond, 20000),
+             qPrintable(seenSecond));
     QCOMPARE(second.state(), QProcess::Running);
     second.kill();
     first.kill();
