@@ -1,5 +1,6 @@
 #include "display/render/bmp_reader.h"
 
+#include "display/render/picture_limits.h"
 #include "display/render/picture_samples.h"
 #include "publication/byte_reader.h"
 #include "publication/limits.h"
@@ -23,11 +24,6 @@ constexpr quint32 kV2HeaderSize = 52;    // colour masks inside the header
 constexpr quint32 kV3HeaderSize = 56;    // alpha mask too
 constexpr quint32 kOs2V2HeaderSize = 64; // its compression 3 and 4 mean Huffman and RLE24
 constexpr quint32 kMaxHeaderSize = 4096;
-
-// An RLE bitmap can skip whole areas in a few bytes; beyond this size it must bring at
-// least one byte of data per this many pixels, so a tiny file cannot claim a huge image.
-constexpr qint64 kRleFreePixels = qint64(4096) * 4096;
-constexpr qint64 kRleMaxPixelsPerByte = 1024;
 
 PictureError bmpError(const char* what) {
     return {QStringLiteral("Bitmap picture: %1").arg(QLatin1String(what))};
@@ -272,8 +268,8 @@ Expected<QImage, PictureError> decodePixels(QByteArrayView bytes, const Dib& dib
     const bool rle = dib.compression == kRle8 || dib.compression == kRle4;
     const qint64 stride = (width * dib.bitCount + 31) / 32 * 4;
     if (rle) {
-        if (width * height > kRleFreePixels &&
-            width * height / kRleMaxPixelsPerByte > data.size()) {
+        if (!picture_limits::isPlausible(width * height, data.size(),
+                                         picture_limits::kBmpRlePixelsPerByte)) {
             return unexpected(bmpError("the pixel data is cut off"));
         }
     } else if (stride * (height - 1) + (width * dib.bitCount + 7) / 8 > data.size()) {

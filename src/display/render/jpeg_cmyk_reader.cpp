@@ -1,5 +1,6 @@
 #include "display/render/jpeg_cmyk_reader.h"
 
+#include "display/render/picture_limits.h"
 #include "display/render/picture_samples.h"
 #include "publication/limits.h"
 
@@ -57,6 +58,9 @@ std::optional<PictureResult> readCmykJpeg(QByteArrayView bytes) {
     }
     jpeg_create_decompress(&state->info);
     state->created = true;
+    // libjpeg's working memory (a progressive file keeps all its coefficients) is capped
+    // too; beyond the cap it fails cleanly instead of allocating.
+    state->info.mem->max_memory_to_use = long(limits::kMaxPicturePixels * 4);
     jpeg_mem_src(&state->info, reinterpret_cast<const unsigned char*>(bytes.data()),
                  static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&state->info, TRUE) != JPEG_HEADER_OK ||
@@ -65,7 +69,9 @@ std::optional<PictureResult> readCmykJpeg(QByteArrayView bytes) {
     }
     const qint64 width = state->info.image_width;
     const qint64 height = state->info.image_height;
-    if (width < 1 || height < 1 || width * height > limits::kMaxPicturePixels) {
+    if (width < 1 || height < 1 ||
+        !picture_limits::isPlausible(width * height, bytes.size(),
+                                     picture_limits::kJpegPixelsPerByte)) {
         return PictureResult(
             unexpected(PictureError{QStringLiteral("JPEG picture: the picture is too large")}));
     }

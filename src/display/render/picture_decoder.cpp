@@ -2,6 +2,7 @@
 
 #include "display/render/bmp_reader.h"
 #include "display/render/jpeg_cmyk_reader.h"
+#include "display/render/picture_limits.h"
 #include "display/render/psd_reader.h"
 #include "display/render/psp_reader.h"
 #include "publication/byte_reader.h"
@@ -31,7 +32,8 @@ PictureError pictureError(const QString& what) {
 // Qt's readers with the format given, never guessed: the format code says what the bytes
 // are meant to be, and a reader that guessed would let any format in under any code. The
 // image comes in the reader's own format.
-PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QString& formatName) {
+PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QString& formatName,
+                             qint64 pixelsPerByte) {
     static std::once_flag limitOnce;
     std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(kAllocationLimitMiB); });
 
@@ -43,7 +45,8 @@ PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QSt
     reader.setAutoTransform(false);
     const QSize claimed = reader.size();
     if (claimed.isValid() &&
-        qint64(claimed.width()) * claimed.height() > limits::kMaxPicturePixels) {
+        !picture_limits::isPlausible(qint64(claimed.width()) * claimed.height(), bytes.size(),
+                                     pixelsPerByte)) {
         return unexpected(
             pictureError(QStringLiteral("%1 picture: the picture is too large").arg(formatName)));
     }
@@ -55,8 +58,9 @@ PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QSt
     return image;
 }
 
-PictureResult readWithQt(QByteArrayView bytes, const char* format, const QString& formatName) {
-    auto image = readWithQtAsIs(bytes, format, formatName);
+PictureResult readWithQt(QByteArrayView bytes, const char* format, const QString& formatName,
+                         qint64 pixelsPerByte) {
+    auto image = readWithQtAsIs(bytes, format, formatName, pixelsPerByte);
     if (image) {
         *image = image->convertToFormat(QImage::Format_ARGB32);
     }
@@ -113,7 +117,7 @@ std::optional<PngColourKey> findPng16ColourKey(QByteArrayView bytes) {
 PictureResult readPng(QByteArrayView bytes) {
     const auto key = findPng16ColourKey(bytes);
     if (!key) {
-        return readWithQt(bytes, "png", QStringLiteral("PNG"));
+        return readWithQt(bytes, "png", QStringLiteral("PNG"), picture_limits::kPngPixelsPerByte);
     }
     QByteArray patched = bytes.toByteArray();
     const qsizetype typeAt = key->chunkOffset + 4;
@@ -122,7 +126,8 @@ PictureResult readPng(QByteArrayView bytes) {
     const quint32 crc = quint32(libdeflate_crc32(0, patched.constData() + typeAt, 4 + length));
     qToBigEndian(crc, patched.data() + typeAt + 4 + length);
 
-    auto image = readWithQtAsIs(patched, "png", QStringLiteral("PNG"));
+    auto image =
+        readWithQtAsIs(patched, "png", QStringLiteral("PNG"), picture_limits::kPngPixelsPerByte);
     if (!image) {
         return image;
     }
@@ -201,15 +206,20 @@ std::optional<GifFirstFrame> findGifFirstFrame(QByteArrayView bytes) {
 // frame's transparent index (Qt then fills with transparency) and whatever lies outside
 // the frame is cleared.
 PictureResult readGif(QByteArrayView bytes) {
+    // Qt's reader does not check the signature.
+    if (!bytes.startsWith("GIF87a") && !bytes.startsWith("GIF89a")) {
+        return unexpected(pictureError(QStringLiteral("GIF picture: not a GIF file")));
+    }
     const auto first = findGifFirstFrame(bytes);
     if (!first) {
-        return readWithQt(bytes, "gif", QStringLiteral("GIF"));
+        return readWithQt(bytes, "gif", QStringLiteral("GIF"), picture_limits::kGifPixelsPerByte);
     }
     QByteArray patched = bytes.toByteArray();
     if (first->transparentIndex >= 0) {
         patched[11] = char(first->transparentIndex);
     }
-    auto image = readWithQt(patched, "gif", QStringLiteral("GIF"));
+    auto image =
+        readWithQt(patched, "gif", QStringLiteral("GIF"), picture_limits::kGifPixelsPerByte);
     if (!image) {
         return image;
     }
@@ -247,7 +257,8 @@ PictureResult decodePicture(QByteArrayView bytes, PictureFormat format) {
         if (auto cmyk = readCmykJpeg(bytes)) {
             return std::move(*cmyk);
         }
-        return readWithQt(bytes, "jpeg", QStringLiteral("JPEG"));
+        return readWithQt(bytes, "jpeg", QStringLiteral("JPEG"),
+                          picture_limits::kJpegPixelsPerByte);
     case PictureFormat::Png:
         return readPng(bytes);
     case PictureFormat::Gif:

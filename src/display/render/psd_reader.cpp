@@ -179,7 +179,8 @@ PictureResult readPsdComposite(QByteArrayView bytes) {
     default:
         return unexpected(psdError("unsupported colour mode"));
     }
-    if ((depth == 1) != (mode == ModeBitmap) || channels < colourChannels) {
+    if ((depth == 1) != (mode == ModeBitmap) || (mode == ModeIndexed && depth != 8) ||
+        channels < colourChannels) {
         return unexpected(psdError("the header is invalid"));
     }
 

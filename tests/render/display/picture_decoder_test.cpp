@@ -337,10 +337,13 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
     QByteArray hugePsd = psdFile;
     qToBigEndian<quint32>(30000, hugePsd.data() + 14);
     qToBigEndian<quint32>(30000, hugePsd.data() + 18);
-    QByteArray hugePng = png;
-    qToBigEndian<quint32>(60000, hugePng.data() + 16);
-    qToBigEndian<quint32>(60000, hugePng.data() + 20);
-    qToBigEndian<quint32>(crc32(QByteArrayView(hugePng).sliced(12, 17)), hugePng.data() + 29);
+    const auto pngOfSize = [&png](quint32 side) {
+        QByteArray out = png;
+        qToBigEndian<quint32>(side, out.data() + 16);
+        qToBigEndian<quint32>(side, out.data() + 20);
+        qToBigEndian<quint32>(crc32(QByteArrayView(out).sliced(12, 17)), out.data() + 29);
+        return out;
+    };
     QByteArray hugePsp = psp(1, 1, 2, {QByteArray("x"), QByteArray("x"), QByteArray("x")}, {});
     const qsizetype attributesAt = hugePsp.indexOf("~BK\0\x11\0", 0) + 10;
     qToLittleEndian<qint32>(16384, hugePsp.data() + attributesAt + 4);
@@ -361,11 +364,14 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
         {"truncated psd", psdFile.first(psdFile.size() - 1), PictureFormat::Psd},
         {"bmp claiming 100000 x 100000", hugeBmp, PictureFormat::Bmp},
         {"psd claiming 30000 x 30000", hugePsd, PictureFormat::Psd},
-        {"png claiming 60000 x 60000", hugePng, PictureFormat::Png},
+        {"png claiming 60000 x 60000", pngOfSize(60000), PictureFormat::Png},
+        {"png claiming 8000 x 8000 from 100 bytes", pngOfSize(8000), PictureFormat::Png},
         {"psp claiming 16384 x 16384 from 1 byte", hugePsp, PictureFormat::Psp},
         {"gif claiming 65535 x 65535", hugeGif, PictureFormat::Gif},
         {"png bytes under the bmp code", png, PictureFormat::Bmp},
         {"garbage", QByteArray(300, '\xa5'), PictureFormat::Gif},
+        {"no gif signature, a 11308 x 11308 screen from 129 bytes",
+         QByteArray("\x05P") + QByteArray(123, ',') + QByteArray("GIFa"), PictureFormat::Gif},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
