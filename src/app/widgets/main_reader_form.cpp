@@ -203,9 +203,7 @@ void TMainReaderForm::LoadReaderSettings() {
         m_themeColor = *s.themeColor;
         TWinMagnetForm::setThemeColor(m_themeColor);
     }
-    m_scramble.key = quint16(s.scrambleKey());
-    m_scramble.multiplier = quint16(s.scrambleMultiplier());
-    m_scramble.addend = quint16(s.scrambleAddend());
+    m_scramble = s.scrambleSettings();
 }
 
 void TMainReaderForm::SaveReaderSettings() {
@@ -283,6 +281,8 @@ void TMainReaderForm::buildPanes() {
 
     m_navigatorTabs = new QTabWidget(m_splitter);
     m_navigatorTabs->setObjectName(QStringLiteral("NavigatorPane"));
+    // All three tabs stay in sight rather than behind scroll arrows.
+    m_navigatorTabs->setUsesScrollButtons(false);
     m_navigatorTabs->addTab(emptyPanel(QStringLiteral("ContentsTab"), m_navigatorTabs),
                             QStringLiteral("&Contents"));
     m_navigatorTabs->addTab(emptyPanel(QStringLiteral("BookmarksTab"), m_navigatorTabs),

@@ -5,6 +5,7 @@
 // replaces it as a whole on every load. All on the GUI thread.
 
 #include "app/command_line.h"
+#include "app/reader_settings.h"
 #include "app/widgets/win_magnet_form.h"
 #include "publication/publication.h"
 #include "publication/publication_loader.h"
@@ -74,8 +75,8 @@ public:
     static constexpr int kDesignedHeight = 372;
     static constexpr int kMinimumWidth = 480;
     static constexpr int kMinimumHeight = 312;
-    static constexpr int kDesignedPaneWidth = 200;
-    static constexpr qint64 kDefaultThemeColor = 16115414;
+    static constexpr int kDesignedPaneWidth = 240;
+    static constexpr qint64 kDefaultThemeColor = sv::kDefaultThemeColor;
 
     explicit TMainReaderForm(const ReaderStartup& startup, QWidget* parent = nullptr);
     ~TMainReaderForm() override;
