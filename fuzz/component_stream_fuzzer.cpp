@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // As a control record's payload; the same bytes with the signature in front too, so
     // that inputs without it reach the object grammar.
-    const QByteArray withSignature = QByteArray("TPF0") + bytes;
+    const QByteArray withSignature = QByteArray("TPF0").append(bytes);
     for (const QByteArrayView stream : {bytes, QByteArrayView(withSignature)}) {
         const auto object = sv::readComponentStream(stream);
         if (object && object->warnings.isEmpty()) {
