@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace sv {
 
@@ -60,6 +61,10 @@ QString fromUtf16Le(QByteArrayView bytes) {
 
 // The device from the Publication's first byte to its end. Reads are either exact (the
 // caller turns a short one into "Stream read error") or soft (take what remains).
+//
+// Small reads go through a read-ahead buffer kept small on purpose: a larger one (like a
+// buffered QFile's) would read deep into the following content stream and copy those bytes
+// twice. Large reads go from the device straight into their destination.
 class Input {
 public:
     explicit Input(QIODevice& device)
@@ -73,15 +78,31 @@ public:
         if (n < 0 || n > remaining()) {
             return false;
         }
+        const qint64 fromBuffer = std::min<qint64>(n, m_bufferEnd - m_bufferPos);
+        if (fromBuffer > 0) {
+            std::memcpy(dst, m_buffer.data() + m_bufferPos, size_t(fromBuffer));
+            m_bufferPos += int(fromBuffer);
+            m_pos += fromBuffer;
+            dst += fromBuffer;
+            n -= fromBuffer;
+        }
         if (n == 0) {
             return true;
         }
-        if (m_device.read(dst, n) != n) {
-            m_ioFailed = true;
-            return false;
+        if (n >= qint64(m_buffer.size())) {
+            if (m_device.read(dst, n) != n) {
+                return ioFailure();
+            }
+            m_pos += n;
+            return true;
         }
-        m_pos += n;
-        return true;
+        const qint64 fill = std::min<qint64>(qint64(m_buffer.size()), remaining());
+        if (m_device.read(m_buffer.data(), fill) != fill) {
+            return ioFailure();
+        }
+        m_bufferPos = 0;
+        m_bufferEnd = int(fill);
+        return readExact(dst, n);
     }
 
     // Up to n bytes; returns how many were read.
@@ -123,18 +144,34 @@ public:
         if (n > remaining()) {
             return false;
         }
-        if (!m_device.seek(m_device.pos() + n)) {
-            m_ioFailed = true;
-            return false;
+        const qint64 fromBuffer = std::min<qint64>(n, m_bufferEnd - m_bufferPos);
+        m_bufferPos += int(fromBuffer);
+        m_pos += fromBuffer;
+        n -= fromBuffer;
+        if (n > 0) {
+            if (!m_device.seek(m_device.pos() + n)) {
+                return ioFailure();
+            }
+            m_pos += n;
         }
-        m_pos += n;
         return true;
     }
 
 private:
+    bool ioFailure() {
+        m_ioFailed = true;
+        return false;
+    }
+
+    // Covers a whole record head (fixed fields and short texts) in one device read.
+    static constexpr int kReadAheadBytes = 1024;
+
     QIODevice& m_device;
     qint64 m_pos;
     qint64 m_end;
+    std::array<char, kReadAheadBytes> m_buffer;
+    int m_bufferPos = 0;
+    int m_bufferEnd = 0;
     bool m_ioFailed = false;
 };
 
@@ -682,7 +719,8 @@ LoadResult OpenPublicationFile(const QString& path, const LoadOptions& options) 
     if (!QFileInfo(path).isFile()) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, QStringLiteral("No such file")}};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the loader buffers its small reads itself and reads streams directly.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, file.errorString()}};
     }
     return LoadPublication(file, options);
@@ -716,7 +754,7 @@ bool HasAppendedPublication(const QString& exePath) {
 
 LoadResult LoadAppendedPublication(const QString& exePath, const LoadOptions& options) {
     QFile file(exePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, file.errorString()}};
     }
     const auto trailer = readTrailer(file);

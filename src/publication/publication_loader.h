@@ -4,10 +4,11 @@
 //
 // Sources: any random-access QIODevice opened for reading and positioned at the
 // Publication's first byte (a file, a QBuffer, or an executable positioned at the offset
-// its trailer gives). The loader reads forward to the end of the device and never writes.
-// It reads each stream (page content, pictures, icons) straight into its own QByteArray
-// after checking its length against the bytes that remain, so no length in the file makes
-// it allocate more than the file holds, and memory stays near the file's size.
+// its trailer gives); files are best opened unbuffered, as the loader buffers itself. The loader
+// reads forward to the end of the device and never writes. It reads each stream (page content,
+// pictures, icons) straight into its own QByteArray after checking its length against the bytes
+// that remain, so no length in the file makes it allocate more than the file holds, and memory
+// stays near the file's size.
 //
 // Outcome: a LoadResult. A failure before the note tree (not a Publication, too short for
 // its header, password cancelled or wrong, device error) carries no publication. A read

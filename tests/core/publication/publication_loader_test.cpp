@@ -593,6 +593,42 @@ TEST(LoadPublication, Version40TextsAreCutAndOddUtf16Rounds) {
     EXPECT_TRUE(n.Content.isEmpty());
 }
 
+// Single fields and texts of a version-4.0 record run short quietly: the note keeps what
+// was there and the load succeeds. Its streams do not: a cut stream length is a read error.
+TEST(LoadPublication, Version40RecordCutShort) {
+    NoteRecord r;
+    r.NoteId = 5;
+    r.Title = "Hello";
+    r.ExtraText1 = "World";
+    const QByteArray rec = PublicationWriter::noteRecordBytes(40, r, 0, false);
+    const qsizetype extraAt = 4 + 183 + 12 + 4 + 10; // length of ExtraText1
+    struct Case {
+        const char* name;
+        qsizetype keep;
+        bool ok;
+        qint32 noteId;
+        QString title;
+        QString extra;
+    };
+    const Case cases[] = {
+        {"inside the fixed fields", 4 + 3, true, 0, "", ""},
+        {"inside the title", 4 + 183 + 12 + 4 + 3, true, 5, "H", ""},
+        {"inside ExtraText1", extraAt + 4 + 5, true, 5, "Hello", "Wo"},
+        {"inside the IconData length", rec.size() - 12 + 2, false, 5, "Hello", "World"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoadResult result = loadBytes(head40(rec.first(c.keep)));
+        EXPECT_EQ(result.ok(), c.ok);
+        ASSERT_TRUE(result.publication.has_value());
+        ASSERT_EQ(result.publication->notes.size(), 1);
+        const NoteRecord& n = result.publication->notes.recordAt(0);
+        EXPECT_EQ(n.NoteId, c.noteId);
+        EXPECT_EQ(n.Title, c.title);
+        EXPECT_EQ(n.ExtraText1, c.extra);
+    }
+}
+
 TEST(LoadPublication, OldLayoutTitleLengthBeyondItsRoomIsCut) {
     PublicationWriter w(21);
     w.addNote(QString(83, 't'));
@@ -736,6 +772,20 @@ TEST_F(FileTest, OpensFilesAndReportsMissingOnes) {
     const LoadResult result = OpenPublicationFile(write("a.svp", w.bytes()));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(titlesInOrder(*result.publication), QStringList{"A"});
+
+    // Bodies and streams larger than the loader's read-ahead, skipped and read from a file.
+    for (int version : {20, 40}) {
+        PublicationWriter big(version);
+        for (int i = 0; i < 3; ++i) {
+            big.note(big.addNote(QString::number(i))).Content = QByteArray(5000 + i, char('a' + i));
+        }
+        const LoadResult r = OpenPublicationFile(write("big.svp", big.bytes()));
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(titlesInOrder(*r.publication), QStringList({"0", "1", "2"}));
+        if (version == 40) {
+            EXPECT_EQ(r.publication->notes.recordAt(2).Content, QByteArray(5002, 'c'));
+        }
+    }
 
     const LoadResult missing = OpenPublicationFile(m_dir.filePath("none.svp"));
     ASSERT_FALSE(missing.ok());

@@ -1,0 +1,3 @@
+sv_add_bench(publication_load_bench
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/publication_load_bench.cpp
+    LIBS sv_publication sv_publication_writer)
