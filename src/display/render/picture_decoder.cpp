@@ -14,6 +14,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -210,9 +211,14 @@ PictureResult readGif(QByteArrayView bytes) {
     if (!bytes.startsWith("GIF87a") && !bytes.startsWith("GIF89a")) {
         return unexpected(pictureError(QStringLiteral("GIF picture: not a GIF file")));
     }
+    // Qt's reader gives no size before decoding, so the screen is checked here.
     const auto first = findGifFirstFrame(bytes);
     if (!first) {
-        return readWithQt(bytes, "gif", QStringLiteral("GIF"), picture_limits::kGifPixelsPerByte);
+        return unexpected(pictureError(QStringLiteral("GIF picture: the file holds no image")));
+    }
+    if (!picture_limits::isPlausible(qint64(first->screenWidth) * first->screenHeight, bytes.size(),
+                                     picture_limits::kGifPixelsPerByte)) {
+        return unexpected(pictureError(QStringLiteral("GIF picture: the picture is too large")));
     }
     QByteArray patched = bytes.toByteArray();
     if (first->transparentIndex >= 0) {
@@ -226,11 +232,12 @@ PictureResult readGif(QByteArrayView bytes) {
     const QRect inside = first->frame & image->rect();
     for (int y = 0; y < image->height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-        for (int x = 0; x < image->width(); ++x) {
-            if (!inside.contains(x, y)) {
-                row[x] = 0;
-            }
+        if (y < inside.top() || y > inside.bottom()) {
+            std::fill(row, row + image->width(), 0u);
+            continue;
         }
+        std::fill(row, row + inside.left(), 0u);
+        std::fill(row + inside.right() + 1, row + image->width(), 0u);
     }
     return image;
 }

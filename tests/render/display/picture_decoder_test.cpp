@@ -370,6 +370,12 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
         {"gif claiming 65535 x 65535", hugeGif, PictureFormat::Gif},
         {"png bytes under the bmp code", png, PictureFormat::Bmp},
         {"garbage", QByteArray(300, '\xa5'), PictureFormat::Gif},
+        {"gif with a 65346 x 1278 screen from 46 bytes",
+         QByteArray(
+             "GIF89aB\xff\xfe\x04\x80\0\0\xff\0\0\0\0\xff!\xf9\x04\x01\0\0\0\0,\0\0\0\0\x02\0"
+             "\x02\0\0\x02=\x02\x05\0;\0\0\0",
+             46),
+         PictureFormat::Gif},
         {"no gif signature, a 11308 x 11308 screen from 129 bytes",
          QByteArray("\x05P") + QByteArray(123, ',') + QByteArray("GIFa"), PictureFormat::Gif},
     };
