@@ -273,10 +273,10 @@ int main(int argc, char** argv) {
     const double fileKb = fileMb * 1e6 / 1024;
     std::printf(
         "\nfresh process   wall (best of 3)  CPU (best of 3)  VmHWM        VmHWM - start\n");
-    std::printf("read bytes      %8.3f s        %8.3f s       %8.1f MB  %8.1f MB\n", bestRead,
+    std::printf("read bytes      %8.3f s        %8.3f s       %8.1f MiB %8.1f MiB\n", bestRead,
                 bestReadCpu, double(read.peakKb) / 1024,
                 double(read.peakKb - read.baselineKb) / 1024);
-    std::printf("load            %8.3f s        %8.3f s       %8.1f MB  %8.1f MB\n", bestLoad,
+    std::printf("load            %8.3f s        %8.3f s       %8.1f MiB %8.1f MiB\n", bestLoad,
                 bestLoadCpu, double(load.peakKb) / 1024,
                 double(load.peakKb - load.baselineKb) / 1024);
     std::printf("\nload / read time: %.2f wall, %.2f CPU (goal 1.3)\n", bestLoad / bestRead,
