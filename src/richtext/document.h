@@ -76,7 +76,7 @@ struct TextStyle {
 struct TabStop {
     int position = 0;
     int align = 0; // 0 left, 1 right, 2 centre
-    QString leader;
+    QString leader{};
 
     bool operator==(const TabStop&) const = default;
 };
@@ -102,14 +102,14 @@ struct ParagraphStyle {
     int spaceAfter = 0;
     int lineSpacing = 100;
     int lineSpacingType = 0; // 0 percent, 1 space between, 2 at least, 3 exact
-    ParagraphBorder border;
+    ParagraphBorder border{};
     quint32 backgroundColor = kNoColor;
     int backgroundOffsetLeft = 0, backgroundOffsetTop = 0, backgroundOffsetRight = 0,
         backgroundOffsetBottom = 0;
     bool noWrap = false;
     int outlineLevel = 0;
     int defaultTextStyle = -1; // text style of items stored as "paragraph's default"
-    QList<TabStop> tabs;
+    QList<TabStop> tabs{};
 
     bool operator==(const ParagraphStyle&) const = default;
 };
@@ -142,7 +142,7 @@ struct ListLevel {
     bool fontBold = false, fontItalic = false, fontUnderline = false, fontStrikeOut = false;
     bool continuous = true;
     bool levelReset = true;
-    QByteArray picture; // picture file image for Picture lists
+    QByteArray picture{}; // picture file image for Picture lists
     int imageListTag = 0;
 
     bool operator==(const ListLevel&) const = default;
@@ -150,7 +150,7 @@ struct ListLevel {
 
 struct ListStyle {
     QString styleName = QStringLiteral("List Style");
-    QList<ListLevel> levels;
+    QList<ListLevel> levels{};
 
     bool operator==(const ListStyle&) const = default;
 };
@@ -158,9 +158,9 @@ struct ListStyle {
 // The styles a document's items refer to by index. An empty list in a nested document
 // (a table cell) means "the enclosing document's".
 struct StyleSheet {
-    QList<TextStyle> textStyles;
-    QList<ParagraphStyle> paragraphStyles;
-    QList<ListStyle> listStyles;
+    QList<TextStyle> textStyles{};
+    QList<ParagraphStyle> paragraphStyles{};
+    QList<ListStyle> listStyles{};
 
     bool operator==(const StyleSheet&) const = default;
 };
@@ -199,14 +199,14 @@ PictureFormat sniffPictureFormat(QByteArrayView bytes);
 
 // A `name=value` line stored with a non-text item that we do not model (kept for writing).
 struct ExtraProperty {
-    QString name;
-    QString value;
+    QString name{};
+    QString value{};
 
     bool operator==(const ExtraProperty&) const = default;
 };
 
 struct TextItem {
-    QString text;
+    QString text{};
     int textStyle = 0;
     bool unicode = false; // stored as UTF-16 (else 8-bit in the style's code page)
 
@@ -224,13 +224,13 @@ struct BreakItem {
 // Pictures and hot pictures (a picture that is a hyperlink; its target is the item's tag).
 struct PictureItem {
     bool hot = false;
-    QString className; // as stored, e.g. "TBitmap", "TPNGObject"
-    QByteArray data;   // the picture's file image; empty when not stored
+    QString className{}; // as stored, e.g. "TBitmap", "TPNGObject"
+    QByteArray data{};   // the picture's file image; empty when not stored
     PictureFormat format = PictureFormat::Unknown;
     VerticalAlign vAlign = VerticalAlign::Baseline;
     int width = 0; // display size in style units; 0 = natural size
     int height = 0;
-    QString alt;
+    QString alt{};
 
     bool operator==(const PictureItem&) const = default;
 };
@@ -249,27 +249,27 @@ struct ImageListItem {
 // int/qlonglong, double, bool, QString (strings, identifiers), QStringList (sets),
 // QVariantList (lists), QByteArray (binary properties).
 struct ControlProperty {
-    QString path;
-    QVariant value;
+    QString path{};
+    QVariant value{};
 
     bool operator==(const ControlProperty&) const = default;
 };
 
 // A document held by a binary property of a control (an annotation's note, a text box).
 struct NestedDocument {
-    QString property;               // e.g. "ZorvRVAnnotate", "ZorvRVDocument"
-    std::vector<Document> document; // exactly one element; a vector because Document is
-                                    // incomplete here
+    QString property{};               // e.g. "ZorvRVAnnotate", "ZorvRVDocument"
+    std::vector<Document> document{}; // exactly one element; a vector because Document is
+                                      // incomplete here
 
     bool operator==(const NestedDocument&) const;
 };
 
 struct ControlItem {
-    QString className;
-    QString objectName;
-    QByteArray stream; // the stored component stream (what the control was read from)
-    QList<ControlProperty> properties;
-    std::vector<NestedDocument> documents;
+    QString className{};
+    QString objectName{};
+    QByteArray stream{}; // the stored component stream (what the control was read from)
+    QList<ControlProperty> properties{};
+    std::vector<NestedDocument> documents{};
     VerticalAlign vAlign = VerticalAlign::Baseline;
     int width = 0; // from the item's stored display size, 0 when absent
     int height = 0;
@@ -283,15 +283,15 @@ struct ControlItem {
 struct TableCell;
 
 struct TableRow {
-    std::vector<TableCell> cells; // cells covered by a merge are absent
-    int vAlign = 3;               // 0 top, 1 middle, 2 bottom, 3 default
+    std::vector<TableCell> cells{}; // cells covered by a merge are absent
+    int vAlign = 3;                 // 0 top, 1 middle, 2 bottom, 3 default
     bool pageBreakBefore = false;
 
     bool operator==(const TableRow&) const;
 };
 
 struct TableItem {
-    std::vector<TableRow> rows;
+    std::vector<TableRow> rows{};
     int columnCount = 0;
     int bestWidth = 0; // > 0 units, < 0 minus a percentage, 0 automatic
     quint32 color = kWhite;
@@ -305,7 +305,7 @@ struct TableItem {
     int cellHSpacing = 2, cellVSpacing = 2;
     int headingRowCount = 0;
     // Stored table properties not modelled above, by name without the "T." prefix.
-    QList<ControlProperty> properties;
+    QList<ControlProperty> properties{};
 
     bool operator==(const TableItem&) const = default;
 };
@@ -327,7 +327,7 @@ struct TabItem {
 
 // A non-wrapping piece of text with its own style (labels of newer documents).
 struct LabelItem {
-    QString text;
+    QString text{};
     int textStyle = 0;
     int minWidth = 0;
     int alignment = 0;
@@ -340,8 +340,8 @@ using ItemContent = std::variant<TextItem, BreakItem, PictureItem, ImageListItem
 
 // A named place in a document; it marks the start of the item that carries it.
 struct Checkpoint {
-    QString name;
-    QString tag;
+    QString name{};
+    QString tag{};
     bool raiseEvent = false;
     bool persistent = false;
 
@@ -353,15 +353,15 @@ struct Item {
     explicit Item(ItemContent c, ItemFlow f = ItemFlow::StartsParagraph, int paraStyle = 0)
         : content(std::move(c)), flow(f), paragraphStyle(paraStyle) {}
 
-    ItemContent content;
+    ItemContent content{};
     ItemFlow flow = ItemFlow::StartsParagraph;
     int paragraphStyle = 0; // the style of the paragraph the item belongs to
     bool pageBreakBefore = false;
-    QString tag;  // often a hyperlink target; empty when none
-    QString hint; // the item's own hint
-    QString name; // item name of non-text items
-    std::optional<Checkpoint> checkpoint;
-    QList<ExtraProperty> extras; // stored extra lines we do not model
+    QString tag{};  // often a hyperlink target; empty when none
+    QString hint{}; // the item's own hint
+    QString name{}; // item name of non-text items
+    std::optional<Checkpoint> checkpoint{};
+    QList<ExtraProperty> extras{}; // stored extra lines we do not model
 
     ItemKind kind() const;
     bool startsParagraph() const { return flow == ItemFlow::StartsParagraph; }
@@ -387,8 +387,8 @@ enum class BackgroundMode : quint8 {
 struct Background {
     quint32 color = kNoColor;
     BackgroundMode mode = BackgroundMode::None;
-    QString pictureClass;
-    QByteArray picture; // file image; empty when none
+    QString pictureClass{};
+    QByteArray picture{}; // file image; empty when none
 
     bool operator==(const Background&) const = default;
 };
@@ -403,21 +403,21 @@ struct Layout {
 };
 
 struct Document {
-    StyleSheet styles;
-    std::vector<Item> items;
-    Background background;
-    Layout layout;
+    StyleSheet styles{};
+    std::vector<Item> items{};
+    Background background{};
+    Layout layout{};
     bool lengthsInTwips = false;
-    QStringList properties; // document property lines, typically "Name=Value"
+    QStringList properties{}; // document property lines, typically "Name=Value"
     // A checkpoint stored after the last item: it marks the end of the document.
-    std::optional<Checkpoint> endCheckpoint;
+    std::optional<Checkpoint> endCheckpoint{};
 
     bool isEmpty() const { return items.empty(); }
     bool operator==(const Document&) const = default;
 };
 
 struct TableCell {
-    Document content; // styles empty: the enclosing document's
+    Document content{}; // styles empty: the enclosing document's
     int colSpan = 1;
     int rowSpan = 1;
     quint32 color = kNoColor;
@@ -425,7 +425,7 @@ struct TableCell {
     int bestWidth = 0;
     int bestHeight = 0;
     int vAlign = 3; // 0 top, 1 middle, 2 bottom, 3 the row's
-    QString hint;
+    QString hint{};
 
     bool operator==(const TableCell&) const = default;
 };

@@ -14,6 +14,7 @@ const Command kCommands[] = {
     {"content", runContent,
      "content FILE NOTEID [--password PW] [--note-password PW]   a note's content, unpacked"},
     {"pack", runPack, "pack SOURCE -o FILE   write a Publication from a JSON manifest"},
+    {"text", runText, "text FILE NOTEID [--password PW] [--note-password PW]   page text"},
 };
 
 void write(QIODevice& device, const QString& text) {

@@ -65,5 +65,6 @@ QJsonObject publicationToJson(const Publication& pub);
 int runDump(const QStringList& args, Io& io);
 int runContent(const QStringList& args, Io& io);
 int runPack(const QStringList& args, Io& io);
+int runText(const QStringList& args, Io& io);
 
 } // namespace sv::svptool

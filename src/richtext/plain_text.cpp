@@ -1,0 +1,186 @@
+#include "richtext/plain_text.h"
+
+#include "publication/limits.h"
+
+#include <map>
+#include <vector>
+
+namespace sv {
+
+namespace {
+
+constexpr int kMaxListLevels = 32;
+
+QString roman(int n, bool upper) {
+    if (n <= 0 || n >= 4000) {
+        return QString::number(n);
+    }
+    static const std::pair<int, const char*> parts[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+    QString out;
+    for (const auto& [value, text] : parts) {
+        while (n >= value) {
+            out += QLatin1String(text);
+            n -= value;
+        }
+    }
+    return upper ? out.toUpper() : out;
+}
+
+QString alpha(int n, bool upper) {
+    if (n <= 0) {
+        return QString::number(n);
+    }
+    QString out;
+    while (n > 0) {
+        --n;
+        out.prepend(QChar((upper ? 'A' : 'a') + n % 26));
+        n /= 26;
+    }
+    return out;
+}
+
+QString counterText(ListType type, int n) {
+    switch (type) {
+    case ListType::LowerAlpha:
+        return alpha(n, false);
+    case ListType::UpperAlpha:
+        return alpha(n, true);
+    case ListType::LowerRoman:
+        return roman(n, false);
+    case ListType::UpperRoman:
+        return roman(n, true);
+    default:
+        return QString::number(n);
+    }
+}
+
+bool isNumbered(ListType type) {
+    switch (type) {
+    case ListType::Decimal:
+    case ListType::LowerAlpha:
+    case ListType::UpperAlpha:
+    case ListType::LowerRoman:
+    case ListType::UpperRoman:
+    case ListType::ImageListCounter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class Exporter {
+public:
+    explicit Exporter(const StyleSheet* enclosing) : m_enclosing(enclosing) {}
+
+    // Appends the document's lines to `lines`.
+    void run(const Document& doc, QStringList& lines, int depth);
+
+private:
+    const StyleSheet& styles(const Document& doc) const {
+        return doc.styles.textStyles.isEmpty() && m_enclosing ? *m_enclosing : doc.styles;
+    }
+    QString markerText(const ListMarkerItem& marker, const StyleSheet& sheet);
+
+    const StyleSheet* m_enclosing;
+    // Running counters per list style and level; -1 = not started.
+    std::map<int, std::vector<int>> m_counters;
+};
+
+QString Exporter::markerText(const ListMarkerItem& marker, const StyleSheet& sheet) {
+    if (marker.listStyle < 0 || marker.listStyle >= sheet.listStyles.size()) {
+        return {};
+    }
+    const ListStyle& list = sheet.listStyles.at(marker.listStyle);
+    if (list.levels.isEmpty()) {
+        return {};
+    }
+    const int level =
+        qBound(0, marker.level, int(qMin(list.levels.size(), qsizetype(kMaxListLevels))) - 1);
+    const ListLevel& info = list.levels.at(level);
+    std::vector<int>& counters = m_counters[marker.listStyle];
+    counters.resize(size_t(kMaxListLevels), -1);
+    if (marker.reset) {
+        counters[size_t(level)] = marker.startFrom;
+    } else if (counters[size_t(level)] < 0) {
+        counters[size_t(level)] = info.startFrom;
+    } else {
+        ++counters[size_t(level)];
+    }
+    for (size_t deeper = size_t(level) + 1; deeper < counters.size(); ++deeper) {
+        counters[deeper] = -1;
+    }
+    QString text;
+    switch (info.type) {
+    case ListType::Bullet:
+    case ListType::UnicodeBullet:
+        text = info.formatString;
+        break;
+    case ListType::Picture:
+    case ListType::ImageList:
+        return {};
+    default:
+        break;
+    }
+    if (isNumbered(info.type)) {
+        // A format pattern: "%s" or "%0:s" is level 0's counter, "%1:s" level 1's, ...
+        text = info.formatString;
+        text.replace(QLatin1String("%s"), QLatin1String("%0:s"));
+        for (int k = level; k >= 0; --k) {
+            const ListLevel& l = list.levels.at(k);
+            const int n = counters[size_t(k)] < 0 ? l.startFrom : counters[size_t(k)];
+            text.replace(QStringLiteral("%%1:s").arg(k), counterText(l.type, n));
+        }
+    }
+    return text.isEmpty() ? text : text + QLatin1Char(' ');
+}
+
+void Exporter::run(const Document& doc, QStringList& lines, int depth) {
+    const StyleSheet& sheet = styles(doc);
+    bool open = false; // a line of this document has been started
+    auto newLine = [&]() {
+        lines.append(QString());
+        open = true;
+    };
+    for (const Item& item : doc.items) {
+        if (!open || item.flow != ItemFlow::ContinuesLine) {
+            newLine();
+        }
+        if (const TextItem* text = item.text()) {
+            const TextStyle* style = findTextStyle(sheet, text->textStyle);
+            if (!style || !style->hidden) {
+                lines.last() += text->text;
+            }
+        } else if (std::holds_alternative<TabItem>(item.content)) {
+            lines.last() += QLatin1Char('\t');
+        } else if (const LabelItem* label = std::get_if<LabelItem>(&item.content)) {
+            lines.last() += label->text;
+        } else if (const ListMarkerItem* marker = std::get_if<ListMarkerItem>(&item.content)) {
+            lines.last() += markerText(*marker, sheet);
+        } else if (const TableItem* table = std::get_if<TableItem>(&item.content)) {
+            // The table's line is replaced by its cells' lines.
+            lines.removeLast();
+            open = false;
+            if (depth >= limits::kMaxNestingDepth) {
+                continue;
+            }
+            Exporter cells(&sheet);
+            for (const TableRow& row : table->rows) {
+                for (const TableCell& cell : row.cells) {
+                    cells.run(cell.content, lines, depth + 1);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+QString exportPlainText(const Document& document) {
+    QStringList lines;
+    Exporter(nullptr).run(document, lines, 0);
+    return lines.join(QLatin1String("\r\n"));
+}
+
+} // namespace sv
