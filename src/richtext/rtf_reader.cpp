@@ -5,6 +5,8 @@
 #include "richtext/rtf_picture.h"
 #include "richtext/rtf_tokenizer.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -652,6 +654,17 @@ struct PictureBuild {
     int bitsPixel = 1, widthBytes = 0;
 };
 
+struct ParaFormatHash {
+    size_t operator()(const ParaFormat& p) const {
+        size_t h = size_t(p.alignment) | size_t(p.lineMultiple) << 2;
+        for (int v : {p.leftIndent, p.rightIndent, p.firstIndent, p.spaceBefore, p.spaceAfter,
+                      p.lineSpacing}) {
+            h = h * 1000003u ^ size_t(quint32(v));
+        }
+        return h;
+    }
+};
+
 struct StyleKey {
     CharFormat chr;
     bool jump = false;
@@ -748,6 +761,7 @@ private:
     int m_codePage = 1252;
     int m_defaultFont = -1;
     std::unordered_map<int, FontEntry> m_fonts;
+    QHash<QString, int> m_fontsByName; // case-folded
     int m_fontEntry = -1;
     QByteArray m_fontName;
     std::vector<quint32> m_colors; // kNoColor for "automatic"
@@ -763,7 +777,7 @@ private:
     std::vector<TableBuild> m_tables;
     std::vector<RowDef> m_rowDefs;
     std::unordered_map<StyleKey, int, StyleKeyHash> m_textStyles;
-    std::vector<std::pair<ParaFormat, int>> m_paraStyles;
+    std::unordered_map<ParaFormat, int, ParaFormatHash> m_paraStyles;
 
     std::vector<FieldBuild> m_fields;
     std::vector<QString> m_links;
@@ -772,6 +786,7 @@ private:
     PictureBuild m_picture;
 
     int m_footnotes = 0;
+    bool m_pageBreakPending = false;
     QStringList m_warnings;
 };
 
@@ -1151,6 +1166,7 @@ void RtfReader::onWord(const RtfToken& t) {
             flushRun();
             ensureLevel(contentLevel());
             endParagraph();
+            m_pageBreakPending = true;
         }
         break;
     case Kw::Line:
@@ -1200,7 +1216,10 @@ void RtfReader::onWord(const RtfToken& t) {
         cell.right = p;
         def.pending = CellDef();
         def.borderPending = false;
-        def.cells.push_back(cell);
+        // Every row copies its definition: an endless one would make that quadratic.
+        if (def.cells.size() < size_t(kMaxTableColumns)) {
+            def.cells.push_back(cell);
+        }
         break;
     }
     case Kw::ClMgf:
@@ -1533,6 +1552,8 @@ void RtfReader::addItem(Item item) {
     Flow& f = flow();
     if (!f.paraOpen) {
         item.flow = ItemFlow::StartsParagraph;
+        item.pageBreakBefore = m_pageBreakPending;
+        m_pageBreakPending = false;
         f.paraStart = f.doc.items.size();
         f.paraOpen = true;
     } else {
@@ -1618,10 +1639,9 @@ int RtfReader::textStyleIndex(const CharFormat& chr, bool jump) {
 int RtfReader::paragraphStyleIndex(const ParaFormat& para) {
     ParaFormat key = para;
     key.tableLevel = 0;
-    for (const auto& [format, index] : m_paraStyles) {
-        if (format == key) {
-            return index;
-        }
+    const auto it = m_paraStyles.find(key);
+    if (it != m_paraStyles.end()) {
+        return it->second;
     }
     ParagraphStyle style;
     style.alignment = key.alignment;
@@ -1643,7 +1663,7 @@ int RtfReader::paragraphStyleIndex(const ParaFormat& para) {
     QList<ParagraphStyle>& styles = m_doc.doc.styles.paragraphStyles;
     const int index = int(styles.size());
     styles.append(style);
-    m_paraStyles.emplace_back(key, index);
+    m_paraStyles.emplace(key, index);
     return index;
 }
 
@@ -1865,6 +1885,7 @@ void RtfReader::endFontEntry() {
     FontEntry& font = m_fonts[m_fontEntry];
     const int cp = font.codePage > 0 ? font.codePage : codePageOfCharset(font.charset, m_codePage);
     font.name = fromCodePage(m_fontName, cp).trimmed();
+    m_fontsByName.insert(font.name.toCaseFolded(), m_fontEntry);
     m_fontName.clear();
 }
 
@@ -1989,11 +2010,9 @@ void RtfReader::finishField() {
     }
     flushRun();
     const CharFormat saved = s.chr;
-    for (const auto& [index, font] : m_fonts) {
-        if (!fontName.isEmpty() && font.name.compare(fontName, Qt::CaseInsensitive) == 0) {
-            s.chr.font = index;
-            break;
-        }
+    const auto font = m_fontsByName.constFind(fontName.toCaseFolded());
+    if (!fontName.isEmpty() && font != m_fontsByName.constEnd()) {
+        s.chr.font = font.value();
     }
     if (unicode || code > 0xFF) {
         appendUnit(char16_t(code));
@@ -2025,7 +2044,6 @@ void RtfReader::pictureHex(QByteArrayView bytes) {
     PictureBuild& p = m_picture;
     const char* data = bytes.data();
     const qsizetype n = bytes.size();
-    p.data.reserve(p.data.size() + n / 2);
     for (qsizetype i = 0; i < n; ++i) {
         const int v = hexDigit(data[i]);
         if (v < 0) {

@@ -159,10 +159,12 @@ TEST(RtfReader, AddsTextAndParagraphStylesAsNeeded) {
 }
 
 TEST(RtfReader, BuildsParagraphsLineBreaksAndTabsWithTheFormatOfTheirEnd) {
-    const auto result = readOrFail("{\\rtf1 one\\line two\\tab three\\par\\par"
+    const auto result = readOrFail("{\\rtf1 one\\line two\\tab three\\par\\page"
                                    "\\pard start \\qr ends right\\par}");
     const Document& doc = result.document;
     EXPECT_EQ(textOf(doc), "one|two\tthree\n\nstart ends right");
+    EXPECT_FALSE(doc.items[4].pageBreakBefore);
+    EXPECT_TRUE(doc.items[5].pageBreakBefore); // the paragraph after the page break
     ASSERT_EQ(doc.items.size(), 6u);
     EXPECT_EQ(doc.items[0].flow, ItemFlow::StartsParagraph);
     EXPECT_EQ(doc.items[1].flow, ItemFlow::LineBreak);
