@@ -123,7 +123,16 @@ QTextCharFormat::VerticalAlignment cellVAlign(int v) {
 
 // Stored text never holds paragraph ends, but a reader may pass one through; inside an
 // item it must not split the block, or the item map would no longer match the blocks.
+bool needsCleaning(char16_t u) {
+    return u == u'\n' || u == u'\r' || u == 0x2029 || u == 0x000C || u == 0x000B || u == 0 ||
+           u == QChar::ObjectReplacementCharacter;
+}
+
 QString itemText(const QString& text) {
+    if (std::none_of(text.begin(), text.end(),
+                     [](QChar c) { return needsCleaning(c.unicode()); })) {
+        return text;
+    }
     QString out = text;
     for (QChar& c : out) {
         const char16_t u = c.unicode();
@@ -303,9 +312,6 @@ QTextBlockFormat PageBuilder::blockFormat(const Styles& styles, int paragraphSty
 void PageBuilder::build() {
     QTextDocument& doc = *m_page.m_doc;
     doc.setUndoRedoEnabled(false);
-    auto* handler = new InlineBoxObject(m_options.imageLists);
-    m_page.m_objectHandler.reset(handler);
-    doc.documentLayout()->registerHandler(InlineBoxObject::kObjectType, handler);
 
     const StyleSheet& sheet =
         m_model.styles.textStyles.isEmpty() && m_model.styles.paragraphStyles.isEmpty()
@@ -339,6 +345,12 @@ void PageBuilder::build() {
         addCheckpoint(m_model.endCheckpoint->name, m_cursor.position());
     }
     m_cursor.endEditBlock();
+
+    // Asking for the layout creates it; made before the content, it would lay out the whole
+    // page at the end of the edit block instead of lazily in the view.
+    auto* handler = new InlineBoxObject(m_options.imageLists);
+    m_page.m_objectHandler.reset(handler);
+    doc.documentLayout()->registerHandler(InlineBoxObject::kObjectType, handler);
 }
 
 void PageBuilder::startItem(const Item& item, const Styles& styles, bool ownLine) {
@@ -367,7 +379,6 @@ void PageBuilder::addItems(const Document& doc, const Styles& styles, const Item
         ItemPath path = base;
         path.append(int(i));
         const int spanIndex = int(m_page.m_spans.size());
-        m_page.m_spanByPath.insert(path, spanIndex);
         m_page.m_spans.push_back(ItemSpan{path, item.kind(), 0, 0, -1, parent});
         m_anchorName = item.checkpoint ? item.checkpoint->name : QString();
 

@@ -26,8 +26,11 @@ std::unique_ptr<PageDocument> PageDocument::build(const Document& document,
 }
 
 const ItemSpan* PageDocument::findSpan(const ItemPath& path) const {
-    const auto it = m_spanByPath.constFind(path);
-    return it == m_spanByPath.constEnd() ? nullptr : &m_spans[size_t(*it)];
+    const auto it = std::lower_bound(
+        m_spans.begin(), m_spans.end(), path, [](const ItemSpan& s, const ItemPath& p) {
+            return std::lexicographical_compare(s.path.begin(), s.path.end(), p.begin(), p.end());
+        });
+    return it != m_spans.end() && it->path == path ? &*it : nullptr;
 }
 
 const ItemSpan* PageDocument::findItemAtPosition(int position) const {

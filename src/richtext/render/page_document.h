@@ -77,7 +77,8 @@ public:
     // The text styles as laid out (sizes after the zoom rule).
     const QList<TextStyle>& textStyles() const { return m_textStyles; }
 
-    // Every item in document order (a table before the items of its cells).
+    // Every item in document order (a table before the items of its cells), which is also
+    // the order of their paths.
     const std::vector<ItemSpan>& spans() const { return m_spans; }
     const ItemSpan* findSpan(const ItemPath& path) const;
     // The innermost item holding the character at `position`.
@@ -109,7 +110,6 @@ private:
     std::unique_ptr<QTextDocument> m_doc;
     std::unique_ptr<QObject> m_objectHandler;
     std::vector<ItemSpan> m_spans;
-    QHash<ItemPath, int> m_spanByPath;
     QHash<QString, int> m_checkpoints;
     QList<TextStyle> m_textStyles;
     Background m_background;
