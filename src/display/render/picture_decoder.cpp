@@ -211,12 +211,15 @@ PictureResult readGif(QByteArrayView bytes) {
     if (!bytes.startsWith("GIF87a") && !bytes.startsWith("GIF89a")) {
         return unexpected(pictureError(QStringLiteral("GIF picture: not a GIF file")));
     }
-    // Qt's reader gives no size before decoding, so the screen is checked here.
+    // Qt's reader gives no size before decoding, so the canvas is checked here.
     const auto first = findGifFirstFrame(bytes);
     if (!first) {
         return unexpected(pictureError(QStringLiteral("GIF picture: the file holds no image")));
     }
-    if (!picture_limits::isPlausible(qint64(first->screenWidth) * first->screenHeight, bytes.size(),
+    // Qt grows the canvas to hold a frame that reaches beyond the screen.
+    const qint64 canvasWidth = qMax<qint64>(first->screenWidth, first->frame.right() + 1);
+    const qint64 canvasHeight = qMax<qint64>(first->screenHeight, first->frame.bottom() + 1);
+    if (!picture_limits::isPlausible(canvasWidth * canvasHeight, bytes.size(),
                                      picture_limits::kGifPixelsPerByte)) {
         return unexpected(pictureError(QStringLiteral("GIF picture: the picture is too large")));
     }

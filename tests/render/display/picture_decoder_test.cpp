@@ -376,6 +376,11 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
              "\x02\0\0\x02=\x02\x05\0;\0\0\0",
              46),
          PictureFormat::Gif},
+        {"gif with a 65282 x 0 screen and a frame below it",
+         QByteArray("GIF89a\x02\xff\0\0\0\0\xff,!\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03+"
+                    "\x06gif\0\0\0\x02\0\0\0\0\0\0\x01\0\0\xff\xff;\0\0\0",
+                    50),
+         PictureFormat::Gif},
         {"no gif signature, a 11308 x 11308 screen from 129 bytes",
          QByteArray("\x05P") + QByteArray(123, ',') + QByteArray("GIFa"), PictureFormat::Gif},
     };
