@@ -19,4 +19,8 @@ constexpr qint64 kMaxUnpackedContentBytes = qint64(1) << 30;
 // Largest picture we decode, in pixels (a 16384 x 16384 ARGB image is 1 GiB).
 constexpr qint64 kMaxPicturePixels = qint64(16384) * 16384;
 
+// Board box positions and sizes are clamped to +-this: real boards are a few thousand
+// pixels wide, and the clamp keeps the board's sums inside int.
+constexpr int kMaxBoardCoordinate = 1 << 20;
+
 } // namespace sv::limits

@@ -1,0 +1,104 @@
+#include "display/render/board_fill.h"
+
+#include "publication/limits.h"
+
+#include <algorithm>
+
+namespace sv {
+
+namespace {
+
+constexpr int kUnplacedLeft = 50;
+constexpr int kUnplacedGap = 10;
+constexpr int kUnplacedTop = 5;
+constexpr int kMaxTitleFontSize = 499;
+
+int clampCoordinate(qint64 v) {
+    return int(std::clamp<qint64>(v, -limits::kMaxBoardCoordinate, limits::kMaxBoardCoordinate));
+}
+
+int clampSize(qint32 v) {
+    return std::clamp(v, 0, limits::kMaxBoardCoordinate);
+}
+
+} // namespace
+
+bool hasBoardBox(qint32 noteKind) {
+    return noteKind == NoteKind_Notebook || noteKind == NoteKind_Page ||
+           noteKind == NoteKind_Picture || noteKind == NoteKind_Doodle ||
+           noteKind == NoteKind_Drawing;
+}
+
+std::optional<PictureError> fillBoardFromNotebook(TMindscape& board, const NoteTree& tree, int note,
+                                                  const BoardFillStyle& style) {
+    const NoteRecord& book = tree.recordAt(note);
+    board.ClearBoard();
+    board.setAutoArrange(book.BoardAutoArrange == 1);
+    board.setBackgroundColor(book.BoardColor == 0 ? style.themeWindowColor : book.BoardColor);
+    board.setBackgroundMode(book.BoardPictureMode);
+    if (!book.Content.isEmpty()) {
+        if (auto error = LoadPictureFromStream(int(PictureFormat::Png), book.Content,
+                                               board.backgroundPicture())) {
+            return error;
+        }
+        board.setHasBackgroundPicture(true);
+    }
+
+    int made = 0;
+    for (const int child : tree.childrenOf(note)) {
+        const NoteRecord& r = tree.recordAt(child);
+        if (!hasBoardBox(r.NoteKind)) {
+            continue;
+        }
+        TmmObjectBase& box = board.AddBox(-1, -1);
+        box.id = quint32(r.NoteId);
+        box.width = clampSize(r.BoxWidth);
+        box.height = clampSize(r.BoxHeight);
+        if (r.BoxLeft < 1 || r.BoxTop < 1) {
+            // Unplaced boxes stack in one column, each by its own height.
+            box.left = kUnplacedLeft;
+            box.top = clampCoordinate(qint64(box.height + kUnplacedGap) * made + kUnplacedTop);
+        } else {
+            box.left = clampCoordinate(r.BoxLeft);
+            box.top = clampCoordinate(r.BoxTop);
+        }
+        box.titleFont.name = r.TitleFontName.isEmpty() ? style.navigatorFontName : r.TitleFontName;
+        box.titleFont.pointSize = r.TitleFontSize >= 1 && r.TitleFontSize <= kMaxTitleFontSize
+                                      ? r.TitleFontSize
+                                      : style.navigatorFontSize;
+        box.caption = r.Title;
+        box.text = r.Description;
+        box.iconIndex = r.IconIndex;
+        if (r.NoteKind == NoteKind_Picture || r.NoteKind == NoteKind_Doodle) {
+            box.picturePlacement = BoardPicture_Top;
+        }
+        if (!r.PictureData.isEmpty() &&
+            !LoadPictureFromStream(int(PictureFormat::Bmp), r.PictureData, box.picture)) {
+            box.hasPicture = true;
+        }
+        box.titleFont.color = r.TitleFontColor;
+        box.titleFont.bold = r.TitleBold;
+        box.titleFont.italic = r.TitleItalic;
+        box.titleFont.underline = r.TitleUnderline;
+        box.titleFont.strikeOut = r.TitleStrikeOut;
+        box.titleColor = r.BoxTitleColor;
+        box.bodyColor = r.BoxBodyColor;
+        box.borderColor = r.BoxBorderColor;
+        box.borderWidth = r.BoxBorderWidth;
+        box.showBorder = r.BoxBorder;
+        box.shadow = r.BoxShadow;
+        box.shadowColor = r.BoxShadowColor;
+        box.shadowOffsetX = clampCoordinate(r.BoxShadowOffsetX);
+        box.shadowOffsetY = clampCoordinate(r.BoxShadowOffsetY);
+        box.shadowBlur = r.BoxShadowBlur;
+        box.shadowAlpha = r.BoxShadowAlpha;
+        ++made;
+    }
+    if (board.autoArrange()) {
+        board.ArrangeBoxes();
+    }
+    board.RefreshBoard();
+    return std::nullopt;
+}
+
+} // namespace sv

@@ -1,0 +1,278 @@
+#include "display/render/mindscape.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+constexpr QRgb kGrey = 0xFF808080;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+// A board of 300 x 200 on a grey background with one plain box at (50, 40), 100 x 75:
+// yellow title, white body, black border 3, no icon.
+struct OneBox {
+    TMindscape board;
+    TmmObjectBase* box;
+    OneBox() {
+        board.setAutoArrange(false);
+        board.resize(QSize(300, 200));
+        board.setBackgroundColor(kGrey);
+        box = &board.AddBox(50, 40);
+        box->caption = QStringLiteral("A");
+        box->iconIndex = -1;
+        box->borderWidth = 3;
+        board.UpdateScrollBars();
+    }
+    QRgb at(int x, int y) { return board.PaintBoard().pixel(x, y); }
+};
+
+TEST(MindscapePaint, BorderLiesOutsideTheBoxAndTitleBarFromTheFont) {
+    OneBox f;
+    const QImage& img = f.board.PaintBoard();
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(img.pixel(50 - i, 100), 0xFF000000u);
+        EXPECT_EQ(img.pixel(150 - 1 + i, 100), 0xFF000000u);
+        EXPECT_EQ(img.pixel(100, 40 - i), 0xFF000000u);
+        EXPECT_EQ(img.pixel(100, 115 - 1 + i), 0xFF000000u);
+    }
+    EXPECT_EQ(img.pixel(46, 100), kGrey);
+    EXPECT_EQ(img.pixel(50, 100), kWhite); // the body is not reduced by the border
+    EXPECT_EQ(img.pixel(149, 114), kWhite);
+    EXPECT_EQ(f.box->titleHeight(), 20); // 8 points is lower than the minimum bar
+    EXPECT_EQ(img.pixel(148, 41), 0xFFFFFF00u);
+    EXPECT_EQ(img.pixel(148, 59), 0xFFFFFF00u);
+    EXPECT_EQ(img.pixel(148, 60), kWhite);
+
+    f.box->titleFont.pointSize = 24;
+    const int tall = QFontMetrics(f.box->titleFont.toQFont()).height();
+    ASSERT_GT(tall, 20);
+    EXPECT_EQ(f.at(148, 40 + tall - 1), 0xFFFFFF00u);
+    EXPECT_EQ(f.box->titleHeight(), tall);
+    EXPECT_EQ(f.at(148, 40 + tall), kWhite);
+
+    f.box->showTitle = false;
+    EXPECT_EQ(f.at(148, 40), kWhite);
+    EXPECT_EQ(f.box->titleHeight(), 0);
+}
+
+TEST(MindscapePaint, TranslucentFillsBlendAndTheFrameIsEtched) {
+    OneBox f;
+    f.box->bodyColor = 0x80FFFFFF; // half white over grey
+    const QRgb body = f.at(100, 100);
+    EXPECT_GT(qRed(body), 0xB0);
+    EXPECT_LT(qRed(body), 0xD0);
+    // Etched frame and the square where the bars meet.
+    const QImage& img = f.board.PaintBoard();
+    EXPECT_NE(img.pixel(0, 100), kGrey);
+    EXPECT_NE(img.pixel(1, 100), kGrey);
+    EXPECT_EQ(img.pixel(2, 100), kGrey);
+    EXPECT_NE(img.pixel(290, 190), kGrey);
+}
+
+TEST(MindscapePaint, BoxesWhoseOutlineCornersAreAllOutsideAreSkipped) {
+    OneBox f;
+    f.box->left = -10;
+    f.box->top = -10;
+    f.box->width = 400;
+    f.box->height = 300;
+    f.box->showBorder = false;
+    EXPECT_EQ(f.at(150, 100), kGrey); // covers the view, yet is not painted
+    f.box->width = 150;               // bottom-right outline corner now inside
+    f.box->height = 150;
+    EXPECT_EQ(f.at(100, 100), kWhite);
+}
+
+TEST(MindscapePaint, PicturePlacementLeftAndTop) {
+    OneBox f;
+    QImage pic(20, 10, QImage::Format_ARGB32);
+    pic.fill(0xFFFF00FF);
+    f.box->picture = pic;
+    f.box->hasPicture = true;
+    // Left: at the inner top-left corner (box + 3, below the title bar + 3).
+    EXPECT_EQ(f.at(53, 63), 0xFFFF00FFu);
+    EXPECT_EQ(f.at(72, 72), 0xFFFF00FFu);
+    EXPECT_EQ(f.at(52, 63), kWhite);
+    EXPECT_EQ(f.at(73, 63), kWhite);
+    // Top: centred across the body.
+    f.box->picturePlacement = BoardPicture_Top;
+    EXPECT_EQ(f.at(50 + 40, 63), 0xFFFF00FFu);
+    EXPECT_EQ(f.at(50 + 39, 63), kWhite);
+    EXPECT_EQ(f.at(50 + 59, 72), 0xFFFF00FFu);
+    // Clipped to the inner rectangle.
+    f.box->picture = QImage(300, 300, QImage::Format_ARGB32);
+    f.box->picture.fill(0xFFFF00FF);
+    EXPECT_EQ(f.at(148, 100), kWhite);
+    EXPECT_EQ(f.at(146, 100), 0xFFFF00FFu);
+}
+
+TEST(MindscapePaint, BackgroundPictureModes) {
+    // A 10 x 10 red picture with a blue top-left pixel over a green board, scrolled by (3, 4).
+    QImage pic(10, 10, QImage::Format_ARGB32);
+    pic.fill(0xFFFF0000);
+    pic.setPixel(0, 0, 0xFF0000FF);
+    struct Case {
+        const char* name;
+        int mode;
+        QPoint blue, notBlue;
+        QRgb centre;
+    };
+    const Case cases[] = {
+        {"tiled with the content", 0, {17, 16}, {20, 20}, 0xFFFF0000},
+        {"tiled fixed to the view", 1, {20, 20}, {17, 16}, 0xFFFF0000},
+        {"centred", 2, {145, 95}, {144, 95}, 0xFFFF0000},
+        {"stretched", 3, {4, 4}, {150, 100}, 0xFFFF0000},
+        {"unknown mode", 5, {-1, -1}, {20, 20}, 0xFF00FF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMindscape board;
+        board.setAutoArrange(false);
+        board.resize(QSize(300, 200));
+        board.setBackgroundColor(0xFF00FF00);
+        board.backgroundPicture() = pic;
+        board.setHasBackgroundPicture(true);
+        board.setBackgroundMode(c.mode);
+        board.AddBox(2000, 2000).shadow = false; // far away: room to scroll
+        board.UpdateScrollBars();
+        board.scrollTo(QPoint(3, 4));
+        ASSERT_EQ(board.scrollPosition(), QPoint(3, 4));
+        const QImage& img = board.PaintBoard();
+        if (c.blue.x() >= 0) {
+            EXPECT_EQ(img.pixel(c.blue), 0xFF0000FFu);
+        }
+        EXPECT_NE(img.pixel(c.notBlue), 0xFF0000FFu);
+        EXPECT_EQ(img.pixel(151, 101), c.centre);
+    }
+}
+
+TEST(MindscapePaint, ShadowsDrawnCachedAndRebuilt) {
+    OneBox f;
+    f.board.setBackgroundColor(kWhite);
+    f.box->showBorder = false;
+    // Below-right of the box, inside the shadow's rectangle.
+    const QPoint underShadow(155, 120);
+    EXPECT_EQ(f.at(underShadow.x(), underShadow.y()), kWhite);
+
+    f.box->shadow = true;
+    f.box->shadowBlur = 0;  // sharp: the rectangle (65, 55) - (165, 130)
+    f.box->shadowColor = 0; // stands for near black
+    const QRgb dark = f.at(underShadow.x(), underShadow.y());
+    EXPECT_NEAR(qRed(dark), 0x80, 2);
+    EXPECT_EQ(f.at(164, 129), dark);
+    EXPECT_EQ(f.at(165, 120), kWhite);
+    EXPECT_EQ(f.at(155, 130), kWhite);
+
+    f.box->shadowColor = 0xFF7F7F7F;
+    f.box->shadowBlur = 10;
+    f.board.PaintBoard();
+    const qint64 built = f.box->shadowImage().cacheKey();
+    EXPECT_EQ(f.box->shadowImage().size(), QSize(150, 125));
+    const QRgb soft = f.at(164, 129);
+    EXPECT_LT(qRed(soft), 0xFF);
+    EXPECT_GT(qRed(soft), qRed(f.at(150, 115))); // softer towards the edge
+    EXPECT_LT(qRed(f.at(166, 120)), 0xFF);       // and spilling past it
+    f.board.PaintBoard();
+    EXPECT_TRUE(f.box->shadowBuilt());
+    EXPECT_EQ(f.box->shadowImage().cacheKey(), built); // kept between paints
+
+    f.box->width = 120;
+    EXPECT_FALSE(f.box->shadowBuilt());
+    f.board.PaintBoard();
+    EXPECT_EQ(f.box->shadowImage().size(), QSize(170, 125));
+    EXPECT_NE(f.box->shadowImage().cacheKey(), built);
+
+    // Black with alpha is made transparent by the colour rule: no shadow shows.
+    f.box->shadowColor = 0xFF000000;
+    EXPECT_EQ(f.at(underShadow.x(), underShadow.y()), kWhite);
+}
+
+TEST(MindscapeText, BodyTextWrapsAndEndsWithAnEllipsisWhenCut) {
+    QFont font = BoardFont{QStringLiteral("Tahoma"), 8}.toQFont();
+    const QFontMetrics fm(font);
+    const QSize area(80, fm.height() * 3 + fm.height() / 2); // three whole lines and a half
+    const QString longText = QStringLiteral("one two three four five six seven eight nine ten "
+                                            "eleven twelve thirteen fourteen fifteen sixteen");
+    const QStringList cut = wrapBoardText(longText, font, area);
+    ASSERT_EQ(cut.size(), 3); // the half line is left out
+    EXPECT_TRUE(cut.back().endsWith(QChar(0x2026)));
+    for (const QString& line : cut) {
+        EXPECT_LE(fm.horizontalAdvance(line), area.width()) << line.toStdString();
+    }
+    const QStringList whole = wrapBoardText(QStringLiteral("one two"), font, area);
+    EXPECT_EQ(whole, QStringList{QStringLiteral("one two")});
+    const QStringList breaks =
+        wrapBoardText(QStringLiteral("a\r\nb\nc"), font, QSize(80, fm.height() * 3));
+    EXPECT_EQ(breaks, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_TRUE(wrapBoardText(longText, font, QSize(80, fm.height() - 1)).isEmpty());
+
+    const QString title = elideBoardTitle(longText, font, 60);
+    EXPECT_TRUE(title.endsWith(QChar(0x2026)));
+    EXPECT_LE(fm.horizontalAdvance(title), 60);
+    EXPECT_EQ(elideBoardTitle(QStringLiteral("Hi"), font, 60), QStringLiteral("Hi"));
+}
+
+// Renders a board of every feature to the file named by SV_BOARD_PNG, to look at.
+TEST(MindscapePaint, RendersADemoBoardWhenAsked) {
+    const QString path = qEnvironmentVariable("SV_BOARD_PNG");
+    if (path.isEmpty()) {
+        GTEST_SKIP() << "set SV_BOARD_PNG to a file name to render the demo board";
+    }
+    TMindscape board;
+    board.resize(QSize(640, 460));
+    board.setBackgroundColor(0xFFDCE6F0);
+    board.setIconList([](int index) {
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(index == 0 ? 0xFF3060C0 : 0xFFC04030);
+        return icon;
+    });
+    const QString texts[] = {
+        QStringLiteral("A short description."),
+        QStringLiteral("A longer description that wraps over several lines and is cut at the "
+                       "bottom of the box with an ellipsis because it does not fit."),
+        QString(),
+        QStringLiteral("Picture on the left of the text."),
+        QStringLiteral("Picture on top."),
+        QStringLiteral("No title bar here, only the body text of the box."),
+    };
+    for (int i = 0; i < 6; ++i) {
+        TmmObjectBase& box = board.AddBox(0, 0);
+        box.width = 150;
+        box.height = 125;
+        box.text = texts[i];
+        box.caption = i == 1 ? QStringLiteral("A title far too long for its title bar")
+                             : QStringLiteral("Box %1").arg(i + 1);
+        box.shadow = i != 2;
+        box.iconIndex = i % 2;
+        box.titleFont.bold = i == 0;
+        box.titleFont.color = i == 3 ? 0x000000C0 : qint32(0x80000008u);
+        if (i == 3 || i == 4) {
+            QImage pic(40, 30, QImage::Format_ARGB32);
+            pic.fill(0xFF40A040);
+            box.picture = pic;
+            box.hasPicture = true;
+            box.picturePlacement = i == 4 ? BoardPicture_Top : BoardPicture_Left;
+        }
+        if (i == 5) {
+            box.showTitle = false;
+            box.bodyColor = 0xC0FFE0E0;
+            box.borderColor = 0xFFC00000;
+            box.borderWidth = 1;
+        }
+    }
+    BoardMargins wide;
+    wide.horizontalGap = wide.verticalGap = 40;
+    board.setMargins(wide);
+    board.ArrangeBoxes();
+    board.UpdateScrollBars();
+    board.setHasFocus(true);
+    board.mouseDown(QPoint(30, 30), 1000);
+    board.mouseUp(QPoint(30, 30));
+    ASSERT_TRUE(board.PaintBoard().save(path));
+}
+
+} // namespace
+} // namespace sv
