@@ -257,9 +257,9 @@ struct ControlProperty {
 
 // A document held by a binary property of a control (an annotation's note, a text box).
 struct NestedDocument {
-    QString property{};               // e.g. "ZorvRVAnnotate", "ZorvRVDocument"
-    std::vector<Document> document{}; // exactly one element; a vector because Document is
-                                      // incomplete here
+    QString property{};             // e.g. "ZorvRVAnnotate", "ZorvRVDocument"
+    std::vector<Document> document; // exactly one element; a vector because Document is
+                                    // incomplete here
 
     bool operator==(const NestedDocument&) const;
 };
@@ -283,15 +283,15 @@ struct ControlItem {
 struct TableCell;
 
 struct TableRow {
-    std::vector<TableCell> cells{}; // cells covered by a merge are absent
-    int vAlign = 3;                 // 0 top, 1 middle, 2 bottom, 3 default
+    std::vector<TableCell> cells; // cells covered by a merge are absent
+    int vAlign = 3;               // 0 top, 1 middle, 2 bottom, 3 default
     bool pageBreakBefore = false;
 
     bool operator==(const TableRow&) const;
 };
 
 struct TableItem {
-    std::vector<TableRow> rows{};
+    std::vector<TableRow> rows;
     int columnCount = 0;
     int bestWidth = 0; // > 0 units, < 0 minus a percentage, 0 automatic
     quint32 color = kWhite;
@@ -350,10 +350,9 @@ struct Checkpoint {
 
 struct Item {
     Item() = default;
-    explicit Item(ItemContent c, ItemFlow f = ItemFlow::StartsParagraph, int paraStyle = 0)
-        : content(std::move(c)), flow(f), paragraphStyle(paraStyle) {}
+    explicit Item(ItemContent c, ItemFlow f = ItemFlow::StartsParagraph, int paraStyle = 0);
 
-    ItemContent content{};
+    ItemContent content;
     ItemFlow flow = ItemFlow::StartsParagraph;
     int paragraphStyle = 0; // the style of the paragraph the item belongs to
     bool pageBreakBefore = false;
@@ -429,6 +428,10 @@ struct TableCell {
 
     bool operator==(const TableCell&) const = default;
 };
+
+// Defined here, where every alternative of ItemContent is complete.
+inline Item::Item(ItemContent c, ItemFlow f, int paraStyle)
+    : content(std::move(c)), flow(f), paragraphStyle(paraStyle) {}
 
 inline bool TableRow::operator==(const TableRow& o) const {
     return cells == o.cells && vAlign == o.vAlign && pageBreakBefore == o.pageBreakBefore;

@@ -40,7 +40,6 @@ constexpr int kOptLineBreak = 4;
 constexpr int kOptUnicode = 8;
 
 // Save formats: how the data lines of a record are stored.
-constexpr int kSaveHex = 0;
 constexpr int kSaveNotStored = 1;
 constexpr int kSaveBlob = 2;
 constexpr int kSaveUnicodeHex = 3;
