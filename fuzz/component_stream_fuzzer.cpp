@@ -53,5 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
+
+    // The binary property layouts, straight from the bytes.
+    if (const auto graphic = sv::readPictureData(bytes)) {
+        if (graphic->className.isEmpty() || graphic->data.size() >= bytes.size()) {
+            std::abort();
+        }
+    }
+    if (sv::unwrapGraphicData(bytes).size() > bytes.size()) {
+        std::abort();
+    }
+    if (const auto bitmap = sv::readPaintBitmap(bytes)) {
+        if (bitmap->pixels.size() != qsizetype(bitmap->width) * bitmap->height * 4) {
+            std::abort();
+        }
+    }
     return 0;
 }

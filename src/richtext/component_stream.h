@@ -235,6 +235,21 @@ Expected<ComponentValue, QString> readComponentValue(QByteArrayView bytes,
 Expected<ComponentCollection, QString> readComponentCollection(QByteArrayView bytes,
                                                                QStringList* warnings = nullptr);
 
+// A picture held by a binary property such as "Picture.Data": the graphic class name
+// (TBitmap, TJPEGImage, TPngImage, ...) and the graphic's file image.
+struct StoredGraphic {
+    QByteArray className;
+    QByteArray data;
+
+    bool operator==(const StoredGraphic& other) const = default;
+};
+// Reads "Picture.Data": class name, then the graphic. Nothing for an empty class name (no
+// graphic) or a name longer than the bytes.
+std::optional<StoredGraphic> readPictureData(QByteArrayView bytes);
+// A graphic's own data as graphic classes store it, with or without a 32-bit size in
+// front ("Bitmap.Data", "Glyph.Data"): the file image, the size dropped when it matches.
+QByteArray unwrapGraphicData(QByteArrayView bytes);
+
 // Colour and charset identifiers of the stream (clRed, clWindowText, RUSSIAN_CHARSET...).
 std::optional<quint32> colorFromIdent(QByteArrayView name);
 std::optional<QByteArray> identFromColor(quint32 tcolor);

@@ -3,6 +3,8 @@
 #include "publication/limits.h"
 #include "support/component_stream_writer.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -559,6 +561,38 @@ TEST(ComponentStream, OutOfStepStreamsStopAtTheFault) {
             EXPECT_TRUE(read->children.empty());
         }
     }
+}
+
+TEST(ComponentStream, PicturePropertiesYieldTheGraphicFile) {
+    const QByteArray bmp = QByteArray("BM") + QByteArray(20, '\x01');
+    const QByteArray png = QByteArray("\x89PNG\r\n", 6);
+    auto sized = [](const QByteArray& bytes) {
+        QByteArray out(4, '\0');
+        qToLittleEndian<qint32>(qint32(bytes.size()), out.data());
+        return out + bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        std::optional<StoredGraphic> graphic;
+    };
+    const Case cases[] = {
+        {"bitmap behind its size", "\x07TBitmap" + sized(bmp), StoredGraphic{"TBitmap", bmp}},
+        {"png bare", "\x09TPngImage" + png, StoredGraphic{"TPngImage", png}},
+        {"size that does not match", "\x07TBitmap" + sized(bmp) + "x",
+         StoredGraphic{"TBitmap", sized(bmp) + "x"}},
+        {"unknown format kept whole", "\x05TIcoX" + sized("abc"),
+         StoredGraphic{"TIcoX", sized("abc")}},
+        {"no graphic", QByteArray(1, '\0'), std::nullopt},
+        {"name beyond the bytes", QByteArray("\x09TBit"), std::nullopt},
+        {"empty", QByteArray(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readPictureData(c.stored), c.graphic);
+    }
+    EXPECT_EQ(unwrapGraphicData(sized(bmp)), bmp);
+    EXPECT_EQ(unwrapGraphicData(bmp), bmp);
 }
 
 } // namespace
