@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
@@ -34,6 +36,17 @@ QObject* answerNextModal(std::function<void(QWidget*)> answer) {
         timer->stop();
         timer->deleteLater();
         answer(modal);
+        // An answer that did not close the modal would block the test for good: close it
+        // after a while, so that the test fails instead of hanging.
+        QTimer::singleShot(5000, qApp, [watched = QPointer<QWidget>(modal)] {
+            if (watched && watched->isVisible()) {
+                if (auto* dialog = qobject_cast<QDialog*>(watched.data())) {
+                    dialog->done(QDialog::Rejected);
+                } else {
+                    watched->close();
+                }
+            }
+        });
     });
     timer->start();
     return timer;

@@ -1,6 +1,7 @@
 #include "app/widgets/main_reader_form.h"
 
 #include "app/reader_settings.h"
+#include "app/widgets/instance_guard.h"
 #include "app_widgets_test_support.h"
 #include "support/publication_writer.h"
 
@@ -77,6 +78,9 @@ private slots:
     void truncatedPublicationIsReportedAndKeepsItsNotes();
     void loadsTheAppendedPublicationWhenNoFileIsNamed();
     void namedFileThatFailsDoesNotFallBackToTheAppendedOne();
+    void ownSwitchesActOnceShown_data();
+    void ownSwitchesActOnceShown();
+    void handOffActsOnTheStoredSwitchesOnly();
     void saveAsExeNeedsAPublicationFile();
     void savedBookStartsAndOpensItsPublication();
 };
@@ -402,6 +406,66 @@ void MainReaderFormTest::namedFileThatFailsDoesNotFallBackToTheAppendedOne() {
     QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
 }
 
+void MainReaderFormTest::ownSwitchesActOnceShown_data() {
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("search");
+    QTest::newRow("goto") << QStringList{"book.svp", "-goto", "12"} << "scrivolo://go.12"
+                          << "";
+    QTest::newRow("first switch with a value wins")
+        << QStringList{"book.svp", "-goto", "12", "-search", "cat"} << "scrivolo://go.12"
+        << "";
+    QTest::newRow("id") << QStringList{"-id", "7"} << "scrivolo://id.7"
+                        << "";
+    QTest::newRow("search") << QStringList{"-search", "red roses"} << ""
+                            << "red roses";
+    QTest::newRow("switch without a value") << QStringList{"book.svp", "-goto"} << ""
+                                            << "";
+    QTest::newRow("switches are case-sensitive") << QStringList{"-GOTO", "12"} << ""
+                                                 << "";
+}
+
+void MainReaderFormTest::ownSwitchesActOnceShown() {
+    QFETCH(QStringList, params);
+    QFETCH(QString, link);
+    QFETCH(QString, search);
+    TMainReaderForm form({QStringLiteral("/x/svreader"), params});
+    QVERIFY(form.lastLinkRequest().isEmpty()); // not before the window is shown
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (link.isEmpty() && search.isEmpty()) {
+        QCoreApplication::processEvents(); // runs the queued call made by the show
+        QCOMPARE(form.lastLinkRequest(), link);
+        QCOMPARE(form.lastSearchRequest(), search);
+        return;
+    }
+    QTRY_COMPARE(form.lastLinkRequest(), link);
+    QTRY_COMPARE(form.lastSearchRequest(), search);
+    if (!search.isEmpty()) {
+        QCOMPARE(form.navigatorTabs()->currentIndex(), 2);
+    }
+}
+
+void MainReaderFormTest::handOffActsOnTheStoredSwitchesOnly() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Garden.svp"));
+    QVERIFY(sv::test::writePublication(gardenWriter(), path));
+    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+
+    // Word 0 of the hand-off value is never a switch.
+    writeLastParams(QStringLiteral("-goto 12 "));
+    form.handOff();
+    QVERIFY(form.lastLinkRequest().isEmpty());
+
+    // A file named in a hand-off is not opened; a quoted value arrives whole.
+    writeLastParams(path + QStringLiteral(" -search \"red roses\" "));
+    form.handOff();
+    QCOMPARE(form.lastSearchRequest(), QStringLiteral("red roses"));
+    QCOMPARE(form.navigatorTabs()->currentIndex(), 2);
+    QVERIFY(!form.publication().has_value());
+    QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
+}
+
 void MainReaderFormTest::saveAsExeNeedsAPublicationFile() {
     TMainReaderForm form({QStringLiteral(SVREADER_BINARY), {QStringLiteral("-canexe")}});
     bool asked = false;
@@ -409,8 +473,8 @@ void MainReaderFormTest::saveAsExeNeedsAPublicationFile() {
         asked = true;
         static_cast<QDialog*>(modal)->reject();
     });
+    // A dialog would have been answered inside the command, before it returned.
     form.SaveAsExeCommand();
-    QTest::qWait(100);
     delete watcher.data();
     QVERIFY(!asked);
 }
