@@ -1,7 +1,9 @@
 // Every RTF file of the conformance corpus must load, and its text must match the plain
 // text LibreOffice exports from it (tests/data/rtf-reference), word for word, apart from
-// the differences listed below with their reasons.
+// the differences listed below with their reasons. Our text is the page text the search
+// reads (the plain-text export).
 
+#include "richtext/plain_text.h"
 #include "richtext/rtf_reader.h"
 #include "support/test_support.h"
 
@@ -18,25 +20,6 @@ namespace {
 QString referenceDir() {
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
            QStringLiteral("/../../data/rtf-reference");
-}
-
-void appendText(const Document& doc, QString& out) {
-    for (const Item& item : doc.items) {
-        if (item.flow != ItemFlow::ContinuesLine) {
-            out += u'\n';
-        }
-        if (const TextItem* text = item.text()) {
-            out += text->text;
-        } else if (std::holds_alternative<TabItem>(item.content)) {
-            out += u'\t';
-        } else if (const auto* table = std::get_if<TableItem>(&item.content)) {
-            for (const TableRow& row : table->rows) {
-                for (const TableCell& cell : row.cells) {
-                    appendText(cell.content, out);
-                }
-            }
-        }
-    }
 }
 
 QStringList words(const QString& text) {
@@ -75,6 +58,11 @@ const KnownDifference kKnownDifferences[] = {
     {"rtfpipe/Test01.rtf", QStringLiteral("[G][\u0393]"), QStringLiteral("[\u0393]"),
      "\\upr holds one text twice (8-bit and \\ud Unicode); LibreOffice shows both, we read "
      "only the Unicode form, as a Unicode reader should"},
+    {"rtf.js/sample.rtf", QStringLiteral("bit of hidden text"), QStringLiteral("bit of text"),
+     "hidden text (\\v): LibreOffice exports it, the page text leaves it out"},
+    {"rtfpipe/Issue51.rtf", QStringLiteral("reeI&W"), QStringLiteral("I&W"),
+     "hidden text, as above"},
+    {"rtfpipe/Issue51.rtf", QStringLiteral("\nxnu"), QStringLiteral("\n"), "hidden text, as above"},
     {"rtfpipe/Issue46.rtf", QStringLiteral("(J)"), QStringLiteral("(\uF04A)"),
      "a Wingdings character: LibreOffice writes the byte as a letter, we put it in the "
      "private area where symbol fonts' characters live"},
@@ -104,8 +92,7 @@ TEST(RtfCorpus, EveryFileLoadsAndMatchesTheReferenceText) {
                 reference.replace(d.reference, d.ours);
             }
         }
-        QString ours;
-        appendText(result->document, ours);
+        const QString ours = exportPlainText(result->document);
         const QStringList expected = words(reference.remove(QChar(0xFEFF)));
         const QStringList actual = words(ours);
         qsizetype i = 0;
