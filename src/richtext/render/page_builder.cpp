@@ -20,8 +20,8 @@ namespace {
 
 // Stored lengths are pixels of a 96 dpi screen, or twips (1/1440 inch).
 constexpr qreal kTwipsPerPixel = 1440.0 / 96.0;
-// Inline boxes and pictures larger than this (in pixels) are shrunk to it: Qt's layout
-// works in 26.6 fixed point and a hostile size would overflow it.
+// Inline boxes, pictures and style lengths beyond this (in pixels) are cut to it: Qt's
+// layout works in 26.6 fixed point and a hostile length would overflow it.
 constexpr qreal kMaxBoxSide = 16384;
 // Largest point size we lay out; Qt's glyph caches fail on fonts far beyond it.
 constexpr int kMaxPointSize = 1600;
@@ -211,7 +211,8 @@ PageBuilder::PageBuilder(PageDocument& page, const Document& model, const PageBu
     : m_page(page), m_model(model), m_options(options) {}
 
 qreal PageBuilder::px(int length) const {
-    return m_model.lengthsInTwips ? length / kTwipsPerPixel : qreal(length);
+    const qreal pixels = m_model.lengthsInTwips ? length / kTwipsPerPixel : qreal(length);
+    return std::clamp(pixels, -kMaxBoxSide, kMaxBoxSide);
 }
 
 PageBuilder::Styles PageBuilder::makeStyles(const StyleSheet& sheet) const {
@@ -679,6 +680,10 @@ void PageBuilder::addTable(const Item& item, const TableItem& table, const Style
         span.start = start;
         span.end = end;
     };
+    if (depth >= kMaxTableNesting) {
+        addFlattenedTable(table, styles, path, spanIndex, depth);
+        return;
+    }
     const int rows = int(std::min<size_t>(table.rows.size(), size_t(kMaxTableGridCells)));
 
     // Place the stored cells on the grid; cells covered by a merge are absent, so a cell
@@ -689,7 +694,7 @@ void PageBuilder::addTable(const Item& item, const TableItem& table, const Style
     std::vector<Placed> placed;
     std::vector<std::vector<bool>> used(static_cast<size_t>(rows));
     int columns = 0;
-    bool tooLarge = depth >= limits::kMaxNestingDepth;
+    bool tooLarge = false;
     for (int r = 0; r < rows && !tooLarge; ++r) {
         const TableRow& row = table.rows[size_t(r)];
         int column = 0;
@@ -750,6 +755,23 @@ void PageBuilder::addTable(const Item& item, const TableItem& table, const Style
     } else if (table.bestWidth < 0) {
         format.setWidth(QTextLength(QTextLength::PercentageLength,
                                     std::min<qint64>(-qint64(table.bestWidth), 100)));
+    }
+    // Widths asked for by single-column cells become the columns' widths.
+    QList<QTextLength> widths(columns);
+    bool anyWidth = false;
+    for (const Placed& p : placed) {
+        const int best = table.rows[size_t(p.row)].cells[size_t(p.cellIndex)].bestWidth;
+        if (p.columnSpan != 1 || best == 0 ||
+            widths[p.column].type() != QTextLength::VariableLength) {
+            continue;
+        }
+        widths[p.column] = best > 0 ? QTextLength(QTextLength::FixedLength, px(best))
+                                    : QTextLength(QTextLength::PercentageLength,
+                                                  std::min<qint64>(-qint64(best), 100));
+        anyWidth = true;
+    }
+    if (anyWidth) {
+        format.setColumnWidthConstraints(widths);
     }
     QTextTable* qtTable = m_cursor.insertTable(rows, columns, format);
     if (item.checkpoint) {
@@ -814,6 +836,27 @@ void PageBuilder::addTable(const Item& item, const TableItem& table, const Style
     m_freshBlock = true;
     m_needBlock = false;
     finish(end);
+}
+
+void PageBuilder::addFlattenedTable(const TableItem& table, const Styles& styles,
+                                    const ItemPath& path, int spanIndex, int depth) {
+    const int start = m_cursor.position();
+    m_needBlock = !m_freshBlock;
+    if (depth < limits::kMaxNestingDepth) {
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const TableRow& row = table.rows[r];
+            for (size_t c = 0; c < row.cells.size(); ++c) {
+                ItemPath cellPath = path;
+                cellPath << int(r) << int(c);
+                m_needBlock = !m_freshBlock;
+                addItems(row.cells[c].content, styles, cellPath, spanIndex, depth + 1);
+            }
+        }
+    }
+    ItemSpan& span = m_page.m_spans[size_t(spanIndex)];
+    span.start = start;
+    span.end = m_cursor.position();
+    m_needBlock = !m_freshBlock;
 }
 
 } // namespace sv

@@ -4,6 +4,7 @@
 #include "richtext/render/inline_box_object.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -300,6 +301,72 @@ TEST(PageDocument, FindsTheItemUnderAPoint) {
     EXPECT_EQ(page->findItemAt(QPointF(second.right() + 100, second.center().y())), nullptr);
 }
 
+class SolidImageList : public ImageListProvider {
+public:
+    QSize imageSize(int tag) const override { return tag == 7 ? QSize(24, 24) : QSize(); }
+    QImage image(int tag, int index) const override {
+        QImage image(imageSize(tag), QImage::Format_ARGB32);
+        image.fill(index == 1 ? Qt::green : Qt::red);
+        return image;
+    }
+};
+
+TEST(PageDocument, PaintsImageListPicturesAndControlBoxes) {
+    ControlItem control;
+    control.width = 40;
+    control.height = 30;
+    const Document doc =
+        pageWith({Item(ImageListItem{false, 7, 1, 1}), Item(control, ItemFlow::ContinuesLine),
+                  Item(ImageListItem{false, 9, 1, 1}, ItemFlow::ContinuesLine)});
+    const SolidImageList lists;
+    PageBuildOptions options;
+    options.imageLists = &lists;
+    const auto page = laidOut(doc, 600, options);
+    QImage canvas(600, 100, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        page->textDocument()->drawContents(&painter);
+    }
+    // Pixels of the canvas in `rect` (an item's piece of its line) that are not white.
+    const auto inked = [&](const QRectF& rect, QColor colour = QColor()) {
+        int count = 0;
+        for (int y = int(rect.top()); y < int(rect.bottom()); ++y) {
+            for (int x = int(rect.left()); x < int(rect.right()); ++x) {
+                const QColor c = canvas.pixelColor(x, y);
+                count += colour.isValid() ? c == colour : c != QColor(Qt::white);
+            }
+        }
+        return count;
+    };
+    const QRectF bullet = page->itemRect(page->spans()[0]);
+    EXPECT_EQ(bullet.width(), 24);
+    EXPECT_EQ(inked(bullet, Qt::green), 24 * 24);
+    // The control: an empty box of 40 x 30 with a frame.
+    const QRectF box = page->itemRect(page->spans()[1]);
+    EXPECT_EQ(box.width(), 40);
+    EXPECT_EQ(inked(box), 2 * 40 + 2 * 28);
+    // A list the provider does not know keeps the default size and draws nothing.
+    const QRectF unknown = page->itemRect(page->spans()[2]);
+    EXPECT_EQ(unknown.width(), 16);
+    EXPECT_EQ(inked(unknown), 0);
+}
+
+Item nestedTables(int depth, const QString& text) {
+    Item nested = textItem(text);
+    for (int level = 0; level < depth; ++level) {
+        TableItem table;
+        table.columnCount = 1;
+        TableRow row;
+        TableCell cell;
+        cell.content.items.push_back(nested);
+        row.cells.push_back(cell);
+        table.rows = {row};
+        nested = Item(table);
+    }
+    return nested;
+}
+
 TEST(PageDocument, HostileTablesAndStylesDoNotBreakTheBuild) {
     TableItem table;
     table.columnCount = 1 << 30;
@@ -318,6 +385,38 @@ TEST(PageDocument, HostileTablesAndStylesDoNotBreakTheBuild) {
     EXPECT_EQ(page->spans()[1].start, page->spans()[1].end - 12);
     EXPECT_EQ(formatAt(*page, page->spans()[1].start).fontPointSize(), 10);
     EXPECT_EQ(page->spans()[2].start, page->spans()[2].end); // a list that does not exist
+
+    // Lengths and sizes far beyond any page, and tables nested past the depth limit.
+    Document huge = pageWith({textItem("huge", 6, ItemFlow::StartsParagraph, 4)});
+    TextStyle giant;
+    giant.size = 1 << 30;
+    huge.styles.textStyles.append(giant);
+    ParagraphStyle wide;
+    wide.leftIndent = wide.rightIndent = wide.spaceBefore = 1 << 30;
+    wide.firstIndent = -(1 << 30);
+    wide.lineSpacingType = 3;
+    wide.lineSpacing = 1 << 30;
+    huge.styles.paragraphStyles.append(wide);
+    PictureItem picture;
+    picture.width = picture.height = 1 << 30;
+    huge.items.push_back(Item(picture));
+    huge.items.push_back(nestedTables(80, "lost"));
+    const auto hugePage = laidOut(huge);
+    EXPECT_GT(hugePage->textDocument()->documentLayout()->documentSize().height(), 0);
+    EXPECT_LT(hugePage->spans().size(), 80u); // cut off at the nesting limit
+    EXPECT_FALSE(hugePage->rawText().contains("lost"));
+
+    // Tables nested deeper than Qt lays out in time keep their text as paragraphs.
+    const auto deep = laidOut(pageWith({nestedTables(12, "deepest"), textItem("after")}));
+    EXPECT_GT(deep->textDocument()->documentLayout()->documentSize().height(), 0);
+    ItemPath deepestPath{0};
+    for (int level = 0; level < 12; ++level) {
+        deepestPath << 0 << 0 << 0;
+    }
+    const ItemSpan* deepest = deep->findSpan(deepestPath);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(spanText(*deep, *deepest), "deepest");
+    EXPECT_EQ(spanText(*deep, *deep->findSpan({1})), "after");
 
     Document empty;
     const auto blank = laidOut(empty);
