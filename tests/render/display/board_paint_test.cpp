@@ -1,3 +1,4 @@
+#include "display/render/board_colors.h"
 #include "display/render/mindscape.h"
 
 #include <QFontMetrics>
@@ -213,6 +214,40 @@ TEST(MindscapeText, BodyTextWrapsAndEndsWithAnEllipsisWhenCut) {
     EXPECT_TRUE(title.endsWith(QChar(0x2026)));
     EXPECT_LE(fm.horizontalAdvance(title), 60);
     EXPECT_EQ(elideBoardTitle(QStringLiteral("Hi"), font, 60), QStringLiteral("Hi"));
+}
+
+TEST(BoardColors, WindowsValuesAndSystemColours) {
+    struct Case {
+        const char* name;
+        qint32 value;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"red in the low byte", 0x000000FF, QColor(255, 0, 0)},
+        {"blue in the third byte", 0x00FF0000, QColor(0, 0, 255)},
+        {"mixed", 0x00336699, QColor(0x99, 0x66, 0x33)},
+        {"window text, top bit form", qint32(0x80000008u), systemColor(kSysColorWindowText)},
+        {"window text, 0xFF form", qint32(0xFF000008u), systemColor(kSysColorWindowText)},
+        {"highlight", qint32(0x8000000Du), systemColor(kSysColorHighlight)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(colorFromWindowsValue(c.value), c.expected);
+    }
+    EXPECT_EQ(systemColor(200), QColor(Qt::black)); // no such index
+    EXPECT_EQ(systemColor(kSysColorHighlight).alpha(), 255);
+
+    // The title is drawn in its font colour.
+    OneBox f;
+    f.box->caption = QStringLiteral("\u2588\u2588\u2588\u2588");
+    f.box->titleFont.color = 0x000000FF;
+    f.box->titleFont.pointSize = 14;
+    const QImage& img = f.board.PaintBoard();
+    int red = 0;
+    for (int x = 52; x < 148; ++x) {
+        red += img.pixel(x, 50) == 0xFFFF0000u ? 1 : 0;
+    }
+    EXPECT_GT(red, 5);
 }
 
 // Renders a board of every feature to the file named by SV_BOARD_PNG, to look at.
