@@ -345,12 +345,12 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
         return out;
     };
     QByteArray hugePsp = psp(1, 1, 2, {QByteArray("x"), QByteArray("x"), QByteArray("x")}, {});
-    const qsizetype attributesAt = hugePsp.indexOf("~BK\0\x11\0", 0) + 10;
+    const qsizetype attributesAt = hugePsp.indexOf(QByteArrayView("~BK\0\x11\0", 6)) + 10;
     qToLittleEndian<qint32>(16384, hugePsp.data() + attributesAt + 4);
     qToLittleEndian<qint32>(16384, hugePsp.data() + attributesAt + 8);
     const QByteArray hugeGif("GIF89a\xff\xff\xff\xff\x00\x00\x00,\0\0\0\0\xff\xff\xff\xff\0\x02\x02"
                              "D\x01\0;",
-                             32);
+                             29);
 
     struct Case {
         const char* name;
