@@ -23,4 +23,7 @@ constexpr qint64 kMaxPicturePixels = qint64(16384) * 16384;
 // pixels wide, and the clamp keeps the board's sums inside int.
 constexpr int kMaxBoardCoordinate = 1 << 20;
 
+// Columns of an RTF table: Word allows 63, a wider grid only comes from hostile input.
+constexpr int kMaxTableColumns = 256;
+
 } // namespace sv::limits

@@ -438,8 +438,6 @@ const KeywordTable& keywords() {
 constexpr int kTwipsPerPixel = 15; // 1440 twips per inch, 96 pixels per inch
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMaxRunBytes = 1 << 16; // decode long runs in pieces; keeps buffers small
-// Word allows 63 columns; a wider grid only comes from hostile input.
-constexpr int kMaxTableColumns = 256;
 
 int toPixels(qint64 twips) {
     return int(std::clamp<qint64>(twips / kTwipsPerPixel, -1000000, 1000000));
@@ -1217,7 +1215,7 @@ void RtfReader::onWord(const RtfToken& t) {
         def.pending = CellDef();
         def.borderPending = false;
         // Every row copies its definition: an endless one would make that quadratic.
-        if (def.cells.size() < size_t(kMaxTableColumns)) {
+        if (def.cells.size() < size_t(limits::kMaxTableColumns)) {
             def.cells.push_back(cell);
         }
         break;
@@ -1778,14 +1776,14 @@ Item RtfReader::buildTable(TableBuild&& table) {
     std::vector<qint64> edges;
     for (size_t r = 0; r < table.rows.size(); ++r) {
         RowBuild& row = table.rows[r];
-        if (row.cells.size() > size_t(kMaxTableColumns)) {
-            Flow& last = row.cells[kMaxTableColumns - 1];
-            for (size_t c = kMaxTableColumns; c < row.cells.size(); ++c) {
+        if (row.cells.size() > size_t(limits::kMaxTableColumns)) {
+            Flow& last = row.cells[limits::kMaxTableColumns - 1];
+            for (size_t c = limits::kMaxTableColumns; c < row.cells.size(); ++c) {
                 for (Item& item : row.cells[c].doc.items) {
                     last.doc.items.push_back(std::move(item));
                 }
             }
-            row.cells.resize(kMaxTableColumns);
+            row.cells.resize(limits::kMaxTableColumns);
         }
         qint64 left = row.def.left;
         for (size_t c = 0; c < row.cells.size(); ++c) {
@@ -1800,8 +1798,8 @@ Item RtfReader::buildTable(TableBuild&& table) {
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    if (edges.size() > size_t(kMaxTableColumns)) {
-        edges.resize(kMaxTableColumns);
+    if (edges.size() > size_t(limits::kMaxTableColumns)) {
+        edges.resize(limits::kMaxTableColumns);
     }
     const int columns = std::max(1, int(edges.size()));
     auto columnOf = [&](qint64 edge) {

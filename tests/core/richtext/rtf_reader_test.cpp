@@ -254,6 +254,27 @@ TEST(RtfReader, ReadsTablesWithMergedCellsAndNestedTables) {
     EXPECT_TRUE(nestedCell.styles.textStyles.isEmpty());
 }
 
+TEST(RtfReader, CapsTableColumnsAndKeepsTheTextOfCellsPastTheCap) {
+    QByteArray rtf = "{\\rtf1\\trowd";
+    const int cells = limits::kMaxTableColumns + 44;
+    for (int i = 1; i <= cells; ++i) {
+        rtf += "\\cellx" + QByteArray::number(i * 100);
+    }
+    rtf += "\\pard\\intbl ";
+    for (int i = 1; i <= cells; ++i) {
+        rtf += "c" + QByteArray::number(i) + "\\cell ";
+    }
+    rtf += "\\row}";
+    const Document doc = readOrFail(rtf).document;
+    ASSERT_EQ(doc.items.size(), 1u);
+    const auto& table = std::get<TableItem>(doc.items[0].content);
+    EXPECT_EQ(table.columnCount, limits::kMaxTableColumns);
+    ASSERT_EQ(table.rows.at(0).cells.size(), size_t(limits::kMaxTableColumns));
+    const QString last = textOf(table.rows[0].cells.back().content);
+    EXPECT_TRUE(last.startsWith("c" + QString::number(limits::kMaxTableColumns)));
+    EXPECT_TRUE(last.endsWith("c" + QString::number(cells))) << last.toStdString();
+}
+
 QByteArray hex(const QByteArray& bytes) {
     return bytes.toHex();
 }
