@@ -189,7 +189,7 @@ bool TmmObjectBase::cornerSquareContains(QPoint p) const {
 }
 
 TmmObjectBase::ShadowKey TmmObjectBase::currentShadowKey() const {
-    return ShadowKey{width, height, shadowBlur, shadowColor};
+    return ShadowKey{width, height, shadowBlur, std::clamp(shadowAlpha, 0, 255), shadowColor};
 }
 
 bool TmmObjectBase::shadowBuilt() const {
@@ -227,6 +227,21 @@ const QImage& TmmObjectBase::shadowImage() {
             m_shadow = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
             m_shadow.fill(0);
         }
+        // The shadow's opacity goes into the cached pixels once: drawing with a painter
+        // opacity would cost a slower blend on every paint.
+        const quint32 alpha = quint32(m_shadowKey.alpha);
+        if (alpha < 255) {
+            for (int y = 0; y < m_shadow.height(); ++y) {
+                auto* row = reinterpret_cast<quint32*>(m_shadow.scanLine(y));
+                for (int x = 0; x < m_shadow.width(); ++x) {
+                    const quint32 p = row[x];
+                    const quint32 rb = ((p & 0x00FF00FFu) * alpha + 0x00800080u);
+                    const quint32 ag = (((p >> 8) & 0x00FF00FFu) * alpha + 0x00800080u);
+                    row[x] = ((((rb >> 8) & 0x00FF00FFu) + rb) >> 8 & 0x00FF00FFu) |
+                             ((((ag >> 8) & 0x00FF00FFu) + ag) & 0xFF00FF00u);
+                }
+            }
+        }
     }
     return m_shadow;
 }
@@ -246,11 +261,9 @@ bool TmmObjectBase::paint(QPainter& p, QPoint scroll, QSize buffer) {
 
     if (shadow) {
         const QImage& img = shadowImage();
-        if (img.width() > 1) {
-            p.setOpacity(double(std::clamp(shadowAlpha, 0, 255)) / 255.0);
+        if (img.width() > 1 && m_shadowKey.alpha > 0) {
             p.drawImage(
                 QPoint(l + shadowOffsetX - kShadowMargin, t + shadowOffsetY - kShadowMargin), img);
-            p.setOpacity(1.0);
         }
     }
 

@@ -107,8 +107,9 @@ public:
     // Whether p lies in the 18 x 18 square at the box's top-left corner.
     bool cornerSquareContains(QPoint p) const;
 
-    // The cached shadow (width + 50) x (height + 50), premultiplied, built when missing or
-    // when the size, colour or blur changed since it was built.
+    // The cached shadow as drawn: (width + 50) x (height + 50), premultiplied, with the
+    // shadow alpha applied; built when missing or when the size, colour, blur or alpha
+    // changed since it was built.
     const QImage& shadowImage();
     bool shadowBuilt() const;
     // Builds the shadow image as stored (straight ARGB) without touching the cache.
@@ -120,7 +121,7 @@ public:
 
 private:
     struct ShadowKey {
-        int width = -1, height = -1, blur = 0;
+        int width = -1, height = -1, blur = 0, alpha = 0;
         quint32 color = 0;
         bool operator==(const ShadowKey&) const = default;
     };
