@@ -1063,6 +1063,19 @@ Document Parser::readNested(QByteArrayView bytes, const StyleSheet* enclosing) {
     Parser nested(bytes, m_options, m_depth + 1, enclosing, m_warnings);
     bool complete = true;
     Document doc = nested.run(&complete);
+    if (enclosing && !(doc.styles.textStyles.isEmpty() && doc.styles.paragraphStyles.isEmpty())) {
+        // A cell with a sheet of its own: whatever it lacks comes from around it, so that
+        // every sheet below is whole.
+        if (doc.styles.textStyles.isEmpty()) {
+            doc.styles.textStyles = enclosing->textStyles;
+        }
+        if (doc.styles.paragraphStyles.isEmpty()) {
+            doc.styles.paragraphStyles = enclosing->paragraphStyles;
+        }
+        if (doc.styles.listStyles.isEmpty()) {
+            doc.styles.listStyles = enclosing->listStyles;
+        }
+    }
     if (!enclosing) {
         if (doc.styles.textStyles.isEmpty()) {
             doc.styles.textStyles = defaultStyleSheet().textStyles;
@@ -1375,6 +1388,53 @@ void Parser::readLayout(const QByteArray& payload) {
     }
 }
 
+// Style records may come after items that used the sheet in force then; once everything
+// is read, style numbers that the final sheet lacks become 0 (list styles: none), at every
+// depth. `enclosing` is the sheet of the document around a table cell.
+void clampStyleNumbers(Document& doc, const StyleSheet* enclosing, int depth) {
+    if (depth > limits::kMaxNestingDepth) {
+        return;
+    }
+    const StyleSheet& sheet =
+        doc.styles.textStyles.isEmpty() && enclosing ? *enclosing : doc.styles;
+    const qsizetype texts = sheet.textStyles.size();
+    const qsizetype paragraphs = sheet.paragraphStyles.size();
+    const qsizetype lists = sheet.listStyles.size();
+    auto clampText = [&](int& style) {
+        if (style < 0 || style >= texts) {
+            style = 0;
+        }
+    };
+    for (Item& item : doc.items) {
+        if (item.paragraphStyle < 0 || item.paragraphStyle >= paragraphs) {
+            item.paragraphStyle = 0;
+        }
+        if (auto* text = std::get_if<TextItem>(&item.content)) {
+            clampText(text->textStyle);
+        } else if (auto* tab = std::get_if<TabItem>(&item.content)) {
+            clampText(tab->textStyle);
+        } else if (auto* label = std::get_if<LabelItem>(&item.content)) {
+            clampText(label->textStyle);
+        } else if (auto* marker = std::get_if<ListMarkerItem>(&item.content)) {
+            if (marker->listStyle >= lists) {
+                marker->listStyle = lists > 0 ? 0 : -1;
+            }
+        } else if (auto* table = std::get_if<TableItem>(&item.content)) {
+            for (TableRow& row : table->rows) {
+                for (TableCell& cell : row.cells) {
+                    clampStyleNumbers(cell.content, &sheet, depth + 1);
+                }
+            }
+        } else if (auto* control = std::get_if<ControlItem>(&item.content)) {
+            for (NestedDocument& nested : control->documents) {
+                for (Document& d : nested.document) {
+                    clampStyleNumbers(d, nullptr, depth + 1);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 const QStringList& knownPictureClasses() {
@@ -1404,6 +1464,7 @@ RvfReadResult readRvf(QByteArrayView bytes, const RvfReadOptions& options) {
     if (doc.styles.paragraphStyles.isEmpty()) {
         doc.styles.paragraphStyles = defaultStyleSheet().paragraphStyles;
     }
+    clampStyleNumbers(doc, nullptr, 0);
     return result;
 }
 

@@ -164,6 +164,20 @@ TEST(RvfReader, AppliesTheLoadSettingsForUnknownParts) {
     EXPECT_FALSE(r.warnings.isEmpty());
 }
 
+TEST(RvfReader, StyleRecordsAfterItemsLeaveNoStyleNumberOutOfRange) {
+    // Found by fuzzing: items read against the default sheet, then a sheet of one style.
+    QByteArray bytes = crlf({"-8 1 3 1", "5 1 3 0 0 0", "jump text", "-11 0 0 0 0 0 0 0 1 0"});
+    const qsizetype stylesAt = kWorkedExample.indexOf("-9 2 0 0 0 0 2");
+    const qsizetype stylesEnd = kWorkedExample.indexOf("0 1 0 0 0 0");
+    bytes += kWorkedExample.sliced(stylesAt, stylesEnd - stylesAt); // one paragraph style
+    const RvfReadResult r = readRvf(bytes);
+    ASSERT_EQ(r.document.items.size(), 2u);
+    EXPECT_EQ(r.document.styles.paragraphStyles.size(), 1);
+    EXPECT_EQ(r.document.items[0].paragraphStyle, 0);
+    EXPECT_EQ(r.document.items[0].text()->textStyle, 5); // the default sheet stayed
+    EXPECT_EQ(std::get<ListMarkerItem>(r.document.items[1].content).listStyle, -1);
+}
+
 TEST(RvfReader, ReadsLegacyStreamsWithoutVersionAndOtherLineEnds) {
     // No version record: RVF 1.0, no item-options field; LF and bare CR line ends.
     const QByteArray bytes = "0 2 0 0 7\nOne\rTwo\n1 1 -1 0 0\nthree";
