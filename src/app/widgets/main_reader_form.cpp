@@ -551,10 +551,11 @@ void TMainReaderForm::OpenPublicationCommand() {
     dialog.setDefaultSuffix(QStringLiteral("svp"));
     dialog.setNameFilters(kOpenFilters);
     dialog.selectNameFilter(kOpenFilters.value(m_openFilterIndex - 1, kOpenFilters.first()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::optional<QString> answer = runFileDialog(dialog);
+    if (!answer) {
         return;
     }
-    const QString chosen = dialog.selectedFiles().first();
+    const QString chosen = *answer;
     m_openFilterIndex = int(kOpenFilters.indexOf(dialog.selectedNameFilter())) + 1;
     if (m_openFilterIndex < 1) {
         m_openFilterIndex = 1;
@@ -564,6 +565,16 @@ void TMainReaderForm::OpenPublicationCommand() {
         ApplyPublicationSettings();
     }
     UpdatePageIndicator();
+}
+
+std::optional<QString> TMainReaderForm::runFileDialog(QFileDialog& dialog) {
+    if (m_runFileDialog) {
+        return m_runFileDialog(dialog);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
 }
 
 void TMainReaderForm::SaveAsExeCommand() {
@@ -581,11 +592,12 @@ void TMainReaderForm::SaveAsExeCommand() {
     dialog.setDefaultSuffix(QStringLiteral("exe"));
 #endif
     dialog.selectFile(proposedBookName(m_currentFileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::optional<QString> answer = runFileDialog(dialog);
+    if (!answer) {
         return;
     }
-    const QString error = writeSelfContainedBook(m_startup.exeFilePath, current.absoluteFilePath(),
-                                                 dialog.selectedFiles().first());
+    const QString error =
+        writeSelfContainedBook(m_startup.exeFilePath, current.absoluteFilePath(), *answer);
     if (!error.isEmpty()) {
         showStandardErrorReport(this, m_applicationTitle, error);
     }

@@ -14,9 +14,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -126,6 +128,11 @@ public:
     QAction* webButton() const { return m_actWebButton; }
     QAction* emailButton() const { return m_actEmailButton; }
 
+    // Runs a prepared open or save dialog: the chosen file, or nothing when cancelled.
+    // Tests put their own answer here; the window runs the dialog modally.
+    using FileDialogRunner = std::function<std::optional<QString>(QFileDialog&)>;
+    void setFileDialogRunner(FileDialogRunner runner) { m_runFileDialog = std::move(runner); }
+
     // Collapses or opens the navigator pane, keeping its width for the next opening.
     void setNavigatorCollapsed(bool collapsed);
 
@@ -142,6 +149,7 @@ private:
     void SaveReaderSettings();
 
     LoadOptions loadOptions() const;
+    std::optional<QString> runFileDialog(QFileDialog& dialog);
     void buildMenus();
     void buildToolbars();
     void buildPanes();
@@ -176,6 +184,7 @@ private:
     QString m_lastSearchRequest;
     QPixmap m_defaultLogo;
     ScrambleSettings m_scramble;
+    FileDialogRunner m_runFileDialog;
 
     QMenuBar* m_menuBar = nullptr;
     QToolBar* m_mainToolbar = nullptr;

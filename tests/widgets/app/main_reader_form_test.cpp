@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -310,15 +309,14 @@ void MainReaderFormTest::openDialogLoadsTheChosenFile() {
     TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
     QString title;
     QStringList filters;
-    sv::test::answerNextModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        QVERIFY(dialog);
-        title = dialog->windowTitle();
-        filters = dialog->nameFilters();
-        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("svp"));
-        dialog->selectNameFilter(filters.value(1));
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+    form.setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+        title = dialog.windowTitle();
+        filters = dialog.nameFilters();
+        if (dialog.defaultSuffix() != QStringLiteral("svp")) {
+            return std::nullopt;
+        }
+        dialog.selectNameFilter(filters.value(1));
+        return path;
     });
     form.OpenPublicationCommand();
     QCOMPARE(title, QStringLiteral("Zorv zOvir Erivov - Open a file"));
@@ -335,8 +333,13 @@ void MainReaderFormTest::openDialogLoadsTheChosenFile() {
 
 void MainReaderFormTest::cancelledOpenDialogChangesNothing() {
     TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
-    sv::test::answerNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    bool asked = false;
+    form.setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+        asked = true;
+        return std::nullopt;
+    });
     form.OpenPublicationCommand();
+    QVERIFY(asked);
     QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
     QCOMPARE(form.pageIndicator()->text(), QStringLiteral("1 of 1"));
     QVERIFY(!form.publication().has_value());
@@ -469,13 +472,11 @@ void MainReaderFormTest::handOffActsOnTheStoredSwitchesOnly() {
 void MainReaderFormTest::saveAsExeNeedsAPublicationFile() {
     TMainReaderForm form({QStringLiteral(SVREADER_BINARY), {QStringLiteral("-canexe")}});
     bool asked = false;
-    QPointer<QObject> watcher = sv::test::answerNextModal([&](QWidget* modal) {
+    form.setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
         asked = true;
-        static_cast<QDialog*>(modal)->reject();
+        return std::nullopt;
     });
-    // A dialog would have been answered inside the command, before it returned.
     form.SaveAsExeCommand();
-    delete watcher.data();
     QVERIFY(!asked);
 }
 
@@ -489,12 +490,9 @@ void MainReaderFormTest::savedBookStartsAndOpensItsPublication() {
     QString proposed;
     const QString output = dir.filePath(QStringLiteral("out/Garden"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
-    sv::test::answerNextModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        QVERIFY(dialog);
-        proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
-        dialog->selectFile(output);
-        static_cast<QDialog*>(dialog)->accept();
+    form.setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+        proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+        return output;
     });
     form.SaveAsExeCommand();
     QCOMPARE(proposed, QStringLiteral("Garden"));
