@@ -20,6 +20,11 @@ QString fromAnsi(QByteArrayView bytes);
 // Characters the code page cannot hold become '?', as Windows' conversion does.
 QByteArray toAnsi(const QString& text);
 
+// The Windows code page of a font charset number (ANSI_CHARSET 0 -> 1252, RUSSIAN_CHARSET
+// 204 -> 1251, ...); 0 for DEFAULT_CHARSET, SYMBOL_CHARSET and unknown numbers, which
+// take the writer's default.
+int codePageOfCharset(int charset);
+
 // Decoding in an explicit Windows code page (RTF \ansicpg, \fcharset), falling back to
 // Windows-1252 when the code page is unknown.
 QString fromCodePage(QByteArrayView bytes, int codePage);

@@ -36,10 +36,6 @@ quint32 colorFromStored(qint32 stored);
 // The stored form of an ARGB colour: kNoColor becomes clNone, anything else 0x00BBGGRR.
 qint32 storedFromColor(quint32 argb);
 
-// The Windows code page of a font charset number (ANSI_CHARSET 0 -> 1252, RUSSIAN_CHARSET
-// 204 -> 1251, ...); 0 for DEFAULT_CHARSET and unknown numbers: the writer's default.
-int codePageOfCharset(int charset);
-
 // ---- styles --------------------------------------------------------------------------
 
 enum class Alignment : quint8 { Left, Right, Center, Justify };

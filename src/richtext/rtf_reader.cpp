@@ -2,6 +2,7 @@
 
 #include "publication/ansi_text.h"
 #include "publication/limits.h"
+#include "richtext/hex_digit.h"
 #include "richtext/rtf_picture.h"
 #include "richtext/rtf_tokenizer.h"
 
@@ -444,48 +445,8 @@ int toPixels(qint64 twips) {
 }
 
 int codePageOfCharset(int charset, int fallback) {
-    switch (charset) {
-    case 0:
-        return 1252;
-    case 77:
-        return 10000;
-    case 78:
-        return 932;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 1361;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    case 254:
-        return 437;
-    case 255:
-        return 850;
-    default:
-        return fallback; // 1 default, 2 symbol and anything unknown
-    }
+    const int codePage = sv::codePageOfCharset(charset);
+    return codePage > 0 ? codePage : fallback; // 1 default, 2 symbol and anything unknown
 }
 
 // Symbol fonts (charset 2) have no code page. The Symbol font's letters are mapped to
@@ -524,19 +485,6 @@ QString decodeSymbol(QByteArrayView bytes, bool symbolFont) {
         *d++ = QChar(symbolFont && b >= 0x20 ? kSymbolFont[b - 0x20] : char16_t(0xF000 + b));
     }
     return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool isSpace(char c) {
@@ -2043,7 +1991,7 @@ void RtfReader::pictureHex(QByteArrayView bytes) {
     const char* data = bytes.data();
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const int v = hexDigit(data[i]);
+        const int v = hexDigitValue(data[i]);
         if (v < 0) {
             if (!isSpace(data[i])) {
                 p.damaged = true;

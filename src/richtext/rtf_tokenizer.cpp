@@ -1,5 +1,7 @@
 #include "richtext/rtf_tokenizer.h"
 
+#include "richtext/hex_digit.h"
+
 #include <algorithm>
 
 namespace sv {
@@ -12,19 +14,6 @@ bool isLetter(char c) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Bytes that end a text run. CR, LF and NUL are not text in RTF; a literal tab is one.
@@ -101,8 +90,8 @@ RtfToken RtfTokenizer::readControl() {
         RtfToken symbol = token(RtfToken::Kind::ControlSymbol);
         symbol.symbol = c;
         if (c == '\'') {
-            const int high = m_pos < size ? hexValue(data[m_pos]) : -1;
-            const int low = m_pos + 1 < size ? hexValue(data[m_pos + 1]) : -1;
+            const int high = m_pos < size ? hexDigitValue(data[m_pos]) : -1;
+            const int low = m_pos + 1 < size ? hexDigitValue(data[m_pos + 1]) : -1;
             if (high >= 0 && low >= 0) {
                 symbol.param = high * 16 + low;
                 m_pos += 2;

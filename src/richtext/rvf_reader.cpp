@@ -4,6 +4,7 @@
 #include "publication/byte_reader.h"
 #include "publication/limits.h"
 #include "richtext/component_stream.h"
+#include "richtext/hex_digit.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -149,19 +150,6 @@ private:
     qsizetype m_pos = 0;
 };
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::optional<QByteArray> decodeHex(QByteArrayView hex) {
     if (hex.size() % 2 != 0) {
         return std::nullopt;
@@ -169,8 +157,8 @@ std::optional<QByteArray> decodeHex(QByteArrayView hex) {
     QByteArray out(hex.size() / 2, Qt::Uninitialized);
     char* dst = out.data();
     for (qsizetype i = 0; i < hex.size(); i += 2) {
-        const int hi = hexValue(hex[i]);
-        const int lo = hexValue(hex[i + 1]);
+        const int hi = hexDigitValue(hex[i]);
+        const int lo = hexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }
@@ -385,7 +373,7 @@ std::optional<QString> formatStringFromHex(const QString& hex, bool wide) {
     for (qsizetype i = 0; i < ascii.size(); i += 4) {
         int unit = 0;
         for (qsizetype j = 0; j < 4; ++j) {
-            const int digit = hexValue(ascii[i + j]);
+            const int digit = hexDigitValue(ascii[i + j]);
             if (digit < 0) {
                 return std::nullopt;
             }

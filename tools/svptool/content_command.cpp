@@ -1,4 +1,3 @@
-#include "publication/ansi_text.h"
 #include "publication/page_content.h"
 #include "svptool.h"
 
@@ -12,29 +11,20 @@ int runContent(const QStringList& argsIn, Io& io) {
     bool isNumber = false;
     const qint32 noteId = args.size() == 2 ? args.at(1).toInt(&isNumber) : 0;
     if (bad || args.size() != 2 || !isNumber) {
-        return printUsage(io, commands()[1], kExitFailure);
+        return printUsage(io, commandNamed("content"), kExitFailure);
     }
     int exitCode = kExitOk;
     const std::optional<Publication> pub = loadForTool(args.first(), password, io, &exitCode);
     if (!pub) {
         return exitCode;
     }
-    const std::optional<int> index = pub->notes.findNoteId(noteId);
-    if (!index) {
-        printError(io, QStringLiteral("no note with id %1").arg(noteId));
-        return kExitFailure;
+    const NoteRecord* note = findReadableNote(*pub, noteId, password, notePassword, io, &exitCode);
+    if (!note) {
+        return exitCode;
     }
-    const NoteRecord& note = pub->notes.recordAt(*index);
-    // A locked note shows only to its own password, as in the reader.
-    if (note.isLocked()) {
-        const std::optional<QString> typed = notePassword ? notePassword : password;
-        if (!typed || ScramblePassword(toAnsi(*typed)) != note.Password) {
-            printError(io, QStringLiteral("note %1 is locked (give --note-password)").arg(noteId));
-            return kExitPassword;
-        }
-    }
-    const QByteArray bytes =
-        note.isPage() ? preparePageDocument(note.ContentFormat, note.Content).bytes : note.Content;
+    const QByteArray bytes = note->isPage()
+                                 ? preparePageDocument(note->ContentFormat, note->Content).bytes
+                                 : note->Content;
     io.out.write(bytes);
     return kExitOk;
 }

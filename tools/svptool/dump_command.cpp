@@ -54,7 +54,7 @@ int runDump(const QStringList& argsIn, Io& io) {
     bool bad = false;
     const std::optional<QString> password = takeOption(args, "--password", &bad);
     if (bad || args.size() != 1) {
-        return printUsage(io, commands()[0], kExitFailure);
+        return printUsage(io, commandNamed("dump"), kExitFailure);
     }
     int exitCode = kExitOk;
     const std::optional<Publication> pub = loadForTool(args.first(), password, io, &exitCode);

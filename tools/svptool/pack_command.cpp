@@ -162,7 +162,7 @@ int runPack(const QStringList& argsIn, Io& io) {
     bool bad = false;
     const std::optional<QString> output = takeOption(args, "-o", &bad);
     if (bad || !output || args.size() != 1) {
-        return printUsage(io, commands()[2], kExitFailure);
+        return printUsage(io, commandNamed("pack"), kExitFailure);
     }
     QFile source(args.first());
     if (!source.open(QIODevice::ReadOnly)) {

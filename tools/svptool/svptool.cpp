@@ -76,6 +76,37 @@ std::optional<QString> takeOption(QStringList& args, const QString& name, bool* 
     return value;
 }
 
+const Command& commandNamed(const char* name) {
+    for (const Command& c : commands()) {
+        if (qstrcmp(c.name, name) == 0) {
+            return c;
+        }
+    }
+    Q_UNREACHABLE();
+}
+
+const NoteRecord* findReadableNote(const Publication& pub, qint32 noteId,
+                                   const std::optional<QString>& password,
+                                   const std::optional<QString>& notePassword, Io& io,
+                                   int* exitCode) {
+    const std::optional<int> index = pub.notes.findNoteId(noteId);
+    if (!index) {
+        printError(io, QStringLiteral("no note with id %1").arg(noteId));
+        *exitCode = kExitFailure;
+        return nullptr;
+    }
+    const NoteRecord& note = pub.notes.recordAt(*index);
+    if (note.isLocked()) {
+        const std::optional<QString> typed = notePassword ? notePassword : password;
+        if (!typed || ScramblePassword(toAnsi(*typed)) != note.Password) {
+            printError(io, QStringLiteral("note %1 is locked (give --note-password)").arg(noteId));
+            *exitCode = kExitPassword;
+            return nullptr;
+        }
+    }
+    return &note;
+}
+
 std::optional<Publication> loadForTool(const QString& path, const std::optional<QString>& password,
                                        Io& io, int* exitCode) {
     LoadOptions options;

@@ -36,6 +36,8 @@ struct Command {
 };
 
 std::span<const Command> commands();
+// The command of that name; the name must be one of the table's.
+const Command& commandNamed(const char* name);
 int runTool(const QStringList& argsAfterProgram, Io& io);
 
 // Shared helpers of the commands.
@@ -50,6 +52,14 @@ std::optional<QString> takeOption(QStringList& args, const QString& name, bool* 
 // and sets *exitCode.
 std::optional<Publication> loadForTool(const QString& path, const std::optional<QString>& password,
                                        Io& io, int* exitCode);
+
+// The note with `noteId`, if the given passwords may read it: a locked note needs its own
+// password (--note-password, else --password), as in the reader. On failure prints the
+// one-line message, sets *exitCode and returns nullptr.
+const NoteRecord* findReadableNote(const Publication& pub, qint32 noteId,
+                                   const std::optional<QString>& password,
+                                   const std::optional<QString>& notePassword, Io& io,
+                                   int* exitCode);
 
 // The NoteRecord fields by name, for dump and pack alike.
 QJsonObject noteFieldsToJson(const NoteRecord& record);

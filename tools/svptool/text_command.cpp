@@ -1,4 +1,3 @@
-#include "publication/ansi_text.h"
 #include "richtext/page_document.h"
 #include "richtext/plain_text.h"
 #include "svptool.h"
@@ -14,38 +13,23 @@ int runText(const QStringList& argsIn, Io& io) {
     const std::optional<QString> notePassword = takeOption(args, "--note-password", &bad);
     bool isNumber = false;
     const qint32 noteId = args.size() == 2 ? args.at(1).toInt(&isNumber) : 0;
-    const Command* self = nullptr;
-    for (const Command& c : commands()) {
-        if (QLatin1String(c.name) == QLatin1String("text")) {
-            self = &c;
-        }
-    }
     if (bad || args.size() != 2 || !isNumber) {
-        return self ? printUsage(io, *self, kExitFailure) : kExitFailure;
+        return printUsage(io, commandNamed("text"), kExitFailure);
     }
     int exitCode = kExitOk;
     const std::optional<Publication> pub = loadForTool(args.first(), password, io, &exitCode);
     if (!pub) {
         return exitCode;
     }
-    const std::optional<int> index = pub->notes.findNoteId(noteId);
-    if (!index) {
-        printError(io, QStringLiteral("no note with id %1").arg(noteId));
-        return kExitFailure;
+    const NoteRecord* note = findReadableNote(*pub, noteId, password, notePassword, io, &exitCode);
+    if (!note) {
+        return exitCode;
     }
-    const NoteRecord& note = pub->notes.recordAt(*index);
-    if (!note.isPage()) {
+    if (!note->isPage()) {
         printError(io, QStringLiteral("note %1 is not a page").arg(noteId));
         return kExitFailure;
     }
-    if (note.isLocked()) {
-        const std::optional<QString> typed = notePassword ? notePassword : password;
-        if (!typed || ScramblePassword(toAnsi(*typed)) != note.Password) {
-            printError(io, QStringLiteral("note %1 is locked (give --note-password)").arg(noteId));
-            return kExitPassword;
-        }
-    }
-    const PageLoadResult page = loadPageDocument(note.ContentFormat, note.Content);
+    const PageLoadResult page = loadPageDocument(note->ContentFormat, note->Content);
     if (page.error) {
         printError(io, QStringLiteral("page %1 unreadable: %2").arg(noteId).arg(*page.error));
         return kExitFailure;
