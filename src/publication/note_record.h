@@ -23,10 +23,11 @@ enum NoteKindValue : qint32 {
     NoteKind_Drawing = 5,
 };
 
-// Windows system colours clWindowText and clWindow: the defaults of title and navigator
-// colours.
-constexpr qint32 kSystemWindowTextColor = qint32(0x80000008u);
-constexpr qint32 kSystemWindowColor = qint32(0x80000005u);
+// Windows system colours clWindowText and clWindow, in the form the Publication's writer
+// stores them (system colour index with the top byte 0xFF): the defaults of title and
+// navigator colours.
+constexpr qint32 kSystemWindowTextColor = qint32(0xFF000008u);
+constexpr qint32 kSystemWindowColor = qint32(0xFF000005u);
 
 // Short texts of the record (font names, note password) hold at most this many bytes.
 constexpr int kShortTextBytes = 64;

@@ -42,7 +42,7 @@ enum BoardPicturePlacement : int {
 struct BoardFont {
     QString name;
     int pointSize = 8;
-    qint32 color = qint32(0x80000008u); // window text
+    qint32 color = qint32(0xFF000008u); // window text
     bool bold = false;
     bool italic = false;
     bool underline = false;
