@@ -85,28 +85,6 @@ const Command& commandNamed(const char* name) {
     Q_UNREACHABLE();
 }
 
-const NoteRecord* findReadableNote(const Publication& pub, qint32 noteId,
-                                   const std::optional<QString>& password,
-                                   const std::optional<QString>& notePassword, Io& io,
-                                   int* exitCode) {
-    const std::optional<int> index = pub.notes.findNoteId(noteId);
-    if (!index) {
-        printError(io, QStringLiteral("no note with id %1").arg(noteId));
-        *exitCode = kExitFailure;
-        return nullptr;
-    }
-    const NoteRecord& note = pub.notes.recordAt(*index);
-    if (note.isLocked()) {
-        const std::optional<QString> typed = notePassword ? notePassword : password;
-        if (!typed || ScramblePassword(toAnsi(*typed)) != note.Password) {
-            printError(io, QStringLiteral("note %1 is locked (give --note-password)").arg(noteId));
-            *exitCode = kExitPassword;
-            return nullptr;
-        }
-    }
-    return &note;
-}
-
 std::optional<Publication> loadForTool(const QString& path, const std::optional<QString>& password,
                                        Io& io, int* exitCode) {
     LoadOptions options;
@@ -167,6 +145,40 @@ int runTool(const QStringList& argsAfterProgram, Io& io) {
     }
     printError(io, QStringLiteral("unknown command '%1' (see svptool --help)").arg(name));
     return kExitFailure;
+}
+
+std::optional<NoteRequest> loadNoteForTool(const QStringList& argsIn, const char* commandName,
+                                           Io& io, int* exitCode) {
+    QStringList args = argsIn;
+    bool bad = false;
+    const std::optional<QString> password = takeOption(args, "--password", &bad);
+    const std::optional<QString> notePassword = takeOption(args, "--note-password", &bad);
+    bool isNumber = false;
+    const qint32 noteId = args.size() == 2 ? args.at(1).toInt(&isNumber) : 0;
+    if (bad || args.size() != 2 || !isNumber) {
+        *exitCode = printUsage(io, commandNamed(commandName), kExitFailure);
+        return std::nullopt;
+    }
+    std::optional<Publication> pub = loadForTool(args.first(), password, io, exitCode);
+    if (!pub) {
+        return std::nullopt;
+    }
+    const std::optional<int> index = pub->notes.findNoteId(noteId);
+    if (!index) {
+        printError(io, QStringLiteral("no note with id %1").arg(noteId));
+        *exitCode = kExitFailure;
+        return std::nullopt;
+    }
+    const NoteRecord& note = pub->notes.recordAt(*index);
+    if (note.isLocked()) {
+        const std::optional<QString> typed = notePassword ? notePassword : password;
+        if (!typed || ScramblePassword(toAnsi(*typed)) != note.Password) {
+            printError(io, QStringLiteral("note %1 is locked (give --note-password)").arg(noteId));
+            *exitCode = kExitPassword;
+            return std::nullopt;
+        }
+    }
+    return NoteRequest{std::move(*pub), *index, noteId};
 }
 
 } // namespace sv::svptool

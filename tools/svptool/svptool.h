@@ -53,13 +53,19 @@ std::optional<QString> takeOption(QStringList& args, const QString& name, bool* 
 std::optional<Publication> loadForTool(const QString& path, const std::optional<QString>& password,
                                        Io& io, int* exitCode);
 
-// The note with `noteId`, if the given passwords may read it: a locked note needs its own
-// password (--note-password, else --password), as in the reader. On failure prints the
-// one-line message, sets *exitCode and returns nullptr.
-const NoteRecord* findReadableNote(const Publication& pub, qint32 noteId,
-                                   const std::optional<QString>& password,
-                                   const std::optional<QString>& notePassword, Io& io,
-                                   int* exitCode);
+// A note picked out by "FILE NOTEID [--password PW] [--note-password PW]", loaded and
+// readable: a locked note needs its own password (--note-password, else --password), as
+// in the reader.
+struct NoteRequest {
+    Publication pub;
+    int index = 0;
+    qint32 noteId = 0;
+
+    const NoteRecord& note() const { return pub.notes.recordAt(index); }
+};
+// On failure prints the usage or the one-line message, sets *exitCode, returns nullopt.
+std::optional<NoteRequest> loadNoteForTool(const QStringList& args, const char* commandName, Io& io,
+                                           int* exitCode);
 
 // The NoteRecord fields by name, for dump and pack alike.
 QJsonObject noteFieldsToJson(const NoteRecord& record);

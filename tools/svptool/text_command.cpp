@@ -7,24 +7,13 @@ namespace sv::svptool {
 // The plain text of a page note, UTF-8, one line per paragraph, whatever the page's
 // storage. Damage in the page is reported on stderr; the text read so far still prints.
 int runText(const QStringList& argsIn, Io& io) {
-    QStringList args = argsIn;
-    bool bad = false;
-    const std::optional<QString> password = takeOption(args, "--password", &bad);
-    const std::optional<QString> notePassword = takeOption(args, "--note-password", &bad);
-    bool isNumber = false;
-    const qint32 noteId = args.size() == 2 ? args.at(1).toInt(&isNumber) : 0;
-    if (bad || args.size() != 2 || !isNumber) {
-        return printUsage(io, commandNamed("text"), kExitFailure);
-    }
     int exitCode = kExitOk;
-    const std::optional<Publication> pub = loadForTool(args.first(), password, io, &exitCode);
-    if (!pub) {
+    const std::optional<NoteRequest> request = loadNoteForTool(argsIn, "text", io, &exitCode);
+    if (!request) {
         return exitCode;
     }
-    const NoteRecord* note = findReadableNote(*pub, noteId, password, notePassword, io, &exitCode);
-    if (!note) {
-        return exitCode;
-    }
+    const NoteRecord* note = &request->note();
+    const qint32 noteId = request->noteId;
     if (!note->isPage()) {
         printError(io, QStringLiteral("note %1 is not a page").arg(noteId));
         return kExitFailure;
