@@ -1,0 +1,17 @@
+#include "navigation/page_indicator.h"
+
+namespace sv {
+
+PageIndicator initialPageIndicator() {
+    return {QStringLiteral("1 of 1"), false, false, false, false};
+}
+
+PageIndicator pageIndicatorFor(qint32 pageNumber, int pageCount) {
+    PageIndicator indicator;
+    indicator.text = QStringLiteral("%1 of %2").arg(pageNumber).arg(pageCount);
+    indicator.firstEnabled = indicator.previousEnabled = pageNumber > 1;
+    indicator.nextEnabled = indicator.lastEnabled = pageNumber < pageCount;
+    return indicator;
+}
+
+} // namespace sv
