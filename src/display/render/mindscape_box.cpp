@@ -55,6 +55,23 @@ bool inSpan(QPoint p, int l, int t, int r, int b) {
     return p.x() >= l && p.x() < r && p.y() >= t && p.y() < b;
 }
 
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect inkBounds(const QImage& image) {
+    int l = image.width(), t = image.height(), r = -1, b = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] != 0) {
+                l = std::min(l, x);
+                r = std::max(r, x);
+                t = std::min(t, y);
+                b = y;
+            }
+        }
+    }
+    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
+}
+
 } // namespace
 
 QFont BoardFont::toQFont() const {
@@ -242,6 +259,7 @@ const QImage& TmmObjectBase::shadowImage() {
                 }
             }
         }
+        m_shadowInk = inkBounds(m_shadow);
     }
     return m_shadow;
 }
@@ -250,7 +268,6 @@ bool TmmObjectBase::paint(QPainter& p, QPoint scroll, QSize buffer) {
     m_titleHeight = titleHeightNow();
     const int l = left - scroll.x(), t = top - scroll.y();
     const int r = l + width, b = t + height;
-    const int th = m_titleHeight;
 
     const int ol = l - kOutlineGrow, ot = t - kOutlineGrow;
     const int orr = r + kOutlineGrow, ob = b + kOutlineGrow;
@@ -261,9 +278,10 @@ bool TmmObjectBase::paint(QPainter& p, QPoint scroll, QSize buffer) {
 
     if (shadow) {
         const QImage& img = shadowImage();
-        if (img.width() > 1 && m_shadowKey.alpha > 0) {
-            p.drawImage(
-                QPoint(l + shadowOffsetX - kShadowMargin, t + shadowOffsetY - kShadowMargin), img);
+        if (img.width() > 1 && m_shadowKey.alpha > 0 && !m_shadowInk.isEmpty()) {
+            // Only the part with ink: blending the transparent border changes nothing.
+            const QPoint at(l + shadowOffsetX - kShadowMargin, t + shadowOffsetY - kShadowMargin);
+            p.drawImage(at + m_shadowInk.topLeft(), img, m_shadowInk);
         }
     }
 
@@ -274,6 +292,82 @@ bool TmmObjectBase::paint(QPainter& p, QPoint scroll, QSize buffer) {
             frameSpan(p, l - i, t - i, r + i, b + i, c);
         }
     }
+
+    if (!paintCachedFace(p, l, t)) {
+        paintFace(p, l, t);
+    }
+    return true;
+}
+
+TmmObjectBase::FaceKey TmmObjectBase::currentFaceKey() const {
+    FaceKey key;
+    key.caption = caption;
+    key.text = text;
+    key.titleFont = titleFont;
+    key.textFont = textFont;
+    key.width = width;
+    key.height = height;
+    key.iconIndex = iconIndex;
+    key.picturePlacement = picturePlacement;
+    key.titleColor = titleColor;
+    key.bodyColor = bodyColor;
+    key.showTitle = showTitle;
+    key.showText = showText;
+    key.hasPicture = hasPicture;
+    key.pictureKey = hasPicture ? picture.cacheKey() : 0;
+    if (showTitle && iconList && iconIndex != -1) {
+        key.icon = iconList(iconIndex);
+    }
+    return key;
+}
+
+bool TmmObjectBase::paintCachedFace(QPainter& p, int l, int t) {
+    if (width <= 0 || height <= 0 || qint64(width) * height > kMaxFacePixels) {
+        return false;
+    }
+    FaceKey key = currentFaceKey();
+    if (!(key == m_faceKey)) {
+        m_faceKey = std::move(key);
+        m_face = buildFace();
+    }
+    if (m_face.isNull()) {
+        return false;
+    }
+    p.drawImage(QPoint(l, t), m_face);
+    return true;
+}
+
+QImage TmmObjectBase::buildFace() {
+    // The face is painted on a transparent image with a margin around the box. It is kept
+    // only when drawing it is the same as painting the box again: every pixel of the box
+    // opaque (then nothing below shows through) and the margin untouched (nothing spilled
+    // out, which would blend with what lies below).
+    const int w = width + 2 * kFaceMargin, h = height + 2 * kFaceMargin;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        paintFace(painter, kFaceMargin, kFaceMargin);
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const bool boxRow = y >= kFaceMargin && y < kFaceMargin + height;
+        for (int x = 0; x < w; ++x) {
+            const bool inBox = boxRow && x >= kFaceMargin && x < kFaceMargin + width;
+            if (qAlpha(row[x]) != (inBox ? 255 : 0)) {
+                return {};
+            }
+        }
+    }
+    // All opaque: drawn without blending.
+    QImage face = image.copy(kFaceMargin, kFaceMargin, width, height);
+    face.reinterpretAsFormat(QImage::Format_RGB32);
+    return face;
+}
+
+void TmmObjectBase::paintFace(QPainter& p, int l, int t) {
+    const int r = l + width, b = t + height;
+    const int th = m_titleHeight;
 
     int titleIndent = 0;
     if (showTitle) {
@@ -348,7 +442,6 @@ bool TmmObjectBase::paint(QPainter& p, QPoint scroll, QSize buffer) {
             }
         }
     }
-    return true;
 }
 
 } // namespace sv

@@ -3,8 +3,8 @@
 // One box of the notebook board: a child note drawn as a title bar with icon and title, a
 // body with the note's description and an optional picture, a border outside the box and a
 // soft drop shadow. Plain fields, set by whoever fills the board; what painting derives
-// from them (shadow image, text lines, title height) is cached inside the box and rebuilt
-// when the fields it came from change.
+// from them (shadow image, text lines, title height, the painted face of an opaque box) is
+// cached inside the box and rebuilt when the fields it came from change.
 //
 // Coordinates are content coordinates in pixels; a box is painted at content position
 // minus the board's scroll position. Colours are ARGB (alpha in the top byte) except the
@@ -138,7 +138,29 @@ private:
         bool operator==(const TitleKey&) const = default;
     };
 
+    // What the box's face (title bar, icon, body, picture, texts) is painted from.
+    struct FaceKey {
+        QString caption, text;
+        BoardFont titleFont, textFont;
+        int width = -1, height = -1, iconIndex = 0, picturePlacement = 0;
+        quint32 titleColor = 0, bodyColor = 0;
+        bool showTitle = false, showText = false, hasPicture = false;
+        qint64 pictureKey = 0;
+        QImage icon;
+        bool operator==(const FaceKey&) const = default;
+    };
+    // Faces above this size are painted each time rather than kept.
+    static constexpr qint64 kMaxFacePixels = qint64(1024) * 1024;
+    // Room around a face being built, to see whether anything spilled out of the box.
+    static constexpr int kFaceMargin = 8;
+
     ShadowKey currentShadowKey() const;
+    FaceKey currentFaceKey() const;
+    // Draws the kept face at (l, t), building it when its inputs changed; false when the
+    // face cannot be kept and must be painted directly.
+    bool paintCachedFace(QPainter& painter, int l, int t);
+    QImage buildFace();
+    void paintFace(QPainter& painter, int l, int t);
     const QFont& titleQFont() const;
     const QFont& textQFont() const;
 
@@ -146,7 +168,10 @@ private:
     qint64 m_pictureSourceKey = 0;
     QImage m_pictureDrawn; // picture, premultiplied once for drawing
     QImage m_shadow;
+    QRect m_shadowInk; // the part of m_shadow that is not fully transparent
     ShadowKey m_shadowKey;
+    FaceKey m_faceKey;
+    QImage m_face; // opaque face of the box, or null when it is painted directly
     TextKey m_textKey;
     QStringList m_textLines;
     TitleKey m_titleKey;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace sv {
 namespace {
 
@@ -189,6 +191,95 @@ TEST(MindscapePaint, ShadowsDrawnCachedAndRebuilt) {
     // Black with alpha is made transparent by the colour rule: no shadow shows.
     f.box->shadowColor = 0xFF000000;
     EXPECT_EQ(f.at(underShadow.x(), underShadow.y()), kWhite);
+}
+
+// A box keeps its painted face between paints: every change to what the face shows must
+// paint exactly what a board that never painted the old state paints.
+TEST(MindscapePaint, KeptFaceFollowsEveryChangeOfTheBox) {
+    struct Case {
+        const char* name;
+        std::function<void(TmmObjectBase&)> change;
+    };
+    QImage picture(20, 15, QImage::Format_ARGB32);
+    picture.fill(0xFFFF00FF);
+    const Case cases[] = {
+        {"caption",
+         [](TmmObjectBase& b) {
+             b.caption = QStringLiteral("Another title");
+         }},
+        {"text",
+         [](TmmObjectBase& b) {
+             b.text = QStringLiteral("Other words in the body");
+         }},
+        {"title colour",
+         [](TmmObjectBase& b) {
+             b.titleColor = 0xFF00C0C0;
+         }},
+        {"body colour",
+         [](TmmObjectBase& b) {
+             b.bodyColor = 0xFFE0E0FF;
+         }},
+        {"translucent body",
+         [](TmmObjectBase& b) {
+             b.bodyColor = 0x80FF0000;
+         }},
+        {"title font",
+         [](TmmObjectBase& b) {
+             b.titleFont.pointSize = 14;
+         }},
+        {"text font colour",
+         [](TmmObjectBase& b) {
+             b.textFont.color = 0x000000FF;
+         }},
+        {"icon index",
+         [](TmmObjectBase& b) {
+             b.iconIndex = 1;
+         }},
+        {"no title",
+         [](TmmObjectBase& b) {
+             b.showTitle = false;
+         }},
+        {"no text",
+         [](TmmObjectBase& b) {
+             b.showText = false;
+         }},
+        {"picture",
+         [&](TmmObjectBase& b) {
+             b.picture = picture;
+             b.hasPicture = true;
+         }},
+        {"size",
+         [](TmmObjectBase& b) {
+             b.width = 130;
+         }},
+    };
+    auto makeBoard = [](TMindscape& board) {
+        board.setAutoArrange(false);
+        board.resize(QSize(300, 200));
+        board.setBackgroundColor(kGrey);
+        board.setIconList([](int index) {
+            QImage icon(16, 16, QImage::Format_ARGB32);
+            icon.fill(index == 0 ? 0xFF3060C0 : 0xFFC04030);
+            return icon;
+        });
+        TmmObjectBase& box = board.AddBox(50, 40);
+        box.caption = QStringLiteral("A title");
+        box.text = QStringLiteral("Some words of the body");
+        board.UpdateScrollBars();
+        return &box;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMindscape painted;
+        TmmObjectBase* box = makeBoard(painted);
+        const QImage before = painted.PaintBoard().copy();
+        c.change(*box);
+        TMindscape fresh;
+        c.change(*makeBoard(fresh));
+        const QImage expected = fresh.PaintBoard().copy();
+        EXPECT_NE(expected, before);
+        EXPECT_EQ(painted.PaintBoard(), expected);
+    }
 }
 
 TEST(MindscapeText, BodyTextWrapsAndEndsWithAnEllipsisWhenCut) {
