@@ -29,5 +29,6 @@ int main(int argc, char** argv) {
     failed += runShellServicesTest(argc, argv);
     failed += runMainReaderFormTest(argc, argv);
     failed += runInstanceHandOffTest(argc, argv);
+    failed += runInputPebFormTest(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -37,3 +37,4 @@ bool waitForOutput(QProcess& process, const QString& needle, QString& seen, int 
 int runShellServicesTest(int argc, char** argv);
 int runMainReaderFormTest(int argc, char** argv);
 int runInstanceHandOffTest(int argc, char** argv);
+int runInputPebFormTest(int argc, char** argv);
