@@ -107,7 +107,22 @@ QByteArray toAnsi(const QString& text) {
     if (!encoder.isValid()) {
         return text.toLatin1();
     }
-    QByteArray out = encoder.encode(text);
+    QByteArray whole = encoder.encode(text);
+    if (!whole.contains('\x1a')) {
+        return whole;
+    }
+    // The converter writes SUB (0x1A) for a character the code page lacks; Windows writes
+    // '?'. Encoding character by character tells a real U+001A from a substitute.
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView character = QStringView(text).mid(i, width);
+        const QByteArray encoded = encoder.encode(character);
+        const bool substituted = encoded == "\x1a" && character != u"\x1a";
+        out += substituted || encoded.isEmpty() ? QByteArray("?") : encoded;
+        i += width;
+    }
     return out;
 }
 

@@ -15,6 +15,8 @@ TEST(AnsiText, EncodesRoundTripAndReplacesWhatTheCodePageLacks) {
     const QString text = QString::fromUtf8("caf\u00e9 \u20ac");
     EXPECT_EQ(fromAnsi(toAnsi(text)), text);
     EXPECT_EQ(toAnsi(QString::fromUtf8("\u4e2d")).size(), 1);
+    // Missing characters become '?', as Windows writes them; a real SUB stays.
+    EXPECT_EQ(toAnsi(QString::fromUtf8("a\u4e2d\U0001F600b\x1a")), QByteArray("a??b\x1a"));
 }
 
 TEST(AnsiText, DecodesOtherCodePagesAndFallsBackForUnknownOnes) {
