@@ -4,6 +4,7 @@
 #include "app/reader_settings.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
+#include "app/widgets/input_peb_form.h"
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/reader_message.h"
 #include "app/widgets/self_contained_book.h"
@@ -156,7 +157,7 @@ void TMainReaderForm::FormCreate() {
     if (!first.isEmpty() && QFileInfo(first).isFile()) {
         OpenPublicationFile(first);
     } else if (HasAppendedPublication(m_startup.exeFilePath)) {
-        LoadPublication(LoadAppendedPublication(m_startup.exeFilePath, loadOptions()));
+        LoadPublication(LoadAppendedPublication(m_startup.exeFilePath, prepareLoad()));
     }
     m_openDialogFolder = QFileInfo(m_currentFileName).absolutePath();
     UpdatePageIndicator();
@@ -204,6 +205,7 @@ void TMainReaderForm::LoadReaderSettings() {
         TWinMagnetForm::setThemeColor(m_themeColor);
     }
     m_scramble = s.scrambleSettings();
+    m_noteLock.setScrambleSettings(m_scramble);
 }
 
 void TMainReaderForm::SaveReaderSettings() {
@@ -224,10 +226,16 @@ void TMainReaderForm::SaveReaderSettings() {
     sv::SaveReaderSettings(s, ExeBaseName(m_startup.exeFilePath));
 }
 
-LoadOptions TMainReaderForm::loadOptions() const {
+LoadOptions TMainReaderForm::prepareLoad() {
+    m_noteLock.forget();
     LoadOptions options;
     options.scramble = m_scramble;
+    options.prompt = passwordPrompt();
     return options;
+}
+
+PasswordPrompt TMainReaderForm::passwordPrompt() {
+    return m_passwordPrompt ? m_passwordPrompt : passwordPromptFromDialog(this);
 }
 
 void TMainReaderForm::buildMenus() {
@@ -532,10 +540,14 @@ void TMainReaderForm::showLoadError(const LoadError& error) {
 }
 
 bool TMainReaderForm::OpenPublicationFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo(path).isFile() || m_loading) {
         return false;
     }
-    if (!LoadPublication(sv::OpenPublicationFile(path, loadOptions()))) {
+    // No second load starts while the file password prompt waits.
+    m_loading = true;
+    LoadResult result = sv::OpenPublicationFile(path, prepareLoad());
+    m_loading = false;
+    if (!LoadPublication(std::move(result))) {
         return false;
     }
     m_currentFileName = path;

@@ -7,6 +7,8 @@
 #include "app/command_line.h"
 #include "app/reader_settings.h"
 #include "app/widgets/win_magnet_form.h"
+#include "publication/note_lock.h"
+#include "publication/password.h"
 #include "publication/publication.h"
 #include "publication/publication_loader.h"
 
@@ -132,6 +134,8 @@ public:
     // Tests put their own answer here; the window runs the dialog modally.
     using FileDialogRunner = std::function<std::optional<QString>(QFileDialog&)>;
     void setFileDialogRunner(FileDialogRunner runner) { m_runFileDialog = std::move(runner); }
+    // Asks for file and note passwords; the window's own dialog unless a test answers.
+    void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
 
     // Collapses or opens the navigator pane, keeping its width for the next opening.
     void setNavigatorCollapsed(bool collapsed);
@@ -148,7 +152,9 @@ private:
     void LoadReaderSettings();
     void SaveReaderSettings();
 
-    LoadOptions loadOptions() const;
+    // The resets every load starts with, also one that then fails; the options to load with.
+    LoadOptions prepareLoad();
+    PasswordPrompt passwordPrompt();
     std::optional<QString> runFileDialog(QFileDialog& dialog);
     void buildMenus();
     void buildToolbars();
@@ -184,6 +190,8 @@ private:
     QString m_lastSearchRequest;
     QPixmap m_defaultLogo;
     ScrambleSettings m_scramble;
+    NoteLock m_noteLock;
+    PasswordPrompt m_passwordPrompt;
     FileDialogRunner m_runFileDialog;
 
     QMenuBar* m_menuBar = nullptr;

@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
     failed += runMainReaderFormTest(argc, argv);
     failed += runInstanceHandOffTest(argc, argv);
     failed += runInputPebFormTest(argc, argv);
+    failed += runNoteDisplayTest(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -38,3 +38,4 @@ int runShellServicesTest(int argc, char** argv);
 int runMainReaderFormTest(int argc, char** argv);
 int runInstanceHandOffTest(int argc, char** argv);
 int runInputPebFormTest(int argc, char** argv);
+int runNoteDisplayTest(int argc, char** argv);
