@@ -110,7 +110,7 @@ Document makePage(qsizetype bytes) {
             Item item(TextItem{text, link ? 4 : int(next() % styleCount), true},
                       first ? ItemFlow::StartsParagraph : ItemFlow::ContinuesLine, paragraphStyle);
             if (link) {
-                item.tag = QStringLiteral("scrivolo://id.%1").arg(paragraph);
+                item.setTag(QStringLiteral("scrivolo://id.%1").arg(paragraph));
             }
             doc.items.push_back(std::move(item));
             written += text.size();

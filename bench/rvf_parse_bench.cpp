@@ -48,8 +48,8 @@ sv::Document generatedDocument(qsizetype targetTextSize) {
         if (i % 10 == 0) {
             sv::Item link(sv::TextItem{"the link " + n, 4, false}, sv::ItemFlow::ContinuesLine,
                           i % 4);
-            link.tag = "scrivolo://id." + n + "#anchor";
-            link.checkpoint = sv::Checkpoint{.name = "anchor" + n};
+            link.setTag("scrivolo://id." + n + "#anchor");
+            link.setCheckpoint(sv::Checkpoint{.name = "anchor" + n});
             doc.items.push_back(std::move(link));
         }
         if (i % 50 == 0) {

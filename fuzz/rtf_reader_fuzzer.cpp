@@ -23,7 +23,7 @@ void check(const sv::Document& doc, const sv::StyleSheet& styles, int depth) {
             if (text->textStyle < 0 || text->textStyle >= styles.textStyles.size()) {
                 std::abort();
             }
-        } else if (const auto* table = std::get_if<sv::TableItem>(&item.content)) {
+        } else if (const auto* table = item.find<sv::TableItem>()) {
             for (const sv::TableRow& row : table->rows) {
                 int span = 0;
                 for (const sv::TableCell& cell : row.cells) {

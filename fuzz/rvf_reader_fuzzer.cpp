@@ -32,7 +32,7 @@ void check(const sv::Document& doc, const sv::StyleSheet* enclosing, int depth) 
             if (text->textStyle < 0 || text->textStyle >= styles.textStyles.size()) {
                 std::abort();
             }
-        } else if (const auto* table = std::get_if<sv::TableItem>(&item.content)) {
+        } else if (const auto* table = item.find<sv::TableItem>()) {
             for (const sv::TableRow& row : table->rows) {
                 int span = 0;
                 for (const sv::TableCell& cell : row.cells) {
@@ -46,7 +46,7 @@ void check(const sv::Document& doc, const sv::StyleSheet* enclosing, int depth) 
                     std::abort();
                 }
             }
-        } else if (const auto* control = std::get_if<sv::ControlItem>(&item.content)) {
+        } else if (const auto* control = item.find<sv::ControlItem>()) {
             for (const sv::NestedDocument& nested : control->documents) {
                 if (nested.document.size() != 1) {
                     std::abort();

@@ -164,7 +164,47 @@ ItemKind Item::kind() const {
         ItemKind operator()(const TabItem&) const { return ItemKind::Tab; }
         ItemKind operator()(const LabelItem&) const { return ItemKind::Label; }
     };
-    return std::visit(Visitor{}, content);
+    return visit(Visitor{});
+}
+
+const ItemDetails& Item::details() const {
+    static const ItemDetails none;
+    return m_details.isNull() ? none : *m_details;
+}
+
+ItemDetails& Item::editDetails() {
+    if (m_details.isNull()) {
+        m_details = ItemDetails{};
+    }
+    return m_details.edit();
+}
+
+void Item::setTag(QString tag) {
+    if (!tag.isEmpty() || !m_details.isNull()) {
+        editDetails().tag = std::move(tag);
+    }
+}
+
+void Item::setHint(QString hint) {
+    if (!hint.isEmpty() || !m_details.isNull()) {
+        editDetails().hint = std::move(hint);
+    }
+}
+
+void Item::setName(QString name) {
+    if (!name.isEmpty() || !m_details.isNull()) {
+        editDetails().name = std::move(name);
+    }
+}
+
+void Item::setCheckpoint(std::optional<Checkpoint> checkpoint) {
+    if (checkpoint || !m_details.isNull()) {
+        editDetails().checkpoint = std::move(checkpoint);
+    }
+}
+
+void Item::addExtra(ExtraProperty extra) {
+    editDetails().extras.append(std::move(extra));
 }
 
 const TextStyle* findTextStyle(const StyleSheet& styles, int index) {

@@ -4,23 +4,55 @@
 // text box) holds once read, independent of the stored format. Readers (the stored page
 // format, RTF) fill it; plain-text export, item facts and the QTextDocument bridge read it.
 //
-// Plain values throughout: a Document copies deeply and can move between threads. Colours
+// Values throughout: a copy of a Document never sees changes to another and can move
+// between threads; the large, rare parts of items are shared between copies until one of
+// them is changed, so copying stays cheap. Colours
 // are ARGB (0xAARRGGBB) quint32 values; kNoColor (alpha 0) means "none / transparent".
 // Lengths of styles are in the document's units (pixels unless `lengthsInTwips`).
 
 #include <QByteArray>
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 namespace sv {
 
 struct Document;
+
+// A value kept out of line, so that what holds it stays small. Copies share the value
+// until one of them is changed: edit() copies it first when it is shared, so a copy never
+// sees another's changes and copying a Document stays cheap. Null only when
+// default-constructed.
+template <typename T> class Shared {
+public:
+    Shared() = default;
+    Shared(T value) : m_d(new Node(std::move(value))) {} // NOLINT: built from its value
+
+    bool isNull() const { return !m_d; }
+    const T& operator*() const { return m_d->value; }
+    const T* operator->() const { return &m_d->value; }
+    T& edit() { return m_d->value; } // the non-const pointer copies a shared value first
+
+    bool operator==(const Shared& o) const {
+        return m_d == o.m_d || (m_d && o.m_d && m_d->value == o.m_d->value);
+    }
+
+private:
+    struct Node : QSharedData {
+        Node() = default;
+        explicit Node(T v) : value(std::move(v)) {}
+        T value;
+    };
+    QSharedDataPointer<Node> m_d;
+};
 
 // ---- colours -------------------------------------------------------------------------
 
@@ -331,8 +363,11 @@ struct LabelItem {
     bool operator==(const LabelItem&) const = default;
 };
 
-using ItemContent = std::variant<TextItem, BreakItem, PictureItem, ImageListItem, ControlItem,
-                                 TableItem, ListMarkerItem, TabItem, LabelItem>;
+// Text runs and the other small kinds are held in place; the large and rare ones out of
+// line, so that an item of a long page stays a few words.
+using ItemContent =
+    std::variant<TextItem, BreakItem, Shared<PictureItem>, ImageListItem, Shared<ControlItem>,
+                 Shared<TableItem>, ListMarkerItem, TabItem, Shared<LabelItem>>;
 
 // A named place in a document; it marks the start of the item that carries it.
 struct Checkpoint {
@@ -344,25 +379,81 @@ struct Checkpoint {
     bool operator==(const Checkpoint&) const = default;
 };
 
-struct Item {
-    Item() = default;
-    explicit Item(ItemContent c, ItemFlow f = ItemFlow::StartsParagraph, int paraStyle = 0);
-
-    ItemContent content;
-    ItemFlow flow = ItemFlow::StartsParagraph;
-    int paragraphStyle = 0; // the style of the paragraph the item belongs to
-    bool pageBreakBefore = false;
+// What few items carry besides their content.
+struct ItemDetails {
     QString tag{};  // often a hyperlink target; empty when none
     QString hint{}; // the item's own hint
     QString name{}; // item name of non-text items
     std::optional<Checkpoint> checkpoint{};
     QList<ExtraProperty> extras{}; // stored extra lines we do not model
 
+    bool operator==(const ItemDetails&) const = default;
+};
+
+template <typename T>
+constexpr bool kItemContentOutOfLine =
+    std::is_same_v<T, PictureItem> || std::is_same_v<T, ControlItem> ||
+    std::is_same_v<T, TableItem> || std::is_same_v<T, LabelItem>;
+
+struct Item {
+    Item() = default;
+    explicit Item(ItemContent c, ItemFlow f = ItemFlow::StartsParagraph, int paraStyle = 0);
+
+    ItemContent content;
+    ItemFlow flow = ItemFlow::StartsParagraph;
+    bool pageBreakBefore = false;
+    int paragraphStyle = 0; // the style of the paragraph the item belongs to
+
     ItemKind kind() const;
     bool startsParagraph() const { return flow == ItemFlow::StartsParagraph; }
     const TextItem* text() const { return std::get_if<TextItem>(&content); }
 
-    bool operator==(const Item&) const = default;
+    // The content as a T, or nullptr when the item is of another kind.
+    template <typename T> const T* find() const {
+        if constexpr (kItemContentOutOfLine<T>) {
+            const auto* shared = std::get_if<Shared<T>>(&content);
+            return shared ? &**shared : nullptr;
+        } else {
+            return std::get_if<T>(&content);
+        }
+    }
+    // The same, to change (a value shared with a copy is copied first).
+    template <typename T> T* edit() {
+        if constexpr (kItemContentOutOfLine<T>) {
+            auto* shared = std::get_if<Shared<T>>(&content);
+            return shared ? &shared->edit() : nullptr;
+        } else {
+            return std::get_if<T>(&content);
+        }
+    }
+    // Calls f with the content as its own type (TextItem, TableItem, ...).
+    template <typename F> decltype(auto) visit(F&& f) const {
+        return std::visit([&](const auto& c) -> decltype(auto) { return f(unshared(c)); }, content);
+    }
+
+    const QString& tag() const { return details().tag; }
+    const QString& hint() const { return details().hint; }
+    const QString& name() const { return details().name; }
+    const std::optional<Checkpoint>& checkpoint() const { return details().checkpoint; }
+    const QList<ExtraProperty>& extras() const { return details().extras; }
+    void setTag(QString tag);
+    void setHint(QString hint);
+    void setName(QString name);
+    void setCheckpoint(std::optional<Checkpoint> checkpoint);
+    void addExtra(ExtraProperty extra);
+
+    bool operator==(const Item& o) const {
+        return content == o.content && flow == o.flow && pageBreakBefore == o.pageBreakBefore &&
+               paragraphStyle == o.paragraphStyle && details() == o.details();
+    }
+
+private:
+    template <typename T> static const T& unshared(const T& value) { return value; }
+    template <typename T> static const T& unshared(const Shared<T>& value) { return *value; }
+    const ItemDetails& details() const;
+    ItemDetails& editDetails();
+
+    Shared<ItemDetails> m_details; // null when the item has none
 };
 
 // ---- document ------------------------------------------------------------------------

@@ -27,7 +27,7 @@ QString itemText(const Item& item) {
     if (const TextItem* text = item.text()) {
         return text->text;
     }
-    if (const LabelItem* label = std::get_if<LabelItem>(&item.content)) {
+    if (const LabelItem* label = item.find<LabelItem>()) {
         return label->text;
     }
     return {};
@@ -78,13 +78,13 @@ void collectCheckpoints(const Document& doc, QList<int>& prefix, QList<Checkpoin
     for (size_t i = 0; i < doc.items.size(); ++i) {
         const Item& item = doc.items[i];
         prefix.append(int(i));
-        if (item.checkpoint && (!wanted || item.checkpoint->name == *wanted)) {
-            out.append({item.checkpoint->name, prefix});
+        if (item.checkpoint() && (!wanted || item.checkpoint()->name == *wanted)) {
+            out.append({item.checkpoint()->name, prefix});
             if (wanted) {
                 return;
             }
         }
-        if (const TableItem* table = std::get_if<TableItem>(&item.content)) {
+        if (const TableItem* table = item.find<TableItem>()) {
             if (depth < 64) {
                 for (size_t r = 0; r < table->rows.size(); ++r) {
                     const TableRow& row = table->rows[r];
@@ -163,8 +163,8 @@ bool isHyperlink(const Item& item, const StyleSheet& styles) {
 }
 
 QString linkText(const Item& item) {
-    if (!item.tag.isEmpty()) {
-        return item.tag;
+    if (!item.tag().isEmpty()) {
+        return item.tag();
     }
     if (const TextItem* text = item.text()) {
         return text->text;

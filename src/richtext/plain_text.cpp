@@ -154,11 +154,11 @@ void Exporter::run(const Document& doc, QStringList& lines, int depth) {
             }
         } else if (std::holds_alternative<TabItem>(item.content)) {
             lines.last() += QLatin1Char('\t');
-        } else if (const LabelItem* label = std::get_if<LabelItem>(&item.content)) {
+        } else if (const LabelItem* label = item.find<LabelItem>()) {
             lines.last() += label->text;
         } else if (const ListMarkerItem* marker = std::get_if<ListMarkerItem>(&item.content)) {
             lines.last() += markerText(*marker, sheet);
-        } else if (const TableItem* table = std::get_if<TableItem>(&item.content)) {
+        } else if (const TableItem* table = item.find<TableItem>()) {
             // The table's line is replaced by its cells' lines.
             lines.removeLast();
             open = false;

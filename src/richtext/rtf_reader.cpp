@@ -1453,7 +1453,7 @@ void RtfReader::flushRun() {
         const bool jump = m_runKey.link >= 0;
         Item item{TextItem{m_run, textStyleIndex(m_runKey.chr, jump), true}};
         if (jump) {
-            item.tag = m_links[size_t(m_runKey.link)];
+            item.setTag(m_links[size_t(m_runKey.link)]);
         }
         addItem(std::move(item));
         break;
@@ -1511,11 +1511,11 @@ void RtfReader::addItem(Item item) {
         for (size_t i = 0; i + 1 < m_checkpoints.size(); ++i) {
             Item empty{TextItem{QString(), textStyleIndex(state().chr, false), true}};
             empty.flow = item.flow;
-            empty.checkpoint = m_checkpoints[i];
+            empty.setCheckpoint(m_checkpoints[i]);
             f.doc.items.push_back(std::move(empty));
             item.flow = ItemFlow::ContinuesLine;
         }
-        item.checkpoint = m_checkpoints.back();
+        item.setCheckpoint(m_checkpoints.back());
         m_checkpoints.clear();
     }
     f.doc.items.push_back(std::move(item));
@@ -2068,8 +2068,8 @@ void RtfReader::finishPicture() {
     Item item{std::move(picture)};
     // The picture group is still on the stack: its link is the enclosing field's.
     if (s.link >= 0) {
-        std::get<PictureItem>(item.content).hot = true;
-        item.tag = m_links[size_t(s.link)];
+        item.edit<PictureItem>()->hot = true;
+        item.setTag(m_links[size_t(s.link)]);
     }
     ensureLevel(contentLevel());
     addItem(std::move(item));

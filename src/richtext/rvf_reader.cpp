@@ -733,7 +733,7 @@ void Parser::addItem(Item item, qint64 paraNo, int options, bool fullWidth) {
         item.pageBreakBefore = (options & kOptPageBreakBefore) != 0;
     }
     if (m_pendingCheckpoint) {
-        item.checkpoint = std::move(m_pendingCheckpoint);
+        item.setCheckpoint(std::move(m_pendingCheckpoint));
         m_pendingCheckpoint.reset();
     }
     m_doc.items.push_back(std::move(item));
@@ -833,7 +833,7 @@ void Parser::readRecord(const Header& h, bool headerEndedCrLf) {
         br.color = colorFromStored(qint32(f.numberOr(kColorNone)));
         br.style = int(f.numberOr(0));
         br.width = int(f.numberOr(1));
-        item.tag = h.tag;
+        item.setTag(h.tag);
         readExtras(lines, 0, lines.size(), item, nullptr, nullptr, nullptr);
         addItem(std::move(item), h.paraNo, h.options, true);
         return;
@@ -871,8 +871,8 @@ void Parser::readRecord(const Header& h, bool headerEndedCrLf) {
                 image.hotImageIndex = 0;
             }
         }
-        item.tag = h.tag;
-        item.name = lines.empty() ? QString() : decodeSpecial(lines[0]);
+        item.setTag(h.tag);
+        item.setName(lines.empty() ? QString() : decodeSpecial(lines[0]));
         readExtras(lines, 1, lines.size(), item, nullptr, nullptr, nullptr);
         addItem(std::move(item), h.paraNo, h.options, false);
         return;
@@ -909,7 +909,7 @@ void Parser::readRecord(const Header& h, bool headerEndedCrLf) {
         marker.level = int(qBound(qint64(0), f.numberOr(0), qint64(255)));
         marker.startFrom = int(f.numberOr(1));
         marker.reset = f.numberOr(0) != 0;
-        item.tag = h.tag;
+        item.setTag(h.tag);
         readExtras(lines, 0, lines.size(), item, nullptr, nullptr, nullptr);
         addItem(std::move(item), h.paraNo, h.options, false);
         return;
@@ -918,7 +918,7 @@ void Parser::readRecord(const Header& h, bool headerEndedCrLf) {
         Item item(TabItem{});
         Fields f(h.tail);
         std::get<TabItem>(item.content).textStyle = mapTextStyle(f.numberOr(0));
-        item.tag = h.tag;
+        item.setTag(h.tag);
         addItem(std::move(item), h.paraNo, h.options, false);
         return;
     }
@@ -939,13 +939,13 @@ void Parser::readRecord(const Header& h, bool headerEndedCrLf) {
             return;
         }
         Item item(LabelItem{});
-        LabelItem& label = std::get<LabelItem>(item.content);
+        LabelItem& label = *item.edit<LabelItem>();
         label.text = decodeSpecial(lines[0]);
         label.textStyle = mapTextStyle(Fields(lines[1]).numberOr(0));
         label.minWidth = int(Fields(lines[2]).numberOr(0));
         label.alignment = int(Fields(lines[3]).numberOr(0));
-        item.name = decodeSpecial(lines[5]);
-        item.tag = h.tag;
+        item.setName(decodeSpecial(lines[5]));
+        item.setTag(h.tag);
         readExtras(lines, 6, lines.size(), item, nullptr, nullptr, nullptr);
         addItem(std::move(item), h.paraNo, h.options, false);
         return;
@@ -972,8 +972,8 @@ void Parser::readText(const Header& h) {
 
     auto add = [&](QString text) {
         Item item(TextItem{std::move(text), textStyle, unicode});
-        item.tag = h.tag;
-        item.hint = hint;
+        item.setTag(h.tag);
+        item.setHint(hint);
         addItem(std::move(item), h.paraNo, h.options, false);
     };
     if (h.lineCount == 0) {
@@ -1025,9 +1025,9 @@ void Parser::readExtras(const std::vector<QByteArrayView>& lines, size_t from, s
         } else if (alt && name == "alt") {
             *alt = decodeSpecial(value);
         } else if (name == "hint") {
-            item.hint = decodeSpecial(value);
+            item.setHint(decodeSpecial(value));
         } else {
-            item.extras.append({QString::fromLatin1(name), decodeSpecial(value)});
+            item.addExtra({QString::fromLatin1(name), decodeSpecial(value)});
         }
     }
 }
@@ -1086,8 +1086,8 @@ void Parser::readPictureLike(const Header& h, const std::vector<QByteArrayView>&
     }
     const QString className = stored ? QString::fromLatin1(lines[1]) : QString();
     Item item;
-    item.tag = h.tag;
-    item.name = decodeSpecial(lines[0]);
+    item.setTag(h.tag);
+    item.setName(decodeSpecial(lines[0]));
     Fields tail(h.tail);
     const qint64 valign = tail.numberOr(0);
     const VerticalAlign vAlign =
@@ -1156,8 +1156,8 @@ void Parser::readTable(const Header& h, const std::vector<QByteArrayView>& lines
                        std::optional<QByteArray> payload) {
     // Lines: item name, extras, the table format version "1"; the payload came last.
     Item item;
-    item.tag = h.tag;
-    item.name = lines.empty() ? QString() : decodeSpecial(lines[0]);
+    item.setTag(h.tag);
+    item.setName(lines.empty() ? QString() : decodeSpecial(lines[0]));
     if (lines.size() >= 2) {
         readExtras(lines, 1, lines.size() - 1, item, nullptr, nullptr, nullptr);
     }
@@ -1401,19 +1401,19 @@ void clampStyleNumbers(Document& doc, const StyleSheet* enclosing, int depth) {
             clampText(text->textStyle);
         } else if (auto* tab = std::get_if<TabItem>(&item.content)) {
             clampText(tab->textStyle);
-        } else if (auto* label = std::get_if<LabelItem>(&item.content)) {
+        } else if (auto* label = item.edit<LabelItem>()) {
             clampText(label->textStyle);
         } else if (auto* marker = std::get_if<ListMarkerItem>(&item.content)) {
             if (marker->listStyle >= lists) {
                 marker->listStyle = lists > 0 ? 0 : -1;
             }
-        } else if (auto* table = std::get_if<TableItem>(&item.content)) {
+        } else if (auto* table = item.edit<TableItem>()) {
             for (TableRow& row : table->rows) {
                 for (TableCell& cell : row.cells) {
                     clampStyleNumbers(cell.content, &sheet, depth + 1);
                 }
             }
-        } else if (auto* control = std::get_if<ControlItem>(&item.content)) {
+        } else if (auto* control = item.edit<ControlItem>()) {
             for (NestedDocument& nested : control->documents) {
                 for (Document& d : nested.document) {
                     clampStyleNumbers(d, nullptr, depth + 1);

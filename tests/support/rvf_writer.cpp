@@ -90,10 +90,10 @@ private:
         if (!alt.isEmpty()) {
             lines << "alt=" + special(alt);
         }
-        if (!item.hint.isEmpty()) {
-            lines << "hint=" + special(item.hint);
+        if (!item.hint().isEmpty()) {
+            lines << "hint=" + special(item.hint());
         }
-        for (const ExtraProperty& e : item.extras) {
+        for (const ExtraProperty& e : item.extras()) {
             lines << e.name.toLatin1() + '=' + special(e.value);
         }
         return lines;
@@ -503,16 +503,16 @@ QByteArray Writer::tableStream(const TableItem& table) {
 }
 
 void Writer::writeItem(const Item& item) {
-    if (item.checkpoint) {
-        writeCheckpoint(*item.checkpoint);
+    if (item.checkpoint()) {
+        writeCheckpoint(*item.checkpoint());
     }
-    const QByteArray t = tag(item.tag);
+    const QByteArray t = tag(item.tag());
     if (const TextItem* text = std::get_if<TextItem>(&item.content)) {
         QByteArray header = QByteArray::number(text->textStyle) + " 1 " +
                             placement(item, text->unicode) + ' ' +
                             (text->unicode && !m_options.binary ? "3" : "0") + ' ' + t;
-        if (!item.hint.isEmpty()) {
-            header += ' ' + quoted(item.hint);
+        if (!item.hint().isEmpty()) {
+            header += ' ' + quoted(item.hint());
         }
         line(header);
         if (text->unicode) {
@@ -542,14 +542,14 @@ void Writer::writeItem(const Item& item) {
         }
         return;
     }
-    if (const PictureItem* pic = std::get_if<PictureItem>(&item.content)) {
+    if (const PictureItem* pic = item.find<PictureItem>()) {
         const QList<QByteArray> ex = extras(item, pic->width, pic->height, pic->alt);
         const bool stored = !pic->data.isEmpty();
         const qsizetype count = (stored ? 3 : 1) + ex.size();
         line(QByteArray(pic->hot ? "-10 " : "-3 ") + QByteArray::number(count) + ' ' +
              placement(item) + ' ' + QByteArray::number(stored ? payloadFormat() : 1) + ' ' + t +
              ' ' + QByteArray::number(int(pic->vAlign)));
-        line(special(item.name));
+        line(special(item.name()));
         if (stored) {
             line(pic->className.toLatin1());
         }
@@ -571,18 +571,18 @@ void Writer::writeItem(const Item& item) {
             header += ' ' + QByteArray::number(image->hotImageIndex);
         }
         line(header);
-        line(special(item.name));
+        line(special(item.name()));
         for (const QByteArray& e : ex) {
             line(e);
         }
         return;
     }
-    if (const ControlItem* control = std::get_if<ControlItem>(&item.content)) {
+    if (const ControlItem* control = item.find<ControlItem>()) {
         const QList<QByteArray> ex = extras(item, control->width, control->height, {});
         line("-5 " + QByteArray::number(3 + ex.size()) + ' ' + placement(item) + ' ' +
              QByteArray::number(payloadFormat()) + ' ' + t + ' ' +
              QByteArray::number(int(control->vAlign)));
-        line(special(item.name));
+        line(special(item.name()));
         line(control->className.toLatin1());
         for (const QByteArray& e : ex) {
             line(e);
@@ -591,11 +591,11 @@ void Writer::writeItem(const Item& item) {
                                           : control->stream);
         return;
     }
-    if (const TableItem* table = std::get_if<TableItem>(&item.content)) {
+    if (const TableItem* table = item.find<TableItem>()) {
         const QList<QByteArray> ex = extras(item, 0, 0, {});
         line("-60 " + QByteArray::number(3 + ex.size()) + ' ' + placement(item) + ' ' +
              QByteArray::number(payloadFormat()) + ' ' + t + ' ');
-        line(special(item.name));
+        line(special(item.name()));
         for (const QByteArray& e : ex) {
             line(e);
         }
@@ -618,7 +618,7 @@ void Writer::writeItem(const Item& item) {
         line("-12 0 " + placement(item) + " 0 " + t + ' ' + QByteArray::number(tab->textStyle));
         return;
     }
-    if (const LabelItem* label = std::get_if<LabelItem>(&item.content)) {
+    if (const LabelItem* label = item.find<LabelItem>()) {
         const QList<QByteArray> ex = extras(item, 0, 0, {});
         line("-200 " + QByteArray::number(6 + ex.size()) + ' ' + placement(item) + " 0 " + t +
              " 0");
@@ -627,7 +627,7 @@ void Writer::writeItem(const Item& item) {
         line(QByteArray::number(label->minWidth));
         line(QByteArray::number(label->alignment));
         line("no-protect");
-        line(special(item.name));
+        line(special(item.name()));
         for (const QByteArray& e : ex) {
             line(e);
         }

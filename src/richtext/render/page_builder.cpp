@@ -381,9 +381,9 @@ void PageBuilder::addItems(const Document& doc, const Styles& styles, const Item
         path.append(int(i));
         const int spanIndex = int(m_page.m_spans.size());
         m_page.m_spans.push_back(ItemSpan{path, item.kind(), 0, 0, -1, parent});
-        m_anchorName = item.checkpoint ? item.checkpoint->name : QString();
+        m_anchorName = item.checkpoint() ? item.checkpoint()->name : QString();
 
-        if (const auto* table = std::get_if<TableItem>(&item.content)) {
+        if (const auto* table = item.find<TableItem>()) {
             // A table always stands on its own; Qt starts it after the current block.
             if (m_freshBlock) {
                 m_cursor.setBlockFormat(blockFormat(styles, item.paragraphStyle));
@@ -397,47 +397,45 @@ void PageBuilder::addItems(const Document& doc, const Styles& styles, const Item
         const bool ownLine = item.kind() == ItemKind::Break;
         startItem(item, styles, ownLine);
         const int start = m_cursor.position();
-        if (item.checkpoint) {
-            addCheckpoint(item.checkpoint->name, start);
+        if (item.checkpoint()) {
+            addCheckpoint(item.checkpoint()->name, start);
         }
 
-        std::visit(
-            [&](const auto& content) {
-                using T = std::decay_t<decltype(content)>;
-                if constexpr (std::is_same_v<T, TextItem>) {
-                    m_page.m_spans[size_t(spanIndex)].textStyle = content.textStyle;
-                    const TextStyle* style = findTextStyle(styles.sheet, content.textStyle);
-                    if (style == nullptr || !style->hidden) {
-                        QTextCharFormat format = charFormat(styles, content.textStyle);
-                        if (style != nullptr && style->jump) {
-                            format.setAnchor(true);
-                            format.setAnchorHref(item.tag.isEmpty() ? content.text : item.tag);
-                        }
-                        addText(itemText(content.text), format);
+        item.visit([&](const auto& content) {
+            using T = std::decay_t<decltype(content)>;
+            if constexpr (std::is_same_v<T, TextItem>) {
+                m_page.m_spans[size_t(spanIndex)].textStyle = content.textStyle;
+                const TextStyle* style = findTextStyle(styles.sheet, content.textStyle);
+                if (style == nullptr || !style->hidden) {
+                    QTextCharFormat format = charFormat(styles, content.textStyle);
+                    if (style != nullptr && style->jump) {
+                        format.setAnchor(true);
+                        format.setAnchorHref(item.tag().isEmpty() ? content.text : item.tag());
                     }
-                } else if constexpr (std::is_same_v<T, BreakItem>) {
-                    QTextBlockFormat format = m_cursor.blockFormat();
-                    format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                                       QTextLength(QTextLength::PercentageLength, 100));
-                    m_cursor.setBlockFormat(format);
-                    m_needBlock = true;
-                } else if constexpr (std::is_same_v<T, PictureItem>) {
-                    addPicture(item, content);
-                } else if constexpr (std::is_same_v<T, ImageListItem>) {
-                    addImageList(item, content);
-                } else if constexpr (std::is_same_v<T, ControlItem>) {
-                    addControl(item, content);
-                } else if constexpr (std::is_same_v<T, ListMarkerItem>) {
-                    addListMarker(content, styles);
-                } else if constexpr (std::is_same_v<T, TabItem>) {
-                    m_page.m_spans[size_t(spanIndex)].textStyle = content.textStyle;
-                    addText(QStringLiteral("\t"), charFormat(styles, content.textStyle));
-                } else if constexpr (std::is_same_v<T, LabelItem>) {
-                    m_page.m_spans[size_t(spanIndex)].textStyle = content.textStyle;
-                    addText(itemText(content.text), charFormat(styles, content.textStyle));
+                    addText(itemText(content.text), format);
                 }
-            },
-            item.content);
+            } else if constexpr (std::is_same_v<T, BreakItem>) {
+                QTextBlockFormat format = m_cursor.blockFormat();
+                format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                                   QTextLength(QTextLength::PercentageLength, 100));
+                m_cursor.setBlockFormat(format);
+                m_needBlock = true;
+            } else if constexpr (std::is_same_v<T, PictureItem>) {
+                addPicture(item, content);
+            } else if constexpr (std::is_same_v<T, ImageListItem>) {
+                addImageList(item, content);
+            } else if constexpr (std::is_same_v<T, ControlItem>) {
+                addControl(item, content);
+            } else if constexpr (std::is_same_v<T, ListMarkerItem>) {
+                addListMarker(content, styles);
+            } else if constexpr (std::is_same_v<T, TabItem>) {
+                m_page.m_spans[size_t(spanIndex)].textStyle = content.textStyle;
+                addText(QStringLiteral("\t"), charFormat(styles, content.textStyle));
+            } else if constexpr (std::is_same_v<T, LabelItem>) {
+                m_page.m_spans[size_t(spanIndex)].textStyle = content.textStyle;
+                addText(itemText(content.text), charFormat(styles, content.textStyle));
+            }
+        });
 
         ItemSpan& span = m_page.m_spans[size_t(spanIndex)];
         span.start = start;
@@ -494,7 +492,7 @@ void PageBuilder::addPicture(const Item& item, const PictureItem& picture) {
     format.setVerticalAlignment(toQtVAlign(picture.vAlign));
     if (picture.hot) {
         format.setAnchor(true);
-        format.setAnchorHref(item.tag);
+        format.setAnchorHref(item.tag());
     }
     const QImage image = decodePicture(picture.data);
     QSizeF natural = image.isNull() ? metafileSize(picture.data) : QSizeF(image.size());
@@ -532,7 +530,7 @@ void PageBuilder::addImageList(const Item& item, const ImageListItem& bullet) {
     format.setProperty(InlineBoxObject::ImageIndex, bullet.imageIndex);
     if (bullet.hotspot) {
         format.setAnchor(true);
-        format.setAnchorHref(item.tag);
+        format.setAnchorHref(item.tag());
     }
     insertObject(format);
 }
@@ -731,8 +729,8 @@ void PageBuilder::addTable(const Item& item, const TableItem& table, const Style
         }
         m_freshBlock = false;
         m_needBlock = true;
-        if (item.checkpoint) {
-            addCheckpoint(item.checkpoint->name, m_cursor.position());
+        if (item.checkpoint()) {
+            addCheckpoint(item.checkpoint()->name, m_cursor.position());
         }
         finish(m_cursor.position());
         return;
@@ -774,9 +772,9 @@ void PageBuilder::addTable(const Item& item, const TableItem& table, const Style
         format.setColumnWidthConstraints(widths);
     }
     QTextTable* qtTable = m_cursor.insertTable(rows, columns, format);
-    if (item.checkpoint) {
+    if (item.checkpoint()) {
         // A table's marker line is its first row.
-        addCheckpoint(item.checkpoint->name, start + 1);
+        addCheckpoint(item.checkpoint()->name, start + 1);
     }
     for (const Placed& p : placed) {
         if (p.rowSpan > 1 || p.columnSpan > 1) {

@@ -65,7 +65,7 @@ TEST(DocumentCounts, CountsParagraphsWordsCharactersAndLinks) {
 
 TEST(DocumentFacts, LinkTextIsTheTagElseTheText) {
     Item tagged = text("shown", 4);
-    tagged.tag = "scrivolo://id.3";
+    tagged.setTag("scrivolo://id.3");
     EXPECT_EQ(linkText(tagged), "scrivolo://id.3");
     EXPECT_EQ(linkText(text("https://example.org", 4)), "https://example.org");
     Item hot(PictureItem{.hot = true});
@@ -81,12 +81,12 @@ TEST(DocumentFacts, LinkTextIsTheTagElseTheText) {
 
 TEST(DocumentFacts, ListsCheckpointsInsideTablesAndAtTheEnd) {
     Item first = text("first");
-    first.checkpoint = Checkpoint{.name = "top"};
+    first.setCheckpoint(Checkpoint{.name = "top"});
     TableCell plain;
     plain.content.items.push_back(text("a"));
     TableCell marked;
     Item inCell = text("b");
-    inCell.checkpoint = Checkpoint{.name = "cell"};
+    inCell.setCheckpoint(Checkpoint{.name = "cell"});
     marked.content.items = {text("x"), inCell};
     TableRow row;
     row.cells = {plain, marked};

@@ -62,9 +62,44 @@ TEST(DocumentItems, NestedDocumentsCopyDeeplyAndCompare) {
     doc.items.push_back(Item(table));
     Document copy = doc;
     EXPECT_EQ(copy, doc);
-    std::get<TableItem>(copy.items[0].content).rows[0].cells[0].content.items.clear();
+    copy.items[0].edit<TableItem>()->rows[0].cells[0].content.items.clear();
     EXPECT_NE(copy, doc);
     EXPECT_EQ(doc.items[0].kind(), ItemKind::Table);
+    ASSERT_EQ(doc.items[0].find<TableItem>()->rows[0].cells[0].content.items.size(), 1u);
+}
+
+// What an item holds out of line (its table, its tag, hint and checkpoint) is shared by
+// copies until one changes it; the other copy never sees the change.
+TEST(DocumentItems, CopiesOfAnItemChangeApart) {
+    Item item(TextItem{"link", 0, false});
+    EXPECT_TRUE(item.tag().isEmpty());
+    EXPECT_FALSE(item.checkpoint().has_value());
+    item.setTag("scrivolo://id.1");
+    item.setCheckpoint(Checkpoint{.name = "here"});
+    Item copy = item;
+    copy.setTag("scrivolo://id.2");
+    copy.setHint("a hint");
+    EXPECT_EQ(item.tag(), "scrivolo://id.1");
+    EXPECT_TRUE(item.hint().isEmpty());
+    EXPECT_EQ(copy.checkpoint()->name, "here");
+    EXPECT_NE(copy, item);
+    copy.setTag("scrivolo://id.1");
+    copy.setHint(QString());
+    EXPECT_EQ(copy, item);
+
+    // No details and empty details compare equal: both read as empty.
+    Item plain(TextItem{"plain", 0, false});
+    Item cleared = plain;
+    cleared.setTag("x");
+    cleared.setTag(QString());
+    EXPECT_EQ(cleared, plain);
+
+    Item picture(PictureItem{.className = "TBitmap", .width = 5});
+    const Item pictureCopy = picture;
+    picture.edit<PictureItem>()->width = 9;
+    EXPECT_EQ(pictureCopy.find<PictureItem>()->width, 5);
+    EXPECT_EQ(picture.kind(), ItemKind::Picture);
+    EXPECT_EQ(picture.find<TableItem>(), nullptr);
 }
 
 TEST(DocumentPictures, SniffsFormatsByMagicBytes) {

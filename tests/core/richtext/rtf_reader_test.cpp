@@ -36,7 +36,7 @@ QString textOf(const Document& doc) {
             out += t->text;
         } else if (std::holds_alternative<TabItem>(item.content)) {
             out += u'\t';
-        } else if (const auto* table = std::get_if<TableItem>(&item.content)) {
+        } else if (const auto* table = item.find<TableItem>()) {
             for (const TableRow& row : table->rows) {
                 for (const TableCell& cell : row.cells) {
                     out += u'[' + textOf(cell.content) + u']';
@@ -188,18 +188,18 @@ TEST(RtfReader, TurnsHyperlinkFieldsIntoJumpTextTaggedWithTheTarget) {
     for (const char* text : {"this ", "page"}) {
         const Item* link = findText(doc, text);
         ASSERT_TRUE(link) << text;
-        EXPECT_EQ(link->tag, "https://example.org/a b");
+        EXPECT_EQ(link->tag(), "https://example.org/a b");
         EXPECT_TRUE(styleOf(doc, *link).jump);
     }
-    EXPECT_EQ(findText(doc, "there")->tag, "#intro");
+    EXPECT_EQ(findText(doc, "there")->tag(), "#intro");
     const Item* seven = findText(doc, "7");
-    EXPECT_TRUE(seven->tag.isEmpty());
+    EXPECT_TRUE(seven->tag().isEmpty());
     EXPECT_FALSE(styleOf(doc, *seven).jump);
     EXPECT_FALSE(styleOf(doc, *findText(doc, "see ")).jump);
     const auto hot = std::find_if(doc.items.begin(), doc.items.end(),
                                   [](const Item& i) { return i.kind() == ItemKind::HotPicture; });
     ASSERT_NE(hot, doc.items.end());
-    EXPECT_EQ(hot->tag, "http://x.org");
+    EXPECT_EQ(hot->tag(), "http://x.org");
 }
 
 TEST(RtfReader, MakesBookmarksCheckpointsOfTheNextItem) {
@@ -209,14 +209,14 @@ TEST(RtfReader, MakesBookmarksCheckpointsOfTheNextItem) {
     const Document& doc = result.document;
     EXPECT_EQ(textOf(doc), "ab\nc");
     const Item* b = findText(doc, "b");
-    ASSERT_TRUE(b && b->checkpoint);
-    EXPECT_EQ(b->checkpoint->name, "intro");
-    EXPECT_FALSE(findText(doc, "a")->checkpoint);
+    ASSERT_TRUE(b && b->checkpoint());
+    EXPECT_EQ(b->checkpoint()->name, "intro");
+    EXPECT_FALSE(findText(doc, "a")->checkpoint());
     // Two bookmarks at one place: the first marks an empty item just before.
     const Item* c = findText(doc, "c");
-    ASSERT_TRUE(c->checkpoint);
-    EXPECT_EQ(c->checkpoint->name, "two");
-    EXPECT_EQ((c - 1)->checkpoint->name, "one");
+    ASSERT_TRUE(c->checkpoint());
+    EXPECT_EQ(c->checkpoint()->name, "two");
+    EXPECT_EQ((c - 1)->checkpoint()->name, "one");
     ASSERT_TRUE(doc.endCheckpoint);
     EXPECT_EQ(doc.endCheckpoint->name, "end");
 }
@@ -237,7 +237,7 @@ TEST(RtfReader, ReadsTablesWithMergedCellsAndNestedTables) {
     const Item& tableItem = doc.items.at(1);
     ASSERT_EQ(tableItem.kind(), ItemKind::Table);
     EXPECT_EQ(tableItem.flow, ItemFlow::StartsParagraph);
-    const auto& table = std::get<TableItem>(tableItem.content);
+    const auto& table = *tableItem.find<TableItem>();
     EXPECT_EQ(table.columnCount, 3);
     EXPECT_EQ(table.cellBorderWidth, 1);
     ASSERT_EQ(table.rows.size(), 3u);
@@ -267,7 +267,7 @@ TEST(RtfReader, CapsTableColumnsAndKeepsTheTextOfCellsPastTheCap) {
     rtf += "\\row}";
     const Document doc = readOrFail(rtf).document;
     ASSERT_EQ(doc.items.size(), 1u);
-    const auto& table = std::get<TableItem>(doc.items[0].content);
+    const auto& table = *doc.items[0].find<TableItem>();
     EXPECT_EQ(table.columnCount, limits::kMaxTableColumns);
     ASSERT_EQ(table.rows.at(0).cells.size(), size_t(limits::kMaxTableColumns));
     const QString last = textOf(table.rows[0].cells.back().content);
@@ -297,7 +297,7 @@ TEST(RtfReader, ReadsPicturesAndKeepsMetafilesAsSizedBoxes) {
     const Document& doc = result.document;
     std::vector<const PictureItem*> pictures;
     for (const Item& item : doc.items) {
-        if (const auto* p = std::get_if<PictureItem>(&item.content)) {
+        if (const auto* p = item.find<PictureItem>()) {
             pictures.push_back(p);
             EXPECT_EQ(item.flow, ItemFlow::ContinuesLine);
         }

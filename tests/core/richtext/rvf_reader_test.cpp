@@ -85,11 +85,11 @@ TEST(RvfReader, ReadsTheWorkedTextModeExample) {
     EXPECT_EQ(items[0].flow, ItemFlow::StartsParagraph);
     EXPECT_EQ(items[1].flow, ItemFlow::ContinuesLine);
     EXPECT_EQ(items[1].text()->textStyle, 1);
-    EXPECT_EQ(items[1].tag, "https://example.org/?q=\"a\"");
-    ASSERT_TRUE(items[1].checkpoint.has_value());
-    EXPECT_EQ(items[1].checkpoint->name, "intro");
-    EXPECT_TRUE(items[1].checkpoint->raiseEvent);
-    EXPECT_FALSE(items[0].checkpoint.has_value());
+    EXPECT_EQ(items[1].tag(), "https://example.org/?q=\"a\"");
+    ASSERT_TRUE(items[1].checkpoint().has_value());
+    EXPECT_EQ(items[1].checkpoint()->name, "intro");
+    EXPECT_TRUE(items[1].checkpoint()->raiseEvent);
+    EXPECT_FALSE(items[0].checkpoint().has_value());
     EXPECT_EQ(items[2].flow, ItemFlow::StartsParagraph);
     EXPECT_EQ(items[3].flow, ItemFlow::StartsParagraph);
     EXPECT_TRUE(items[4].text()->unicode);
@@ -110,7 +110,7 @@ TEST(RvfReader, ReadsBinaryUnicodeLinesAndPictureBlocks) {
     EXPECT_TRUE(r.complete);
     ASSERT_EQ(r.document.items.size(), 3u);
     EXPECT_EQ(r.document.items[0].text()->text, privet);
-    const auto* picture = std::get_if<PictureItem>(&r.document.items[1].content);
+    const auto* picture = r.document.items[1].find<PictureItem>();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->className, "TBitmap");
     EXPECT_EQ(picture->data, bmp);
@@ -151,7 +151,7 @@ TEST(RvfReader, AppliesTheLoadSettingsForUnknownParts) {
     EXPECT_EQ(r.document.items[0].text()->textStyle, 0);
     EXPECT_EQ(r.document.items[1].paragraphStyle, 0);
     EXPECT_EQ(r.document.items[2].kind(), ItemKind::Picture);
-    EXPECT_EQ(std::get<PictureItem>(r.document.items[2].content).format, PictureFormat::Png);
+    EXPECT_EQ(r.document.items[2].find<PictureItem>()->format, PictureFormat::Png);
     const auto& bullet = std::get<ImageListItem>(r.document.items[3].content);
     EXPECT_EQ(bullet.imageIndex, 0);
     EXPECT_EQ(bullet.imageListTag, 3);
@@ -159,7 +159,7 @@ TEST(RvfReader, AppliesTheLoadSettingsForUnknownParts) {
     EXPECT_TRUE(hotspot.hotspot);
     EXPECT_EQ(hotspot.imageIndex, 4);
     EXPECT_EQ(hotspot.hotImageIndex, 0);
-    EXPECT_EQ(r.document.items[4].tag, "scrivolo://id.3");
+    EXPECT_EQ(r.document.items[4].tag(), "scrivolo://id.3");
     EXPECT_EQ(r.document.items[4].flow, ItemFlow::ContinuesLine);
     EXPECT_FALSE(r.warnings.isEmpty());
 }
@@ -184,7 +184,7 @@ TEST(RvfReader, ReadsLegacyStreamsWithoutVersionAndOtherLineEnds) {
     const RvfReadResult r = readRvf(bytes);
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(texts(r.document), QStringList({"One", "Two", "three"}));
-    EXPECT_EQ(r.document.items[0].tag, "7");
+    EXPECT_EQ(r.document.items[0].tag(), "7");
     EXPECT_EQ(r.document.items[2].flow, ItemFlow::ContinuesLine);
 }
 
@@ -294,7 +294,7 @@ int tableDepth(const Document& doc) {
     int depth = 0;
     const Document* d = &doc;
     while (!d->items.empty()) {
-        const auto* t = std::get_if<TableItem>(&d->items[0].content);
+        const auto* t = d->items[0].find<TableItem>();
         if (!t || t->rows.empty() || t->rows[0].cells.empty()) {
             break;
         }
@@ -336,7 +336,7 @@ TEST(RvfReader, ReadsAControlWithItsStoredPropertiesAndNestedDocument) {
     const RvfReadResult r = readRvf(bytes);
     EXPECT_TRUE(r.complete);
     ASSERT_EQ(r.document.items.size(), 1u);
-    const auto* control = std::get_if<ControlItem>(&r.document.items[0].content);
+    const auto* control = r.document.items[0].find<ControlItem>();
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->className, "TZorvRVAnnotate");
     EXPECT_EQ(control->objectName, "ZorvRVAnnotate1");
@@ -448,9 +448,9 @@ Document everything() {
     add(ListMarkerItem{0, 1, 3, true});
     add(TextItem{"Hello ", 0, false}, ItemFlow::ContinuesLine);
     Item* l = add(TextItem{"link", 2, false}, ItemFlow::ContinuesLine);
-    l->tag = "scrivolo://id.12#intro \"quoted\"";
-    l->hint = "a hint";
-    l->checkpoint = Checkpoint{"intro", "cp-tag", true, true};
+    l->setTag("scrivolo://id.12#intro \"quoted\"");
+    l->setHint("a hint");
+    l->setCheckpoint(Checkpoint{"intro", "cp-tag", true, true});
     add(TextItem{QString::fromUtf8("Ünïcödé – text"), 3, true}, ItemFlow::LineBreak);
     add(TextItem{QString::fromUtf8("Cyrillic Привет"), 1, false}, ItemFlow::StartsParagraph, 1)
         ->pageBreakBefore = true;
@@ -459,16 +459,16 @@ Document everything() {
     add(BreakItem{0xFF00FF00, 3, 2});
     Item* pic = add(PictureItem{false, "TPNGObject", "\x89PNG-data", PictureFormat::Png,
                                 VerticalAlign::AbsMiddle, 32, 24, "alt text"});
-    pic->name = "pic1";
-    pic->extras = {ExtraProperty{"spacing", "3"}};
+    pic->setName("pic1");
+    pic->addExtra(ExtraProperty{"spacing", "3"});
     Item* hot = add(PictureItem{true, "TJPEGImage", "\xFF\xD8jpeg", PictureFormat::Jpeg,
                                 VerticalAlign::Baseline, 0, 0, ""},
                     ItemFlow::ContinuesLine);
-    hot->tag = "https://example.org";
+    hot->setTag("https://example.org");
     add(PictureItem{false, "", "", PictureFormat::Unknown, VerticalAlign::Baseline, 10, 10, ""},
         ItemFlow::ContinuesLine);
     add(ImageListItem{false, 7, 2, 2}, ItemFlow::ContinuesLine);
-    add(ImageListItem{true, 7, 3, 4}, ItemFlow::ContinuesLine)->tag = "scrivolo://go.Intro";
+    add(ImageListItem{true, 7, 3, 4}, ItemFlow::ContinuesLine)->setTag("scrivolo://go.Intro");
     add(LabelItem{"label text", 1, 40, 2}, ItemFlow::ContinuesLine);
 
     ControlItem box;
@@ -484,7 +484,7 @@ Document everything() {
     Document inner;
     inner.styles = defaultStyleSheet();
     inner.items.push_back(Item(TextItem{"inside the box", 4, false}));
-    inner.items.back().tag = "scrivolo://id.2";
+    inner.items.back().setTag("scrivolo://id.2");
     box.documents.push_back(NestedDocument{"ZorvRVDocument", {inner}});
     add(box);
 
@@ -510,7 +510,7 @@ Document everything() {
             cell.hint = "cell hint";
             cell.content.items.push_back(
                 Item(TextItem{QStringLiteral("r%1c%2").arg(r).arg(c), 2, false}));
-            cell.content.items.back().tag = "scrivolo://id.5";
+            cell.content.items.back().setTag("scrivolo://id.5");
             row.cells.push_back(cell);
         }
         table.rows.push_back(row);
@@ -536,7 +536,7 @@ TEST(RvfRoundTrip, KeepsEveryItemKindStyleAndPropertyInBothModes) {
             Document read = r.document;
             ASSERT_EQ(read.items.size(), doc.items.size());
             // The reader keeps the control's stored stream; the model had none.
-            auto& box = std::get<ControlItem>(read.items[14].content);
+            auto& box = *read.items[14].edit<ControlItem>();
             EXPECT_FALSE(box.stream.isEmpty());
             box.stream.clear();
             // The nested document's binary property is both a property and a document.

@@ -51,7 +51,7 @@ Document everyKind() {
     std::vector<Item> items;
     items.push_back(textItem("Plain"));
     Item link = textItem("tagged link", kJump, ItemFlow::ContinuesLine);
-    link.tag = "scrivolo://id.12#intro";
+    link.setTag("scrivolo://id.12#intro");
     items.push_back(link);
     items.push_back(textItem("untagged", kJump, ItemFlow::ContinuesLine));
     items.push_back(Item(BreakItem{}));
@@ -62,7 +62,7 @@ Document everyKind() {
     hot.hot = true;
     hot.width = 16;
     Item hotItem(hot, ItemFlow::ContinuesLine);
-    hotItem.tag = "scrivolo://go.Chapter";
+    hotItem.setTag("scrivolo://go.Chapter");
     items.push_back(hotItem);
     PictureItem broken;
     broken.data = "not a picture at all";
@@ -71,7 +71,7 @@ Document everyKind() {
     items.push_back(Item(broken, ItemFlow::ContinuesLine));
     items.push_back(Item(ImageListItem{false, 3, 1, 1}, ItemFlow::ContinuesLine));
     Item hotspot(ImageListItem{true, 3, 2, 2}, ItemFlow::ContinuesLine);
-    hotspot.tag = "http://example.org/";
+    hotspot.setTag("http://example.org/");
     items.push_back(hotspot);
     ControlItem control;
     control.className = "TButton";
@@ -247,12 +247,12 @@ TEST(PageDocument, CheckpointScrollsToTheTopOfItsLine) {
     Document doc = manyParagraphs(60);
     // A checkpoint in the middle of a wrapped paragraph: its line, not the paragraph's top.
     Item tail = textItem("marked words", 0, ItemFlow::ContinuesLine);
-    tail.checkpoint = named("middle");
+    tail.setCheckpoint(named("middle"));
     doc.items.insert(doc.items.begin() + 41, tail);
-    doc.items[10].checkpoint = named("ten");
-    doc.items[20].checkpoint = named("ten"); // a second of the same name is not reached
+    doc.items[10].setCheckpoint(named("ten"));
+    doc.items[20].setCheckpoint(named("ten")); // a second of the same name is not reached
     TableItem table = twoByTwoWithMergedTopRow();
-    table.rows[1].cells[1].content.items[0].checkpoint = named("cell");
+    table.rows[1].cells[1].content.items[0].setCheckpoint(named("cell"));
     doc.items.push_back(Item(table));
     doc.endCheckpoint = named("end");
     const auto page = laidOut(doc, 150); // narrow: paragraphs wrap
