@@ -26,4 +26,19 @@ constexpr int kMaxBoardCoordinate = 1 << 20;
 // Columns of an RTF table: Word allows 63, a wider grid only comes from hostile input.
 constexpr int kMaxTableColumns = 256;
 
+// Largest table grid a page lays out (rows x columns); stored spans must not make Qt
+// allocate millions of cells.
+constexpr qint64 kMaxTableGridCells = qint64(1) << 20;
+
+// Deepest tables a page lays out as tables: Qt lays out cells several times over, so the
+// work doubles per level (about 60 ms at 8 levels, 9 s at 14). Deeper ones become paragraphs.
+constexpr int kMaxTableNesting = 8;
+
+// Inline boxes, pictures and style lengths of a page are cut to this many pixels: Qt's
+// layout works in 26.6 fixed point and a hostile length would overflow it.
+constexpr double kMaxPageBoxSide = 16384;
+
+// Largest point size a page lays out; Qt's glyph caches fail on fonts far beyond it.
+constexpr int kMaxPagePointSize = 1600;
+
 } // namespace sv::limits

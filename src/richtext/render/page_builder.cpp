@@ -20,11 +20,6 @@ namespace {
 
 // Stored lengths are pixels of a 96 dpi screen, or twips (1/1440 inch).
 constexpr qreal kTwipsPerPixel = 1440.0 / 96.0;
-// Inline boxes, pictures and style lengths beyond this (in pixels) are cut to it: Qt's
-// layout works in 26.6 fixed point and a hostile length would overflow it.
-constexpr qreal kMaxBoxSide = 16384;
-// Largest point size we lay out; Qt's glyph caches fail on fonts far beyond it.
-constexpr int kMaxPointSize = 1600;
 // Size of an image-list picture when the application gives none (Windows' small icons).
 constexpr int kDefaultImageListSide = 16;
 
@@ -33,8 +28,8 @@ QColor toColor(quint32 argb) {
 }
 
 QSizeF boundedSize(QSizeF size) {
-    return QSizeF(std::clamp(size.width(), 0.0, kMaxBoxSide),
-                  std::clamp(size.height(), 0.0, kMaxBoxSide));
+    return QSizeF(std::clamp(size.width(), 0.0, limits::kMaxPageBoxSide),
+                  std::clamp(size.height(), 0.0, limits::kMaxPageBoxSide));
 }
 
 QImage decodePicture(const QByteArray& data) {
@@ -212,7 +207,7 @@ PageBuilder::PageBuilder(PageDocument& page, const Document& model, const PageBu
 
 qreal PageBuilder::px(int length) const {
     const qreal pixels = m_model.lengthsInTwips ? length / kTwipsPerPixel : qreal(length);
-    return std::clamp(pixels, -kMaxBoxSide, kMaxBoxSide);
+    return std::clamp(pixels, -limits::kMaxPageBoxSide, limits::kMaxPageBoxSide);
 }
 
 PageBuilder::Styles PageBuilder::makeStyles(const StyleSheet& sheet) const {
@@ -224,7 +219,7 @@ PageBuilder::Styles PageBuilder::makeStyles(const StyleSheet& sheet) const {
     for (const TextStyle& style : styles.sheet.textStyles) {
         QTextCharFormat f;
         f.setFontFamilies(QStringList{style.fontName});
-        f.setFontPointSize(std::min(style.size, kMaxPointSize));
+        f.setFontPointSize(std::min(style.size, limits::kMaxPagePointSize));
         f.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
         f.setFontItalic(style.italic);
         f.setFontUnderline(style.underline);
@@ -636,7 +631,7 @@ void PageBuilder::addListMarker(const ListMarkerItem& marker, const Styles& styl
 
     QTextCharFormat format;
     format.setFontFamilies(QStringList{own.fontName});
-    format.setFontPointSize(std::clamp(own.fontSize, 1, kMaxPointSize));
+    format.setFontPointSize(std::clamp(own.fontSize, 1, limits::kMaxPagePointSize));
     format.setFontWeight(own.fontBold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(own.fontItalic);
     format.setFontUnderline(own.fontUnderline);
@@ -678,11 +673,11 @@ void PageBuilder::addTable(const Item& item, const TableItem& table, const Style
         span.start = start;
         span.end = end;
     };
-    if (depth >= kMaxTableNesting) {
+    if (depth >= limits::kMaxTableNesting) {
         addFlattenedTable(table, styles, path, spanIndex, depth);
         return;
     }
-    const int rows = int(std::min<size_t>(table.rows.size(), size_t(kMaxTableGridCells)));
+    const int rows = int(std::min<size_t>(table.rows.size(), size_t(limits::kMaxTableGridCells)));
 
     // Place the stored cells on the grid; cells covered by a merge are absent, so a cell
     // goes to the first free column of its row.
@@ -704,7 +699,7 @@ void PageBuilder::addTable(const Item& item, const TableItem& table, const Style
             }
             const int columnSpan = std::clamp(cell.colSpan, 1, std::max(table.columnCount, 1));
             const int rowSpan = std::clamp(cell.rowSpan, 1, rows - r);
-            if (qint64(rows) * (qint64(column) + columnSpan) > kMaxTableGridCells) {
+            if (qint64(rows) * (qint64(column) + columnSpan) > limits::kMaxTableGridCells) {
                 tooLarge = true;
                 break;
             }

@@ -17,14 +17,6 @@ namespace sv {
 
 class PageBuilder {
 public:
-    // Largest table grid we lay out (rows x columns). Real tables stay far below; the cap
-    // stops stored spans from making Qt allocate millions of cells.
-    static constexpr qint64 kMaxTableGridCells = qint64(1) << 20;
-    // Deepest nesting of tables we lay out as tables. Qt lays out a table's cells several
-    // times over, so the work doubles with each level (about 60 ms at 8 levels, 9 s at 14);
-    // cells of deeper tables follow one another as paragraphs.
-    static constexpr int kMaxTableNesting = 8;
-
     PageBuilder(PageDocument& page, const Document& model, const PageBuildOptions& options);
     void build();
 
