@@ -1,0 +1,175 @@
+#include "display/widgets/page_area.h"
+
+#include "display/widgets/board_view.h"
+#include "display/widgets/picture_view.h"
+#include "publication/page_content.h"
+#include "richtext/widgets/rich_view.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+namespace sv {
+
+namespace {
+
+// A doodle without content shows this empty area.
+constexpr int kDoodleSide = 400;
+
+// Restores what it suspended also when a step returns early.
+class UpdatesSuspended {
+public:
+    explicit UpdatesSuspended(QWidget* widget) : m_widget(widget), m_was(widget->updatesEnabled()) {
+        m_widget->setUpdatesEnabled(false);
+    }
+    ~UpdatesSuspended() { m_widget->setUpdatesEnabled(m_was); }
+    UpdatesSuspended(const UpdatesSuspended&) = delete;
+    UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
+
+private:
+    QWidget* m_widget;
+    bool m_was;
+};
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QFrame* makePanel(const char* name, QWidget* view, QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (view != nullptr) {
+        view->setParent(panel);
+        layout->addWidget(view);
+    }
+    return panel;
+}
+
+} // namespace
+
+TPageArea::TPageArea(QWidget* parent) : QWidget(parent) {
+    m_rv = new TzorvRichView;
+    m_rv->setObjectName(QStringLiteral("rv"));
+    m_board = new BoardView;
+    m_board->setObjectName(QStringLiteral("Mindscape"));
+    m_board->board().setViewerMode(true);
+    m_ivDoodle = new TPictureView;
+    m_ivDoodle->setObjectName(QStringLiteral("ivDoodle"));
+
+    m_panels[size_t(Panel::RVE)] = makePanel("PanelRVE", m_rv, this);
+    m_panels[size_t(Panel::Notebook)] = makePanel("PanelNotebook", m_board, this);
+    m_panels[size_t(Panel::Image)] = makePanel("PanelImage", m_ivDoodle, this);
+    QFrame* drawing = makePanel("PanelDrawing", nullptr, this);
+    drawing->setFrameStyle(QFrame::Box | QFrame::Plain);
+    drawing->setLineWidth(1);
+    drawing->setBackgroundRole(QPalette::Base);
+    drawing->setAutoFillBackground(true);
+    m_panels[size_t(Panel::Drawing)] = drawing;
+
+    // All four fill the area; which one shows is only a matter of visibility.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (QFrame* panel : m_panels) {
+        grid->addWidget(panel, 0, 0);
+    }
+    showOnly(Panel::RVE);
+}
+
+TPageArea::~TPageArea() = default;
+
+void TPageArea::showOnly(Panel which) {
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i]->setVisible(i == size_t(which));
+    }
+}
+
+std::optional<TPageArea::Panel> TPageArea::visiblePanel() const {
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        if (!m_panels[i]->isHidden()) {
+            return Panel(i);
+        }
+    }
+    return std::nullopt;
+}
+
+void TPageArea::hidePagePanel() {
+    m_panels[size_t(Panel::RVE)]->hide();
+}
+
+void TPageArea::setBoardIconList(BoardIconList icons) {
+    m_board->board().setIconList(std::move(icons));
+}
+
+std::optional<PictureError> TPageArea::ShowNote(const NoteTree& tree, int note,
+                                                const NoteShowContext& context) {
+    if (note < 0 || note >= tree.size()) {
+        return std::nullopt;
+    }
+    const NoteRecord& record = tree.recordAt(note);
+    switch (record.NoteKind) {
+    case NoteKind_Page:
+        showPage(record, context);
+        return std::nullopt;
+    case NoteKind_Notebook:
+        showOnly(Panel::Notebook);
+        return fillBoardFromNotebook(m_board->board(), tree, note, context.boardStyle);
+    case NoteKind_Drawing: {
+        UpdatesSuspended suspended(window());
+        showOnly(Panel::Drawing);
+        return std::nullopt;
+    }
+    case NoteKind_Picture:
+        showOnly(Panel::Image);
+        return showPicture(record);
+    case NoteKind_Doodle:
+        showOnly(Panel::Image);
+        return showDoodle(record);
+    default:
+        return std::nullopt;
+    }
+}
+
+void TPageArea::showPage(const NoteRecord& record, const NoteShowContext& context) {
+    showOnly(Panel::RVE);
+    m_pageLoading = true;
+    m_rv->setSelectionAllowed(context.selectionAllowed);
+    {
+        // Unpacking a large page takes a moment.
+        std::optional<WaitCursor> wait;
+        if (record.ContentFormat == kContentFormatCompressed && !record.Content.isEmpty()) {
+            wait.emplace();
+        }
+        m_rv->loadPage(record.ContentFormat, record.Content, context.zoom, context.imageLists);
+    }
+    m_pageLoading = false;
+}
+
+std::optional<PictureError> TPageArea::showPicture(const NoteRecord& record) {
+    m_ivDoodle->setBitmap(QImage());
+    QImage bitmap;
+    if (auto error = LoadPictureFromStream(record.PictureFormat, record.Content, bitmap)) {
+        return error;
+    }
+    m_ivDoodle->setBitmap(std::move(bitmap));
+    return std::nullopt;
+}
+
+std::optional<PictureError> TPageArea::showDoodle(const NoteRecord& record) {
+    QImage bitmap(kDoodleSide, kDoodleSide, QImage::Format_ARGB32);
+    bitmap.fill(0);
+    m_ivDoodle->setBitmap(bitmap);
+    if (auto error = LoadPictureFromStream(int(PictureFormat::Png), record.Content, bitmap)) {
+        return error;
+    }
+    m_ivDoodle->setBitmap(std::move(bitmap));
+    return std::nullopt;
+}
+
+} // namespace sv

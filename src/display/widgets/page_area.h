@@ -1,0 +1,83 @@
+#pragma once
+
+// The page area: four panels on top of one another, one per kind of view, of which the
+// shown note's kind makes one visible. ShowNote fills that panel's view from the note;
+// the window keeps the rest of the focus change (history, page indicator, auto-scroll,
+// the viewed date) and the error report.
+//
+// Panels are shown and hidden one by one: the note lock hides the page panel alone, and a
+// note of no view leaves the area as it was. The views keep their content until the next
+// show of their kind. GUI thread only.
+
+#include "display/render/board_fill.h"
+#include "display/render/mindscape_box.h"
+#include "display/render/picture_decoder.h"
+#include "publication/publication.h"
+
+#include <QFrame>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+namespace sv {
+
+class BoardView;
+class ImageListProvider;
+class TPictureView;
+class TzorvRichView;
+
+// What the window passes to each show.
+struct NoteShowContext {
+    int zoom = 100;               // percent, for pages
+    BoardFillStyle boardStyle;    // the navigator's font and the theme's window colour
+    bool selectionAllowed = true; // from the Publication's settings
+    // Bullets and hotspots of pages; not owned, must outlive the shown page.
+    const ImageListProvider* imageLists = nullptr;
+};
+
+class TPageArea : public QWidget {
+    Q_OBJECT
+public:
+    enum class Panel { RVE, Notebook, Image, Drawing };
+
+    explicit TPageArea(QWidget* parent = nullptr);
+    ~TPageArea() override;
+
+    // Shows note `note` of tree in the panel of its kind. A picture that does not decode
+    // (a notebook's background, a picture note, a doodle) stops the show there, with the
+    // panel already switched, and comes back for the error report. Kinds without a view and
+    // indexes outside the tree change nothing.
+    [[nodiscard]] std::optional<PictureError> ShowNote(const NoteTree& tree, int note,
+                                                       const NoteShowContext& context);
+
+    // The note lock refused a note: the page panel goes, the others stay as they are.
+    void hidePagePanel();
+    // Set while a page is being loaded into the page view.
+    bool pageLoading() const { return m_pageLoading; }
+
+    // The visible panel: the (empty) page panel at first; none after hidePagePanel() hid it.
+    std::optional<Panel> visiblePanel() const;
+    QFrame* panel(Panel which) const { return m_panels[size_t(which)]; }
+
+    TzorvRichView* rv() const { return m_rv; }
+    BoardView* board() const { return m_board; }
+    TPictureView* ivDoodle() const { return m_ivDoodle; }
+
+    // Icons for the title bars of the board's boxes.
+    void setBoardIconList(BoardIconList icons);
+
+private:
+    void showOnly(Panel which);
+    void showPage(const NoteRecord& record, const NoteShowContext& context);
+    std::optional<PictureError> showPicture(const NoteRecord& record);
+    std::optional<PictureError> showDoodle(const NoteRecord& record);
+
+    std::array<QFrame*, 4> m_panels{};
+    TzorvRichView* m_rv = nullptr;
+    BoardView* m_board = nullptr;
+    TPictureView* m_ivDoodle = nullptr;
+    bool m_pageLoading = false;
+};
+
+} // namespace sv

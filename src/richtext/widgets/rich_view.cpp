@@ -1,0 +1,282 @@
+#include "richtext/widgets/rich_view.h"
+
+#include "publication/limits.h"
+#include "richtext/document.h"
+#include "richtext/page_document.h"
+#include "richtext/render/page_document.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QWheelEvent>
+
+namespace sv {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPage, "sv.richtext")
+
+QImage decodeBackground(const QByteArray& data) {
+    if (data.isEmpty()) {
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > limits::kMaxPicturePixels) {
+        return {};
+    }
+    reader.setAllocationLimit(int(limits::kMaxPicturePixels * 4 / (1024 * 1024)));
+    return reader.read();
+}
+
+} // namespace
+
+TzorvRichView::TzorvRichView(QWidget* parent)
+    : QTextEdit(parent), m_empty(new QTextDocument(this)) {
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    // The window offers its own commands; the standard menu would select and copy even
+    // where the Publication forbids selection.
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setDocument(m_empty);
+    verticalScrollBar()->setSingleStep(1);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::ArrowCursor);
+    applyInteraction();
+    applyBackground();
+}
+
+TzorvRichView::~TzorvRichView() {
+    // The edit control must let go of the page's document before the page goes.
+    setDocument(m_empty);
+}
+
+void TzorvRichView::loadPage(qint32 contentFormat, const QByteArray& content, int zoom,
+                             const ImageListProvider* imageLists) {
+    clear();
+    auto model = std::make_unique<Document>();
+    if (!content.isEmpty()) {
+        PageLoadResult loaded = loadPageDocument(contentFormat, content);
+        if (loaded.error) {
+            qCWarning(lcPage) << "page not read:" << *loaded.error;
+        }
+        for (const QString& warning : std::as_const(loaded.warnings)) {
+            qCDebug(lcPage) << "page:" << warning;
+        }
+        *model = std::move(loaded.document);
+    }
+    setPage(PageDocument::build(*model, PageBuildOptions{zoom, imageLists}));
+    m_model = std::move(model);
+}
+
+void TzorvRichView::setPage(std::unique_ptr<PageDocument> page) {
+    setDocument(m_empty);
+    m_model.reset();
+    m_page = std::move(page);
+    m_backgroundPicture = QPixmap();
+    m_hovered.clear();
+    m_pressedLink.clear();
+    if (m_page != nullptr) {
+        const Background& background = m_page->background();
+        if (background.mode != BackgroundMode::None) {
+            m_backgroundPicture = QPixmap::fromImage(decodeBackground(background.picture));
+        }
+        if (!m_backgroundPicture.isNull()) {
+            // The layout fills the whole exposed area with the root frame's colour, which
+            // would hide the picture: the view paints the colour itself.
+            QTextFrame* root = m_page->textDocument()->rootFrame();
+            QTextFrameFormat format = root->frameFormat();
+            format.clearBackground();
+            root->setFrameFormat(format);
+        }
+        setDocument(m_page->textDocument());
+    }
+    applyInteraction();
+    applyBackground();
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void TzorvRichView::clear() {
+    setPage(nullptr);
+}
+
+void TzorvRichView::setSelectionAllowed(bool allowed) {
+    m_selectionAllowed = allowed;
+    applyInteraction();
+}
+
+void TzorvRichView::applyInteraction() {
+    // Keyboard selection stays off in both cases: the arrow keys scroll the page.
+    setTextInteractionFlags(m_selectionAllowed
+                                ? Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
+                                : Qt::LinksAccessibleByMouse);
+    if (!m_selectionAllowed) {
+        QTextCursor cursor = textCursor();
+        if (cursor.hasSelection()) {
+            cursor.clearSelection();
+            setTextCursor(cursor);
+        }
+    }
+}
+
+void TzorvRichView::applyBackground() {
+    QPalette p = palette();
+    const QColor base = QApplication::palette(this).color(QPalette::Base);
+    QColor color = base;
+    if (m_page != nullptr && m_page->background().color != kNoColor) {
+        color = QColor::fromRgba(m_page->background().color);
+    }
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+const ItemSpan* TzorvRichView::findItemAt(QPoint viewportPoint) const {
+    if (m_page == nullptr) {
+        return nullptr;
+    }
+    const QPointF point(viewportPoint.x() + horizontalScrollBar()->value(),
+                        viewportPoint.y() + verticalScrollBar()->value());
+    return m_page->findItemAt(point);
+}
+
+void TzorvRichView::setHovered(const ItemPath& path) {
+    if (path != m_hovered) {
+        m_hovered = path;
+        emit hoveredItemChanged(m_hovered);
+    }
+}
+
+void TzorvRichView::updateCursor(QPoint viewportPoint) {
+    const bool overLink = !anchorAt(viewportPoint).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TzorvRichView::paintEvent(QPaintEvent* event) {
+    if (!m_backgroundPicture.isNull()) {
+        QPainter painter(viewport());
+        paintBackgroundPicture(painter, event->rect());
+    }
+    QTextEdit::paintEvent(event);
+}
+
+void TzorvRichView::paintBackgroundPicture(QPainter& painter, const QRect& exposed) {
+    const QPixmap& picture = m_backgroundPicture;
+    const QRect view = viewport()->rect();
+    const QSize size = picture.size();
+    painter.setClipRect(exposed);
+    switch (m_page->background().mode) {
+    case BackgroundMode::None:
+        break;
+    case BackgroundMode::Stretched:
+        painter.drawPixmap(view, picture);
+        break;
+    case BackgroundMode::Tiled:
+        painter.drawTiledPixmap(view, picture);
+        break;
+    case BackgroundMode::TiledAndScrolled:
+        // The tiles move with the text.
+        painter.drawTiledPixmap(view, picture,
+                                QPoint(horizontalScrollBar()->value() % size.width(),
+                                       verticalScrollBar()->value() % size.height()));
+        break;
+    case BackgroundMode::Centered:
+        painter.drawPixmap(
+            QPoint((view.width() - size.width()) / 2, (view.height() - size.height()) / 2),
+            picture);
+        break;
+    case BackgroundMode::TopLeft:
+        painter.drawPixmap(QPoint(0, 0), picture);
+        break;
+    case BackgroundMode::TopRight:
+        painter.drawPixmap(QPoint(view.width() - size.width(), 0), picture);
+        break;
+    case BackgroundMode::BottomLeft:
+        painter.drawPixmap(QPoint(0, view.height() - size.height()), picture);
+        break;
+    case BackgroundMode::BottomRight:
+        painter.drawPixmap(QPoint(view.width() - size.width(), view.height() - size.height()),
+                           picture);
+        break;
+    }
+}
+
+void TzorvRichView::mousePressEvent(QMouseEvent* event) {
+    m_pressedLink =
+        event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
+    QTextEdit::mousePressEvent(event);
+}
+
+void TzorvRichView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    QTextEdit::mouseMoveEvent(event);
+    updateCursor(pos);
+    const ItemSpan* span = findItemAt(pos);
+    setHovered(span != nullptr ? span->path : ItemPath());
+}
+
+void TzorvRichView::mouseReleaseEvent(QMouseEvent* event) {
+    // A drag that selected text is a selection, not a click.
+    const bool selected = textCursor().hasSelection();
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || m_pressedLink.isEmpty()) {
+        return;
+    }
+    const QString link = std::exchange(m_pressedLink, QString());
+    if (selected || anchorAt(event->position().toPoint()) != link) {
+        return;
+    }
+    // The edit control marks an activated link by selecting it; the page shows no mark.
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    emit linkActivated(link);
+}
+
+void TzorvRichView::leaveEvent(QEvent* event) {
+    QTextEdit::leaveEvent(event);
+    setHovered({});
+}
+
+void TzorvRichView::keyPressEvent(QKeyEvent* event) {
+    // The edit control selects all and copies whatever its flags say.
+    if (!m_selectionAllowed &&
+        (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy))) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TzorvRichView::wheelEvent(QWheelEvent* event) {
+    // Control + wheel would change the document's font size: zoom is the window's command.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();
+        return;
+    }
+    const QPoint delta = event->angleDelta();
+    if (delta.y() == 0 || delta.x() != 0) {
+        QTextEdit::wheelEvent(event);
+        return;
+    }
+    // With a 1-pixel single step the standard wheel would move 3 pixels a notch.
+    QScrollBar* bar = verticalScrollBar();
+    const int pixels = delta.y() * QApplication::wheelScrollLines() * kWheelLinePixels / 120;
+    bar->setValue(bar->value() - pixels);
+    event->accept();
+}
+
+} // namespace sv
