@@ -51,6 +51,19 @@ NoteRecord box(const QString& title, qint32 kind, int left, int top, int height)
     r.BoxTop = top;
     r.BoxWidth = 150;
     r.BoxHeight = height;
+    r.Description = QStringLiteral("About ") + title;
+    r.BoxTitleColor = 0xFFB0C4DE;
+    r.BoxBodyColor = 0xFFFFFFF0;
+    r.BoxBorderColor = 0xFF404040;
+    r.BoxBorderWidth = 1;
+    r.BoxBorder = true;
+    r.BoxShadow = true;
+    r.BoxShadowColor = 0xFF606060;
+    r.BoxShadowOffsetX = 4;
+    r.BoxShadowOffsetY = 4;
+    r.BoxShadowBlur = 4;
+    r.BoxShadowAlpha = 96;
+    r.TitleFontColor = 0x00000000; // black, as a Windows colour
     return r;
 }
 
@@ -185,6 +198,10 @@ void PageAreaTest::eachKindShowsInItsPanel() {
     // Start from another kind, so that every switch is a real one.
     QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "BMP picture"), {}));
     QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, title), {}));
+    // To look at the area: SV_PAGE_AREA_PNG_DIR names a folder for one picture per row.
+    if (const QString dir = qEnvironmentVariable("SV_PAGE_AREA_PNG_DIR"); !dir.isEmpty()) {
+        QVERIFY(area.grab().save(dir + u'/' + QTest::currentDataTag() + QStringLiteral(".png")));
+    }
 
     QCOMPARE(area.visiblePanel(), std::optional(TPageArea::Panel(panel)));
     QCOMPARE(visibleCount(area), 1);

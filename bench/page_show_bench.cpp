@@ -1,0 +1,149 @@
+// Showing a large page as the reader does: ShowNote of a page stored packed (content
+// format 25) in a shown 800 x 600 page area, until the page view has painted its first
+// screen (unpack, read, build, first layout, paint). Goal: under 120 ms.
+//
+// Counters (milliseconds, mean per iteration): wall_ms, cpu_ms (this thread), user_ms (this
+// thread's user time: the machine is shared, wall time is not ours alone), paint_ms (the
+// forced paint alone), stored_MB and packed_MB (the page's sizes).
+
+#include "display/widgets/page_area.h"
+#include "publication/page_content.h"
+#include "richtext/widgets/rich_view.h"
+#include "support/publication_writer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <map>
+#include <sys/resource.h>
+
+namespace sv::bench {
+QByteArray storedPage(qsizetype bytes);
+}
+
+namespace {
+
+using namespace sv;
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double userMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec) * 1e3 + double(usage.ru_utime.tv_usec) / 1e3;
+}
+
+struct Fixture {
+    NoteTree tree;
+    double storedMb = 0;
+    double packedMb = 0;
+};
+
+const Fixture& fixture(qsizetype megabytes) {
+    static std::map<qsizetype, Fixture> made;
+    auto it = made.find(megabytes);
+    if (it == made.end()) {
+        Fixture f;
+        const QByteArray stored = bench::storedPage(megabytes * 1024 * 1024);
+        NoteRecord record;
+        record.NoteKind = NoteKind_Page;
+        record.ContentFormat = kContentFormatCompressed;
+        record.Content = PublicationWriter::packContent(stored);
+        f.storedMb = double(stored.size()) / (1024 * 1024);
+        f.packedMb = double(record.Content.size()) / (1024 * 1024);
+        f.tree.append(std::move(record), NoteTree::kNoParent);
+        f.tree.finish();
+        it = made.emplace(megabytes, std::move(f)).first;
+    }
+    return it->second;
+}
+
+TPageArea& area() {
+    static TPageArea* a = [] {
+        auto* created = new TPageArea;
+        created->resize(800, 600);
+        created->show();
+        QCoreApplication::processEvents();
+        return created;
+    }();
+    return *a;
+}
+
+void BM_ShowPackedPage(benchmark::State& state) {
+    const Fixture& f = fixture(state.range(0));
+    TPageArea& a = area();
+    double wall = 0, cpu = 0, user = 0, paint = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const double cpu0 = cpuMs();
+        const double user0 = userMs();
+        QElapsedTimer timer;
+        timer.start();
+        const auto error = a.ShowNote(f.tree, 0, {});
+        const qint64 shown = timer.nsecsElapsed();
+        a.rv()->viewport()->repaint();
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        if (error) {
+            state.SkipWithError("the page did not show");
+            break;
+        }
+        state.SetIterationTime(elapsed / 1e3);
+        wall += elapsed;
+        paint += elapsed - double(shown) / 1e6;
+        cpu += cpuMs() - cpu0;
+        user += userMs() - user0;
+        ++n;
+        a.rv()->clear();
+        QCoreApplication::processEvents();
+    }
+    const double count = std::max(n, 1);
+    state.counters["wall_ms"] = wall / count;
+    state.counters["cpu_ms"] = cpu / count;
+    state.counters["user_ms"] = user / count;
+    state.counters["paint_ms"] = paint / count;
+    state.counters["stored_MB"] = f.storedMb;
+    state.counters["packed_MB"] = f.packedMb;
+}
+
+// 1 MB stored; 4 MB stored is about 1 MB of text.
+BENCHMARK(BM_ShowPackedPage)
+    ->Arg(1)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    {
+        // Font loading and the first paint's setup would land in the first iteration.
+        NoteTree warm;
+        NoteRecord record;
+        record.NoteKind = NoteKind_Page;
+        record.Content = bench::storedPage(64 * 1024);
+        warm.append(std::move(record), NoteTree::kNoParent);
+        warm.finish();
+        (void)area().ShowNote(warm, 0, {});
+        area().rv()->viewport()->repaint();
+        // To look at the page: SV_PAGE_SHOW_PNG names the file.
+        if (const QString path = qEnvironmentVariable("SV_PAGE_SHOW_PNG"); !path.isEmpty()) {
+            area().grab().save(path);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
