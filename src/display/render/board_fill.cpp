@@ -37,7 +37,7 @@ std::optional<PictureError> fillBoardFromNotebook(TMindscape& board, const NoteT
     board.setBackgroundColor(book.BoardColor == 0 ? style.themeWindowColor : book.BoardColor);
     board.setBackgroundMode(book.BoardPictureMode);
     if (!book.Content.isEmpty()) {
-        if (auto error = LoadPictureFromStream(int(PictureFormat::Png), book.Content,
+        if (auto error = LoadPictureFromStream(int(NotePictureFormat::Png), book.Content,
                                                board.backgroundPicture())) {
             return error;
         }
@@ -73,7 +73,7 @@ std::optional<PictureError> fillBoardFromNotebook(TMindscape& board, const NoteT
             box.picturePlacement = BoardPicture_Top;
         }
         if (!r.PictureData.isEmpty() &&
-            !LoadPictureFromStream(int(PictureFormat::Bmp), r.PictureData, box.picture)) {
+            !LoadPictureFromStream(int(NotePictureFormat::Bmp), r.PictureData, box.picture)) {
             box.hasPicture = true;
         }
         box.titleFont.color = r.TitleFontColor;

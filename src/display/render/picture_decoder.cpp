@@ -256,26 +256,26 @@ void makeOpaque(QImage& image) {
 
 } // namespace
 
-PictureResult decodePicture(QByteArrayView bytes, PictureFormat format) {
+PictureResult decodePicture(QByteArrayView bytes, NotePictureFormat format) {
     if (bytes.isEmpty()) {
         return unexpected(pictureError(QStringLiteral("The picture is empty")));
     }
     switch (format) {
-    case PictureFormat::Bmp:
+    case NotePictureFormat::Bmp:
         return readBmp(bytes);
-    case PictureFormat::Jpeg:
+    case NotePictureFormat::Jpeg:
         if (auto cmyk = readCmykJpeg(bytes)) {
             return std::move(*cmyk);
         }
         return readWithQt(bytes, "jpeg", QStringLiteral("JPEG"),
                           picture_limits::kJpegPixelsPerByte);
-    case PictureFormat::Png:
+    case NotePictureFormat::Png:
         return readPng(bytes);
-    case PictureFormat::Gif:
+    case NotePictureFormat::Gif:
         return readGif(bytes);
-    case PictureFormat::Psd:
+    case NotePictureFormat::Psd:
         return readPsdComposite(bytes);
-    case PictureFormat::Psp:
+    case NotePictureFormat::Psp:
         return readPspComposite(bytes);
     }
     return unexpected(pictureError(QStringLiteral("Unknown picture format")));
@@ -305,24 +305,24 @@ PictureResult decodeIcon(QByteArrayView bytes) {
     return readIconBitmap(entry, QSize(width ? width : 256, height ? height : 256));
 }
 
-std::optional<PictureFormat> sniffPictureFormat(QByteArrayView bytes) {
+std::optional<NotePictureFormat> sniffNotePictureFormat(QByteArrayView bytes) {
     if (bytes.startsWith("BM")) {
-        return PictureFormat::Bmp;
+        return NotePictureFormat::Bmp;
     }
     if (bytes.startsWith("\xff\xd8\xff")) {
-        return PictureFormat::Jpeg;
+        return NotePictureFormat::Jpeg;
     }
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
-        return PictureFormat::Png;
+        return NotePictureFormat::Png;
     }
     if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) {
-        return PictureFormat::Gif;
+        return NotePictureFormat::Gif;
     }
     if (bytes.startsWith("8BPS")) {
-        return PictureFormat::Psd;
+        return NotePictureFormat::Psd;
     }
     if (bytes.startsWith("Paint Shop Pro Image File\n\x1a")) {
-        return PictureFormat::Psp;
+        return NotePictureFormat::Psp;
     }
     return std::nullopt;
 }
@@ -336,7 +336,7 @@ bool looksLikeIcon(QByteArrayView bytes) {
 }
 
 PictureResult decodeSniffedPicture(QByteArrayView bytes) {
-    if (const auto format = sniffPictureFormat(bytes)) {
+    if (const auto format = sniffNotePictureFormat(bytes)) {
         return decodePicture(bytes, *format);
     }
     if (looksLikeIcon(bytes)) {
@@ -377,8 +377,8 @@ std::optional<PictureError> LoadPictureFromStream(int formatCode, QByteArrayView
         return std::nullopt;
     }
     switch (formatCode) {
-    case int(PictureFormat::Bmp): {
-        auto image = decodePicture(stream, PictureFormat::Bmp);
+    case int(NotePictureFormat::Bmp): {
+        auto image = decodePicture(stream, NotePictureFormat::Bmp);
         if (!image) {
             return image.error();
         }
@@ -388,12 +388,12 @@ std::optional<PictureError> LoadPictureFromStream(int formatCode, QByteArrayView
         target = std::move(*image);
         return std::nullopt;
     }
-    case int(PictureFormat::Jpeg):
-    case int(PictureFormat::Png):
-    case int(PictureFormat::Gif):
-    case int(PictureFormat::Psd):
-    case int(PictureFormat::Psp): {
-        const auto image = decodePicture(stream, PictureFormat(formatCode));
+    case int(NotePictureFormat::Jpeg):
+    case int(NotePictureFormat::Png):
+    case int(NotePictureFormat::Gif):
+    case int(NotePictureFormat::Psd):
+    case int(NotePictureFormat::Psp): {
+        const auto image = decodePicture(stream, NotePictureFormat(formatCode));
         if (!image) {
             return image.error();
         }

@@ -22,7 +22,7 @@
 namespace sv {
 
 // The codes a note stores for its picture.
-enum class PictureFormat : int {
+enum class NotePictureFormat : int {
     Bmp = 100,
     Jpeg = 101,
     Png = 102,
@@ -39,13 +39,13 @@ using PictureResult = Expected<QImage, PictureError>;
 
 // Decodes the first image of bytes in the given format. GIF gives its first frame on a
 // transparent canvas of the logical-screen size.
-PictureResult decodePicture(QByteArrayView bytes, PictureFormat format);
+PictureResult decodePicture(QByteArrayView bytes, NotePictureFormat format);
 
 // The first entry of a Windows icon file's directory (the navigator's per-note icons).
 PictureResult decodeIcon(QByteArrayView bytes);
 
 // The format the bytes start like, for readers that get pictures without a format code.
-std::optional<PictureFormat> sniffPictureFormat(QByteArrayView bytes);
+std::optional<NotePictureFormat> sniffNotePictureFormat(QByteArrayView bytes);
 bool looksLikeIcon(QByteArrayView bytes);
 
 // Decodes by content: any of the picture formats above or an icon file.

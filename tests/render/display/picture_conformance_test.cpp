@@ -92,9 +92,10 @@ PictureResult decodeCorpusFile(const QString& folder, const QByteArray& bytes) {
     if (folder == "ico") {
         return decodeIcon(bytes);
     }
-    static const QMap<QString, PictureFormat> formats = {
-        {"bmp", PictureFormat::Bmp}, {"jpeg", PictureFormat::Jpeg}, {"png", PictureFormat::Png},
-        {"gif", PictureFormat::Gif}, {"psd", PictureFormat::Psd},   {"psp", PictureFormat::Psp},
+    static const QMap<QString, NotePictureFormat> formats = {
+        {"bmp", NotePictureFormat::Bmp}, {"jpeg", NotePictureFormat::Jpeg},
+        {"png", NotePictureFormat::Png}, {"gif", NotePictureFormat::Gif},
+        {"psd", NotePictureFormat::Psd}, {"psp", NotePictureFormat::Psp},
     };
     return decodePicture(bytes, formats.value(folder));
 }

@@ -217,7 +217,8 @@ TEST(PsdReader, ReadsTheCompositeWithTransparencyOnlyWhenTheLayerCountSaysSo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto image = decodePicture(psd(2, 1, 3, planes, c.layerCount), PictureFormat::Psd);
+        const auto image =
+            decodePicture(psd(2, 1, 3, planes, c.layerCount), NotePictureFormat::Psd);
         ASSERT_TRUE(image) << image.error().message.toStdString();
         EXPECT_EQ(image->pixel(0, 0), c.first);
         EXPECT_EQ(image->pixel(1, 0), qRgb(0x10, 0x20, 0x30));
@@ -227,7 +228,7 @@ TEST(PsdReader, ReadsTheCompositeWithTransparencyOnlyWhenTheLayerCountSaysSo) {
                                         {QByteArray("\xff\x00", 2), QByteArray("\xff\xff", 2),
                                          QByteArray("\xff\xff", 2), QByteArray("\xff\xff", 2)},
                                         0),
-                                    PictureFormat::Psd);
+                                    NotePictureFormat::Psd);
     ASSERT_TRUE(cmyk);
     EXPECT_EQ(cmyk->pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(cmyk->pixel(1, 0), qRgb(0, 255, 255));
@@ -312,14 +313,15 @@ TEST(PspReader, ReadsTheFullSizeCompositeInEveryCompression) {
             packed.append(c.pack(plane));
         }
         const auto image =
-            decodePicture(psp(3, 1, c.compression, packed, c.pack(mask)), PictureFormat::Psp);
+            decodePicture(psp(3, 1, c.compression, packed, c.pack(mask)), NotePictureFormat::Psp);
         ASSERT_TRUE(image) << image.error().message.toStdString();
         EXPECT_EQ(image->pixel(0, 0), qRgba(1, 4, 7, 255));
         EXPECT_EQ(image->pixel(1, 0), qRgba(2, 5, 8, 0));
         EXPECT_EQ(image->pixel(2, 0), qRgba(3, 6, 9, 128));
     }
     const QByteArray runs("\x83\x2a", 2);
-    const auto repeated = decodePicture(psp(3, 1, 1, {runs, runs, runs}, {}), PictureFormat::Psp);
+    const auto repeated =
+        decodePicture(psp(3, 1, 1, {runs, runs, runs}, {}), NotePictureFormat::Psp);
     ASSERT_TRUE(repeated);
     EXPECT_EQ(repeated->pixel(2, 0), qRgb(42, 42, 42));
 }
@@ -355,34 +357,34 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        PictureFormat format;
+        NotePictureFormat format;
     };
     const Case cases[] = {
-        {"truncated png", png.first(png.size() - 20), PictureFormat::Png},
-        {"truncated bmp", bmp.first(bmp.size() - 5), PictureFormat::Bmp},
-        {"truncated jpeg header", jpeg.first(20), PictureFormat::Jpeg},
-        {"truncated psd", psdFile.first(psdFile.size() - 1), PictureFormat::Psd},
-        {"bmp claiming 100000 x 100000", hugeBmp, PictureFormat::Bmp},
-        {"psd claiming 30000 x 30000", hugePsd, PictureFormat::Psd},
-        {"png claiming 60000 x 60000", pngOfSize(60000), PictureFormat::Png},
-        {"png claiming 8000 x 8000 from 100 bytes", pngOfSize(8000), PictureFormat::Png},
-        {"psp claiming 16384 x 16384 from 1 byte", hugePsp, PictureFormat::Psp},
-        {"gif claiming 65535 x 65535", hugeGif, PictureFormat::Gif},
-        {"png bytes under the bmp code", png, PictureFormat::Bmp},
-        {"garbage", QByteArray(300, '\xa5'), PictureFormat::Gif},
+        {"truncated png", png.first(png.size() - 20), NotePictureFormat::Png},
+        {"truncated bmp", bmp.first(bmp.size() - 5), NotePictureFormat::Bmp},
+        {"truncated jpeg header", jpeg.first(20), NotePictureFormat::Jpeg},
+        {"truncated psd", psdFile.first(psdFile.size() - 1), NotePictureFormat::Psd},
+        {"bmp claiming 100000 x 100000", hugeBmp, NotePictureFormat::Bmp},
+        {"psd claiming 30000 x 30000", hugePsd, NotePictureFormat::Psd},
+        {"png claiming 60000 x 60000", pngOfSize(60000), NotePictureFormat::Png},
+        {"png claiming 8000 x 8000 from 100 bytes", pngOfSize(8000), NotePictureFormat::Png},
+        {"psp claiming 16384 x 16384 from 1 byte", hugePsp, NotePictureFormat::Psp},
+        {"gif claiming 65535 x 65535", hugeGif, NotePictureFormat::Gif},
+        {"png bytes under the bmp code", png, NotePictureFormat::Bmp},
+        {"garbage", QByteArray(300, '\xa5'), NotePictureFormat::Gif},
         {"gif with a 65346 x 1278 screen from 46 bytes",
          QByteArray(
              "GIF89aB\xff\xfe\x04\x80\0\0\xff\0\0\0\0\xff!\xf9\x04\x01\0\0\0\0,\0\0\0\0\x02\0"
              "\x02\0\0\x02=\x02\x05\0;\0\0\0",
              46),
-         PictureFormat::Gif},
+         NotePictureFormat::Gif},
         {"gif with a 65282 x 0 screen and a frame below it",
          QByteArray("GIF89a\x02\xff\0\0\0\0\xff,!\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03\x03+"
                     "\x06gif\0\0\0\x02\0\0\0\0\0\0\x01\0\0\xff\xff;\0\0\0",
                     50),
-         PictureFormat::Gif},
+         NotePictureFormat::Gif},
         {"no gif signature, a 11308 x 11308 screen from 129 bytes",
-         QByteArray("\x05P") + QByteArray(123, ',') + QByteArray("GIFa"), PictureFormat::Gif},
+         QByteArray("\x05P") + QByteArray(123, ',') + QByteArray("GIFa"), NotePictureFormat::Gif},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,14 +398,14 @@ TEST(PictureDecoder, SurvivesInputsTheFuzzerFound) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        PictureFormat format;
+        NotePictureFormat format;
     };
     const Case cases[] = {
         {"gif whose graphic control extension is cut off",
          QByteArray("GIF89a\x02\x10\x02\x00\x80\x00\x41\xff\x00\x00\x00\x00\xff\x21\xf9\x38"
                     "\x00\x9f\x32\x64\xc8\x00\x69\x3b\x00\x00\x00",
                     33),
-         PictureFormat::Gif},
+         NotePictureFormat::Gif},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,8 +434,8 @@ TEST(PictureDecoder, ReadsIconsAndPicksFormatsByContent) {
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), picture.size());
     }
-    EXPECT_EQ(sniffPictureFormat(encode(picture, "jpeg")), PictureFormat::Jpeg);
-    EXPECT_EQ(sniffPictureFormat(QByteArray("8BPS")), PictureFormat::Psd);
+    EXPECT_EQ(sniffNotePictureFormat(encode(picture, "jpeg")), NotePictureFormat::Jpeg);
+    EXPECT_EQ(sniffNotePictureFormat(QByteArray("8BPS")), NotePictureFormat::Psd);
     EXPECT_FALSE(decodeSniffedPicture(QByteArray("plain text")));
 }
 
