@@ -165,7 +165,7 @@ std::optional<PictureError> TPageArea::showDoodle(const NoteRecord& record) {
     QImage bitmap(kDoodleSide, kDoodleSide, QImage::Format_ARGB32);
     bitmap.fill(0);
     m_ivDoodle->setBitmap(bitmap);
-    if (auto error = LoadPictureFromStream(int(PictureFormat::Png), record.Content, bitmap)) {
+    if (auto error = LoadPictureFromStream(int(NotePictureFormat::Png), record.Content, bitmap)) {
         return error;
     }
     m_ivDoodle->setBitmap(std::move(bitmap));
