@@ -251,6 +251,18 @@ void TzorvRichView::leaveEvent(QEvent* event) {
     setHovered({});
 }
 
+void TzorvRichView::changeEvent(QEvent* event) {
+    // The edit control hands a font change of the widget on to the document as its default
+    // font; the page keeps the font it was built with.
+    if (event->type() == QEvent::FontChange) {
+        const QFont pageFont = document()->defaultFont();
+        QTextEdit::changeEvent(event);
+        document()->setDefaultFont(pageFont);
+        return;
+    }
+    QTextEdit::changeEvent(event);
+}
+
 void TzorvRichView::keyPressEvent(QKeyEvent* event) {
     // The edit control selects all and copies whatever its flags say.
     if (!m_selectionAllowed &&

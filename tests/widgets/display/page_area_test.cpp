@@ -7,6 +7,7 @@
 #include "richtext/widgets/rich_view.h"
 #include "support/publication_writer.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 namespace sv {
 
@@ -399,6 +401,22 @@ void PageAreaTest::pageViewScrollsByPixelsAndStartsAtTheTop() {
     bar->setValue(700);
     QTest::keyClick(rv, Qt::Key_Down);
     QCOMPARE(bar->value(), 701);
+    // The wheel moves whole lines, not three pixels a notch; with Control it leaves the
+    // text size to the window's zoom.
+    const auto wheel = [rv](Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(50, 50), rv->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(rv->viewport(), &event);
+    };
+    const QFont font = rv->document()->defaultFont();
+    wheel(Qt::NoModifier);
+    QCOMPARE(bar->value(),
+             701 + QApplication::wheelScrollLines() * TzorvRichView::kWheelLinePixels);
+    wheel(Qt::ControlModifier);
+    QCOMPARE(rv->document()->defaultFont(), font);
+    // Nor does a font given to the window reach the page.
+    area.setFont(QFont(QStringLiteral("Courier New"), 20));
+    QCOMPARE(rv->document()->defaultFont(), font);
 
     // The next page shows from its top, also when it is the same one.
     QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Long page"), {}));
