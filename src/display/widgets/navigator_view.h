@@ -1,0 +1,74 @@
+#pragma once
+
+// The navigator tree `vst`: every note of the loaded Publication with its icon, title font
+// and colours, row background, incremental search over all notes, collapse moving the
+// focus, and no dragging. The presentation rules live in NoteTreeModel and its pure
+// functions; this view only wires them to QTreeView.
+//
+// Focus: every change of the current note emits focusChanging(old, new) and then
+// focusChanged(new), in that order and synchronously. The window runs its lock check on
+// focusChanging (it may ask for a password there) and shows the note on focusChanged.
+// -1 stands for "no note".
+//
+// The view does not own the Publication: it must outlive the view or be replaced with
+// setPublication (nullptr empties the tree).
+
+#include "display/render/navigator_model.h"
+#include "display/render/tree_image_list.h"
+
+#include <QElapsedTimer>
+#include <QTreeView>
+
+namespace sv {
+
+class NavigatorView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit NavigatorView(QWidget* parent = nullptr);
+
+    // Resets the tree to the Publication's notes, takes its navigator font and colours and
+    // rebuilds the image list: stock icons, then the Publication's note icons.
+    void setPublication(const Publication* publication);
+    const Publication* publication() const { return m_publication; }
+
+    // The shared image list `ImageListTree` (also for the bookmark and search trees and
+    // the board).
+    const TreeImageList& imageList() const { return m_images; }
+    NoteTreeModel& noteModel() { return m_model; }
+
+    // The focused note (document-order index), -1 when none.
+    int currentNote() const;
+    // Focuses and selects the note, expanding its ancestors and scrolling it into view;
+    // -1 clears the focus.
+    void setCurrentNote(int note);
+
+    void expandAll();
+    void collapseAll();
+    void keyboardSearch(const QString& search) override;
+
+signals:
+    void focusChanging(int oldNote, int newNote);
+    void focusChanged(int note);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    void noteExpanded(const QModelIndex& index);
+    void noteCollapsed(const QModelIndex& index);
+    void revealNote(int note);
+    void applyColors();
+
+    const Publication* m_publication = nullptr;
+    TreeImageList m_images;
+    NoteTreeModel m_model;
+    QString m_typed;
+    QElapsedTimer m_typedClock;
+    bool m_expandingAll = false;
+};
+
+} // namespace sv

@@ -1,0 +1,157 @@
+#include "display/widgets/navigator_view.h"
+
+#include "publication/publication_loader.h"
+#include "support/publication_writer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace sv {
+
+namespace {
+
+Publication load(const PublicationWriter& w) {
+    QByteArray bytes = w.bytes();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadResult result = LoadPublication(buffer);
+    return result.publication ? std::move(*result.publication) : Publication{};
+}
+
+// Notes in document order: 0 Alpha, 1 Alpha child, 2 Beta, 3 Beta one, 4 Beta two,
+// 5 Beta two deep "Zebra", 6 Gamma.
+Publication sample() {
+    PublicationWriter w;
+    const int alpha = w.addNote("Alpha");
+    w.addNote("Alpha child", alpha);
+    const int beta = w.addNote("Beta");
+    w.addNote("Beta one", beta);
+    const int two = w.addNote("Beta two", beta);
+    w.addNote("Zebra", two);
+    w.addNote("Gamma");
+    return load(w);
+}
+
+} // namespace
+
+class NavigatorViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void collapsingMovesTheFocusToTheCollapsedNote() {
+        const Publication pub = sample();
+        NavigatorView view;
+        view.setPublication(&pub);
+        view.resize(300, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentNote(5);
+        QCOMPARE(view.currentNote(), 5);
+        QVERIFY(view.isExpanded(view.noteModel().indexOfNote(4)));
+
+        QSignalSpy changing(&view, &NavigatorView::focusChanging);
+        QSignalSpy changed(&view, &NavigatorView::focusChanged);
+        view.collapse(view.noteModel().indexOfNote(2));
+        QCOMPARE(view.currentNote(), 2);
+        QVERIFY(view.selectionModel()->isSelected(view.noteModel().indexOfNote(2)));
+        QCOMPARE(view.selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 2);
+        QCOMPARE(changing.at(0).at(0).toInt(), 5);
+        QCOMPARE(changing.at(0).at(1).toInt(), 2);
+
+        // Collapsing the focused note itself leaves the focus alone.
+        view.collapse(view.noteModel().indexOfNote(2));
+        view.expand(view.noteModel().indexOfNote(2));
+        view.collapse(view.noteModel().indexOfNote(2));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void typingFindsNotesInCollapsedBranches() {
+        const Publication pub = sample();
+        NavigatorView view;
+        view.setPublication(&pub);
+        view.resize(300, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentNote(0);
+        view.setFocus();
+
+        QSignalSpy changed(&view, &NavigatorView::focusChanged);
+        QTest::keyClicks(&view, QStringLiteral("ze"));
+        QCOMPARE(view.currentNote(), 5);
+        QVERIFY(view.isExpanded(view.noteModel().indexOfNote(4)));
+        QVERIFY(view.isExpanded(view.noteModel().indexOfNote(2)));
+        QCOMPARE(changed.count(), 1);
+        // The expanded notebook's icon is now its open form.
+        QVERIFY(view.noteModel().isExpanded(2));
+
+        // A new search starts after the focused note and wraps round.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(&view, QStringLiteral("a"));
+        QCOMPARE(view.currentNote(), 0);
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(&view, QStringLiteral("a"));
+        QCOMPARE(view.currentNote(), 1);
+    }
+
+    void rightClickSelectsAndNothingDrags() {
+        const Publication pub = sample();
+        NavigatorView view;
+        view.setPublication(&pub);
+        view.resize(300, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex gamma = view.noteModel().indexOfNote(6);
+        const QPoint at = view.visualRect(gamma).center();
+        QTest::mouseClick(view.viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(view.currentNote(), 6);
+        QVERIFY(view.selectionModel()->isSelected(gamma));
+
+        QVERIFY(!view.dragEnabled());
+        QVERIFY(!view.noteModel().flags(gamma).testFlag(Qt::ItemIsDragEnabled));
+        // A press and a long move with the button held starts no drag and changes nothing.
+        const QPoint alpha = view.visualRect(view.noteModel().indexOfNote(0)).center();
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, alpha);
+        QTest::mouseMove(view.viewport(), alpha + QPoint(0, 80));
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, alpha + QPoint(0, 80));
+        QCOMPARE(view.noteModel().rowCount(), 3);
+        QCOMPARE(view.noteModel().index(0, 0).data().toString(), QStringLiteral("Alpha"));
+    }
+
+    void doubleClickTogglesAndRowsAreAtLeast18High() {
+        const Publication pub = sample();
+        NavigatorView view;
+        view.setPublication(&pub);
+        view.resize(300, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex beta = view.noteModel().indexOfNote(2);
+        const QPoint at = view.visualRect(beta).center();
+        // The view takes a double click only on the row its press went to.
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(view.isExpanded(beta));
+        QVERIFY(view.noteModel().isExpanded(2));
+        QVERIFY(view.visualRect(beta).height() >= kNavigatorMinRowHeight);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!view.isExpanded(beta));
+
+        // To look at the view: SV_NAVIGATOR_PNG names the file.
+        if (const QString path = qEnvironmentVariable("SV_NAVIGATOR_PNG"); !path.isEmpty()) {
+            view.expandAll();
+            QVERIFY(view.grab().save(path));
+        }
+    }
+};
+
+} // namespace sv
+
+QTEST_MAIN(sv::NavigatorViewTest)
+#include "navigator_view_test.moc"
