@@ -26,20 +26,20 @@ bool UnpackContent(const QByteArray& source, QByteArray& target, AlgoError* why)
     return true;
 }
 
-PageDocument preparePageDocument(qint32 contentFormat, const QByteArray& content) {
+PreparedPage preparePage(qint32 contentFormat, const QByteArray& content) {
     if (content.isEmpty()) {
         return {};
     }
     switch (contentFormat) {
     case kContentFormatCompressed: {
-        PageDocument doc{PageDocumentKind::Rvf, {}};
+        PreparedPage doc{PreparedPageKind::Rvf, {}};
         UnpackContent(content, doc.bytes);
         return doc;
     }
     case kContentFormatRtf:
-        return {PageDocumentKind::Rtf, content};
+        return {PreparedPageKind::Rtf, content};
     default:
-        return {PageDocumentKind::Rvf, content};
+        return {PreparedPageKind::Rvf, content};
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What a page's Content holds and how it becomes a document to load. The page display and
-// the Publication search both go through preparePageDocument, so a page reads the same way
+// the Publication search both go through preparePage, so a page reads the same way
 // in both. Everything here works on bytes in memory and never fails loudly: content that
 // will not unpack is handed on as it was stored.
 
@@ -25,15 +25,15 @@ bool IsPackedContent(QByteArrayView stream);
 // says what went wrong). Source and target may be the same object.
 bool UnpackContent(const QByteArray& source, QByteArray& target, AlgoError* why = nullptr);
 
-enum class PageDocumentKind { None, Rvf, Rtf };
+enum class PreparedPageKind { None, Rvf, Rtf };
 
-struct PageDocument {
-    PageDocumentKind kind = PageDocumentKind::None;
+struct PreparedPage {
+    PreparedPageKind kind = PreparedPageKind::None;
     QByteArray bytes;
 };
 
 // The page loading rule: format 25 is unpacked (falling back to the stored bytes), 35 is
 // RTF, anything else RVF. Empty content loads nothing.
-PageDocument preparePageDocument(qint32 contentFormat, const QByteArray& content);
+PreparedPage preparePage(qint32 contentFormat, const QByteArray& content);
 
 } // namespace sv

@@ -8,18 +8,18 @@ namespace sv {
 PageLoadResult loadPageDocument(qint32 contentFormat, const QByteArray& content,
                                 const RvfReadOptions& options) {
     PageLoadResult result;
-    const PageDocument page = preparePageDocument(contentFormat, content);
+    const PreparedPage page = preparePage(contentFormat, content);
     switch (page.kind) {
-    case PageDocumentKind::None:
+    case PreparedPageKind::None:
         result.document.styles = defaultStyleSheet();
         break;
-    case PageDocumentKind::Rvf: {
+    case PreparedPageKind::Rvf: {
         RvfReadResult read = readRvf(page.bytes, options);
         result.document = std::move(read.document);
         result.warnings = std::move(read.warnings);
         break;
     }
-    case PageDocumentKind::Rtf: {
+    case PreparedPageKind::Rtf: {
         Expected<RtfReadResult, RtfReadError> read = readRtf(page.bytes);
         if (!read) {
             result.document.styles = defaultStyleSheet();

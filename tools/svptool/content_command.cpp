@@ -11,7 +11,7 @@ int runContent(const QStringList& argsIn, Io& io) {
     }
     const NoteRecord& note = request->note();
     const QByteArray bytes =
-        note.isPage() ? preparePageDocument(note.ContentFormat, note.Content).bytes : note.Content;
+        note.isPage() ? preparePage(note.ContentFormat, note.Content).bytes : note.Content;
     io.out.write(bytes);
     return kExitOk;
 }

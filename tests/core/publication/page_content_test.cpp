@@ -77,25 +77,25 @@ TEST(PageContent, ChoosesHowAPageLoadsByItsFormat) {
         const char* name;
         qint32 format;
         QByteArray content;
-        PageDocumentKind kind;
+        PreparedPageKind kind;
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"compressed", kContentFormatCompressed, packed(kRvf), PageDocumentKind::Rvf, kRvf},
+        {"compressed", kContentFormatCompressed, packed(kRvf), PreparedPageKind::Rvf, kRvf},
         {"compressed format holding a plain document", kContentFormatCompressed, kRvf,
-         PageDocumentKind::Rvf, kRvf},
+         PreparedPageKind::Rvf, kRvf},
         {"compressed that will not unpack", kContentFormatCompressed, garbage,
-         PageDocumentKind::Rvf, garbage},
-        {"RTF", kContentFormatRtf, rtf, PageDocumentKind::Rtf, rtf},
-        {"RVF", 0, kRvf, PageDocumentKind::Rvf, kRvf},
-        {"other code is RVF, not unpacked", 26, packed(kRvf), PageDocumentKind::Rvf, packed(kRvf)},
-        {"empty compressed", kContentFormatCompressed, {}, PageDocumentKind::None, {}},
-        {"empty RTF", kContentFormatRtf, {}, PageDocumentKind::None, {}},
-        {"empty RVF", 0, {}, PageDocumentKind::None, {}},
+         PreparedPageKind::Rvf, garbage},
+        {"RTF", kContentFormatRtf, rtf, PreparedPageKind::Rtf, rtf},
+        {"RVF", 0, kRvf, PreparedPageKind::Rvf, kRvf},
+        {"other code is RVF, not unpacked", 26, packed(kRvf), PreparedPageKind::Rvf, packed(kRvf)},
+        {"empty compressed", kContentFormatCompressed, {}, PreparedPageKind::None, {}},
+        {"empty RTF", kContentFormatRtf, {}, PreparedPageKind::None, {}},
+        {"empty RVF", 0, {}, PreparedPageKind::None, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PageDocument doc = preparePageDocument(c.format, c.content);
+        const PreparedPage doc = preparePage(c.format, c.content);
         EXPECT_EQ(doc.kind, c.kind);
         EXPECT_EQ(doc.bytes, c.bytes);
     }
