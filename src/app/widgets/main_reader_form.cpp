@@ -8,10 +8,17 @@
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/reader_message.h"
 #include "app/widgets/self_contained_book.h"
+#include "display/widgets/board_view.h"
+#include "display/widgets/navigator_view.h"
+#include "display/widgets/page_area.h"
+#include "navigation/note_history.h"
+#include "richtext/widgets/rich_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -291,21 +297,24 @@ void TMainReaderForm::buildPanes() {
     m_navigatorTabs->setObjectName(QStringLiteral("NavigatorPane"));
     // All three tabs stay in sight rather than behind scroll arrows.
     m_navigatorTabs->setUsesScrollButtons(false);
-    m_navigatorTabs->addTab(emptyPanel(QStringLiteral("ContentsTab"), m_navigatorTabs),
-                            QStringLiteral("&Contents"));
+    m_vst = new NavigatorView(m_navigatorTabs);
+    m_vst->setObjectName(QStringLiteral("vst"));
+    connect(m_vst, &NavigatorView::focusChanging, this, &TMainReaderForm::lockCheck);
+    connect(m_vst, &NavigatorView::focusChanged, this, &TMainReaderForm::vstFocusChanged);
+    m_navigatorTabs->addTab(m_vst, QStringLiteral("&Contents"));
     m_navigatorTabs->addTab(emptyPanel(QStringLiteral("BookmarksTab"), m_navigatorTabs),
                             QStringLiteral("&Bookmarks"));
     m_navigatorTabs->addTab(emptyPanel(QStringLiteral("SearchTab"), m_navigatorTabs),
                             QStringLiteral("&Search"));
 
     // One panel per kind of view: rich text page, notebook board, picture, drawing.
-    m_pagePanels = new QStackedWidget(m_splitter);
-    m_pagePanels->setObjectName(QStringLiteral("PageArea"));
-    for (const char* name : {"PagePanel", "BoardPanel", "PicturePanel", "DrawingPanel"}) {
-        m_pagePanels->addWidget(emptyPanel(QString::fromLatin1(name), m_pagePanels));
-    }
+    m_pageArea = new TPageArea(m_splitter);
+    m_pageArea->setObjectName(QStringLiteral("PageArea"));
+    m_pageArea->setBoardIconList(m_vst->imageList().boardIconList());
+    connect(m_pageArea->board(), &BoardView::focusedNoteActivated, this,
+            &TMainReaderForm::SelectBoardFocusedNote);
     m_splitter->addWidget(m_navigatorTabs);
-    m_splitter->addWidget(m_pagePanels);
+    m_splitter->addWidget(m_pageArea);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({kDesignedPaneWidth, kDesignedWidth - kDesignedPaneWidth});
     connect(m_splitter, &QSplitter::splitterMoved, this, &TMainReaderForm::paneMoved);
@@ -319,9 +328,13 @@ void TMainReaderForm::buildPanes() {
     m_pagePopup->addSeparator();
     m_actCloseAndExit = m_pagePopup->addAction(QStringLiteral("Close and Exit the Reader"));
     connect(m_actCloseAndExit, &QAction::triggered, this, &QWidget::close);
-    m_pagePanels->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pagePanels, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_pagePopup->popup(m_pagePanels->mapToGlobal(at)); });
+    // The page view has a menu of its own; the page area's is the one the reader shows.
+    m_pageArea->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pageArea, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_pagePopup->popup(m_pageArea->mapToGlobal(at)); });
+    m_pageArea->rv()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pageArea->rv(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_pagePopup->popup(m_pageArea->rv()->mapToGlobal(at)); });
 
     m_statusBar = new QStatusBar(this);
     m_pageIndicator = new QLabel(QStringLiteral("1 of 1"), m_statusBar);
@@ -406,8 +419,9 @@ void TMainReaderForm::FormClose() {
 }
 
 void TMainReaderForm::FormDestroy() {
+    // The tree lets go of the notes before they go.
+    m_vst->setPublication(nullptr);
     m_publication.reset();
-    m_focusedNote.reset();
 }
 
 void TMainReaderForm::ApplyPublicationSettings() {
@@ -480,12 +494,89 @@ void TMainReaderForm::openAddress(const QString& address) const {
 }
 
 void TMainReaderForm::UpdatePageIndicator() {
-    if (!m_publication || !m_focusedNote) {
+    const std::optional<int> focused = focusedNote();
+    if (!m_publication || !focused) {
         return;
     }
-    const NoteRecord& note = m_publication->notes.recordAt(*m_focusedNote);
-    m_pageIndicator->setText(
-        QStringLiteral("%1 of %2").arg(note.PageNumber).arg(m_publication->pageCount));
+    const NoteRecord& note = m_publication->notes.recordAt(*focused);
+    m_pageMoves = pageIndicatorFor(note.PageNumber, m_publication->pageCount);
+    m_pageIndicator->setText(m_pageMoves.text);
+}
+
+std::optional<int> TMainReaderForm::focusedNote() const {
+    const int note = m_vst->currentNote();
+    return note >= 0 ? std::optional<int>(note) : std::nullopt;
+}
+
+bool TMainReaderForm::pageLoading() const {
+    return m_pageArea->pageLoading();
+}
+
+void TMainReaderForm::lockCheck(int /*oldNote*/, int newNote) {
+    m_refusedLock = false;
+    if (m_loading || !m_publication || newNote < 0) {
+        return;
+    }
+    const NoteRecord& record = m_publication->notes.recordAt(newNote);
+    if (!record.isLocked()) {
+        return;
+    }
+    if (!m_noteLock.opensWithoutPrompt(record)) {
+        // Nothing of the page shown before stays in sight while the password is asked.
+        m_pageArea->hidePagePanel();
+        UpdatePageIndicator();
+    }
+    const bool opened =
+        m_noteLock.UnlockNote(&record, m_loading, passwordPrompt(),
+                              [](const QString& text) { ShowReaderMessage(MessageError, text); });
+    // A refused note stays focused in the navigator with nothing of it shown.
+    m_refusedLock = !opened;
+}
+
+NoteShowContext TMainReaderForm::showContext() const {
+    NoteShowContext context;
+    context.zoom = m_zoom;
+    context.selectionAllowed = m_commands.selectionAllowed;
+    if (m_publication) {
+        context.boardStyle.navigatorFontName = m_publication->navigatorStyle.fontName;
+        context.boardStyle.navigatorFontSize = m_publication->navigatorStyle.fontSize;
+    }
+    context.boardStyle.themeWindowColor = colorFromWindowsValue(m_themeColor).rgba();
+    return context;
+}
+
+void TMainReaderForm::vstFocusChanged(int note) {
+    if (m_loading || m_refusedLock || note < 0 || !m_publication) {
+        return;
+    }
+    NoteRecord& record = m_publication->notes.recordAt(note);
+    m_shownAt = quint32(QDeadlineTimer::current().deadline() / 1000);
+    m_refusedLock = false;
+    const std::optional<PictureError> error =
+        m_pageArea->ShowNote(m_publication->notes, note, showContext());
+    if (record.isPage()) {
+        record.ViewedDate = toDayCount(QDateTime::currentDateTime());
+    }
+    if (error) {
+        // The panel switched already stays; the note is neither recorded nor counted.
+        showStandardErrorReport(this, m_applicationTitle, error->message);
+        return;
+    }
+    if (m_history && !m_history->moving()) {
+        m_history->RecordHistory(record.NoteId);
+    }
+    UpdatePageIndicator();
+}
+
+void TMainReaderForm::SelectBoardFocusedNote() {
+    const TmmObjectBase* box = m_pageArea->board()->board().focusedBox();
+    if (box == nullptr || !m_publication) {
+        return;
+    }
+    m_vst->clearSelection();
+    if (const std::optional<int> note = m_publication->notes.findNoteId(qint32(box->id))) {
+        m_vst->setCurrentNote(*note);
+    }
 }
 
 bool TMainReaderForm::LoadPublication(LoadResult result) {
@@ -500,17 +591,13 @@ bool TMainReaderForm::LoadPublication(LoadResult result) {
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_loading = true;
+    // The tree lets go of the old notes before they go.
+    m_vst->setPublication(nullptr);
     m_publication = std::move(result.publication);
     m_settings = m_publication->effectiveSettings();
     m_zoom = m_settings.AllowZoom == 1 ? m_zoom : 100;
-    m_focusedNote.reset();
     m_lastSearchRequest.clear();
-    // The start note is focused; showing it comes with the page views.
-    if (result.ok()) {
-        m_focusedNote = m_publication->startNote;
-    }
-    m_loading = false;
+    applyLoadedTree();
     QApplication::restoreOverrideCursor();
     qCInfo(lcReader).noquote() << "loaded" << m_publication->notes.size() << "notes of"
                                << (m_settings.BookTitle.isEmpty() ? kDefaultCaption
@@ -520,6 +607,29 @@ bool TMainReaderForm::LoadPublication(LoadResult result) {
         return false;
     }
     return true;
+}
+
+void TMainReaderForm::applyLoadedTree() {
+    // Focus changes made while the tree is filled neither show notes nor ask for passwords.
+    m_loading = true;
+    m_vst->setPublication(&*m_publication);
+    const NoteTree& notes = m_publication->notes;
+    for (int i = 0; i < notes.size(); ++i) {
+        if (notes.recordAt(i).Expanded) {
+            m_vst->setExpanded(m_vst->noteModel().indexOfNote(i), true);
+        }
+    }
+    const std::optional<int> start = m_publication->startNote;
+    if (start) {
+        m_vst->setCurrentNote(*start);
+    }
+    m_loading = false;
+    if (start) {
+        m_vst->scrollTo(m_vst->noteModel().indexOfNote(*start),
+                        QAbstractItemView::PositionAtCenter);
+        lockCheck(-1, *start);
+        vstFocusChanged(*start);
+    }
 }
 
 void TMainReaderForm::showLoadError(const LoadError& error) {

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/reader_settings.h"
 #include "app/widgets/win_magnet_form.h"
+#include "navigation/page_indicator.h"
 #include "publication/note_lock.h"
 #include "publication/password.h"
 #include "publication/publication.h"
@@ -25,13 +26,17 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QSplitter;
-class QStackedWidget;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
 
 namespace sv {
+
+class NavigatorView;
+class NoteHistory;
+class TPageArea;
+struct NoteShowContext;
 
 // What the running process is: its executable and its parameters 1 to N.
 struct ReaderStartup {
@@ -95,6 +100,11 @@ public:
     void OpenPublicationCommand();
     void SaveAsExeCommand();
     void UpdatePageIndicator();
+    // Shows note `note` in the page area: the navigator's focus moved there, or the zoom
+    // changed. Does nothing while loading, after a refused lock, or for no note (-1).
+    void vstFocusChanged(int note);
+    // The board's mouse-up and double click: focuses the focused box's note.
+    void SelectBoardFocusedNote();
 
     // Acts on the switches of `LastParams` (a later instance asked for it).
     void handOff();
@@ -115,7 +125,13 @@ public:
     QString applicationTitle() const { return m_applicationTitle; }
     QString lastLinkRequest() const { return m_lastLinkRequest; }
     QString lastSearchRequest() const { return m_lastSearchRequest; }
-    std::optional<int> focusedNote() const { return m_focusedNote; }
+    std::optional<int> focusedNote() const;
+    bool refusedLock() const { return m_refusedLock; }
+    bool pageLoading() const;
+    // Seconds of the monotonic clock when a note was last shown.
+    quint32 shownAt() const { return m_shownAt; }
+    // The page indicator's text and the states of the First, Previous, Next and Last moves.
+    const PageIndicator& pageMoves() const { return m_pageMoves; }
 
     QMenuBar* menuBar() const { return m_menuBar; }
     QToolBar* mainToolbar() const { return m_mainToolbar; }
@@ -124,7 +140,8 @@ public:
     QLabel* pageIndicator() const { return m_pageIndicator; }
     QLabel* logoPicture() const { return m_logoPicture; }
     QTabWidget* navigatorTabs() const { return m_navigatorTabs; }
-    QStackedWidget* pagePanels() const { return m_pagePanels; }
+    NavigatorView* navigator() const { return m_vst; }
+    TPageArea* pageArea() const { return m_pageArea; }
     QMenu* pagePopupMenu() const { return m_pagePopup; }
     QAction* saveAsExeAction() const { return m_actSaveAsExe; }
     QAction* webButton() const { return m_actWebButton; }
@@ -136,6 +153,8 @@ public:
     void setFileDialogRunner(FileDialogRunner runner) { m_runFileDialog = std::move(runner); }
     // Asks for file and note passwords; the window's own dialog unless a test answers.
     void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
+    // Where shown notes are recorded; not owned. The history of visited notes sets it.
+    void setNoteHistory(NoteHistory* history) { m_history = history; }
 
     // Collapses or opens the navigator pane, keeping its width for the next opening.
     void setNavigatorCollapsed(bool collapsed);
@@ -168,6 +187,9 @@ private:
     void openAddress(const QString& address) const;
     void logoClicked();
     void showLoadError(const LoadError& error);
+    void applyLoadedTree();
+    void lockCheck(int oldNote, int newNote);
+    NoteShowContext showContext() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     ReaderStartup m_startup;
@@ -178,7 +200,10 @@ private:
     PublicationSettings m_settings;
     CommandStates m_commands;
     std::optional<Publication> m_publication;
-    std::optional<int> m_focusedNote;
+    bool m_refusedLock = false;
+    quint32 m_shownAt = 0;
+    PageIndicator m_pageMoves = initialPageIndicator();
+    NoteHistory* m_history = nullptr;
     bool m_showGuard = false;
     bool m_inShow = false;
     bool m_loading = false;
@@ -202,7 +227,8 @@ private:
     QLabel* m_logoPicture = nullptr;
     QSplitter* m_splitter = nullptr;
     QTabWidget* m_navigatorTabs = nullptr;
-    QStackedWidget* m_pagePanels = nullptr;
+    NavigatorView* m_vst = nullptr;
+    TPageArea* m_pageArea = nullptr;
     QMenu* m_pagePopup = nullptr;
     QAction* m_actOpen = nullptr;
     QAction* m_actExit = nullptr;

@@ -3,6 +3,8 @@
 #include "app/reader_settings.h"
 #include "app/widgets/instance_guard.h"
 #include "app_widgets_test_support.h"
+#include "display/widgets/navigator_view.h"
+#include "display/widgets/page_area.h"
 #include "support/publication_writer.h"
 
 #include <QAction>
@@ -13,7 +15,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,7 +109,9 @@ void MainReaderFormTest::createsTheWindowAsDesigned() {
     QCOMPARE(form.navigatorTabs()->tabText(0), QStringLiteral("&Contents"));
     QCOMPARE(form.navigatorTabs()->tabText(1), QStringLiteral("&Bookmarks"));
     QCOMPARE(form.navigatorTabs()->tabText(2), QStringLiteral("&Search"));
-    QCOMPARE(form.pagePanels()->count(), 4);
+    QCOMPARE(form.navigatorTabs()->widget(0), static_cast<QWidget*>(form.navigator()));
+    QCOMPARE(form.pageArea()->panel(TPageArea::Panel::RVE)->objectName(),
+             QStringLiteral("PanelRVE"));
     QCOMPARE(form.pageIndicator()->text(), QStringLiteral("1 of 1"));
 
     form.show();

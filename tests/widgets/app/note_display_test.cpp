@@ -1,12 +1,22 @@
 #include "app/widgets/main_reader_form.h"
 #include "app/widgets/reader_message.h"
 #include "app_widgets_test_support.h"
+#include "display/widgets/board_view.h"
+#include "display/widgets/navigator_view.h"
+#include "display/widgets/page_area.h"
+#include "display/widgets/picture_view.h"
+#include "navigation/note_history.h"
+#include "richtext/widgets/rich_view.h"
 #include "support/publication_writer.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace sv;
 
@@ -36,6 +46,113 @@ void answerReaderMessage(QString& text) {
     });
 }
 
+using Panel = TPageArea::Panel;
+
+QByteArray rtfPage(const char* text) {
+    return QByteArray("{\\rtf1\\ansi ") + text + "\\par}";
+}
+
+QByteArray pngBytes(QSize size, QColor color) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Note ids of the every-kind Publication; the writer's index of a note is its id - 1.
+enum NoteId : qint32 {
+    FirstPage = 1,
+    Board,
+    BoxPage,
+    BoxPicture,
+    BoxNone,
+    Picture,
+    Doodle,
+    Drawing,
+    NoView,
+    LockedA,
+    LockedB,
+    LockedOther,
+    BrokenPicture,
+};
+
+int addNote(PublicationWriter& w, qint32 id, qint32 kind, int parent = -1) {
+    const int index = w.addNote(QStringLiteral("Note %1").arg(id), parent);
+    w.note(index).NoteId = id;
+    w.note(index).NoteKind = kind;
+    return index;
+}
+
+void addPage(PublicationWriter& w, qint32 id, const char* text, int parent = -1) {
+    const int index = addNote(w, id, NoteKind_Page, parent);
+    w.note(index).ContentFormat = 35;
+    w.note(index).Content = rtfPage(text);
+}
+
+PublicationWriter everyKindWriter() {
+    PublicationWriter w(40);
+    PublicationSettings settings;
+    settings.AllowSelection = 1;
+    w.setSettings(settings);
+    addPage(w, FirstPage, "The first page");
+    const int board = addNote(w, Board, NoteKind_Notebook);
+    w.note(board).Expanded = true;
+    addPage(w, BoxPage, "A page on the board", board);
+    w.note(board + 1).BoxWidth = 120;
+    w.note(board + 1).BoxHeight = 75;
+    const int boxPicture = addNote(w, BoxPicture, NoteKind_Picture, board);
+    w.note(boxPicture).BoxWidth = 120;
+    w.note(boxPicture).BoxHeight = 40;
+    addNote(w, BoxNone, NoteKind_None, board);
+    const int picture = addNote(w, Picture, NoteKind_Picture);
+    w.note(picture).PictureFormat = 102;
+    w.note(picture).Content = pngBytes({30, 20}, Qt::red);
+    addNote(w, Doodle, NoteKind_Doodle);
+    addNote(w, Drawing, NoteKind_Drawing);
+    addNote(w, NoView, NoteKind_None);
+    addPage(w, LockedA, "Behind the first lock");
+    w.setNotePassword(LockedA - 1, "secret");
+    addPage(w, LockedB, "Behind the same lock");
+    w.setNotePassword(LockedB - 1, "secret");
+    addPage(w, LockedOther, "Behind another lock");
+    w.setNotePassword(LockedOther - 1, "other");
+    const int broken = addNote(w, BrokenPicture, NoteKind_Picture);
+    w.note(broken).PictureFormat = 102;
+    w.note(broken).Content = QByteArray("\x89PNG\r\n\x1a\n but no picture");
+    return w;
+}
+
+// A history double: records what it is told, and can pretend to be moving.
+struct RecordedHistory : NoteHistory {
+    QList<qint32> recorded;
+    bool isMoving = false;
+    void RecordHistory(qint32 noteId) override { recorded << noteId; }
+    bool moving() const override { return isMoving; }
+};
+
+struct Reader {
+    QTemporaryDir dir;
+    TMainReaderForm form{{QStringLiteral("/x/svreader"), {}}};
+    PromptDouble prompts;
+
+    explicit Reader(const PublicationWriter& writer,
+                    QList<std::optional<QByteArray>> answers = {}) {
+        prompts.answers = std::move(answers);
+        form.setPasswordPrompt(prompts.prompt());
+        const QString path = dir.filePath(QStringLiteral("every-kind.svp"));
+        if (sv::test::writePublication(writer, path)) {
+            form.OpenPublicationFile(path);
+        }
+    }
+    int indexOf(qint32 id) const { return *form.publication()->notes.findNoteId(id); }
+    void focus(qint32 id) { form.navigator()->setCurrentNote(indexOf(id)); }
+    std::optional<Panel> panel() const { return form.pageArea()->visiblePanel(); }
+    QString pageText() const { return form.pageArea()->rv()->document()->toPlainText(); }
+};
+
 PublicationWriter protectedWriter(int version) {
     PublicationWriter w(version);
     w.setFilePassword("Sesame");
@@ -52,6 +169,12 @@ private slots:
     void cleanup() { sv::test::stopAnsweringModals(); }
     void protectedFileAsksOnceUnderTheCaptionOfItsVersion_data();
     void protectedFileAsksOnceUnderTheCaptionOfItsVersion();
+    void showsEachNoteKindInItsPanel();
+    void lockedNotesShowOnlyOnceOpened();
+    void everyLoadForgetsTheNotePassword();
+    void lockedStartNoteAsksBeforeItShows();
+    void boardClickFocusesTheBoxNote();
+    void showsAreRecordedUnlessThePictureFails();
 };
 
 void NoteDisplayTest::protectedFileAsksOnceUnderTheCaptionOfItsVersion_data() {
@@ -94,6 +217,151 @@ void NoteDisplayTest::protectedFileAsksOnceUnderTheCaptionOfItsVersion() {
     QCOMPARE(prompts.captions, QStringList{caption});
     QCOMPARE(shown, message);
     QCOMPARE(form.publication().has_value(), opens);
+}
+
+void NoteDisplayTest::showsEachNoteKindInItsPanel() {
+    Reader r(everyKindWriter());
+    QVERIFY(r.form.publication().has_value());
+    QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("1 of 1"));
+
+    r.focus(FirstPage);
+    QCOMPARE(r.panel(), Panel::RVE);
+    QVERIFY(r.pageText().contains(QStringLiteral("The first page")));
+    QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("1 of 5"));
+    QVERIFY(!r.form.pageMoves().previousEnabled && r.form.pageMoves().nextEnabled);
+    QVERIFY(r.form.publication()->notes.recordAt(r.indexOf(FirstPage)).ViewedDate > 0);
+
+    r.focus(Board);
+    QCOMPARE(r.panel(), Panel::Notebook);
+    const TMindscape& board = r.form.pageArea()->board()->board();
+    QCOMPARE(board.boxCount(), 2); // the note of no view gets no box
+    QCOMPARE(board.boxAt(0).id, quint32(BoxPage));
+    QCOMPARE(board.boxAt(1).id, quint32(BoxPicture));
+
+    r.focus(Picture);
+    QCOMPARE(r.panel(), Panel::Image);
+    QCOMPARE(r.form.pageArea()->ivDoodle()->bitmap().size(), QSize(30, 20));
+
+    r.focus(Doodle);
+    QCOMPARE(r.panel(), Panel::Image);
+    QCOMPARE(r.form.pageArea()->ivDoodle()->bitmap().size(), QSize(400, 400));
+
+    r.focus(Drawing);
+    QCOMPARE(r.panel(), Panel::Drawing);
+    // A note of no view leaves the area as it was, but its page number shows.
+    r.focus(NoView);
+    QCOMPARE(r.panel(), Panel::Drawing);
+    QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("2 of 5"));
+}
+
+void NoteDisplayTest::lockedNotesShowOnlyOnceOpened() {
+    Reader r(everyKindWriter());
+    r.focus(FirstPage);
+
+    r.prompts.answers = {QByteArray("Secret")};
+    QString message;
+    answerReaderMessage(message);
+    r.focus(LockedA);
+    QCOMPARE(message, QStringLiteral("The password you entered was incorrect."));
+    QCOMPARE(r.prompts.captions, QStringList{QStringLiteral("Zorv zOvir Erivov - Password")});
+    // The locked note keeps the focus, and nothing of it or of the page before shows.
+    QCOMPARE(r.form.focusedNote(), r.indexOf(LockedA));
+    QVERIFY(r.form.refusedLock());
+    QCOMPARE(r.panel(), std::nullopt);
+
+    r.focus(FirstPage);
+    QVERIFY(!r.form.refusedLock());
+    r.prompts.answers = {QByteArray("secret")};
+    r.focus(LockedA);
+    QCOMPARE(r.panel(), Panel::RVE);
+    QVERIFY(r.pageText().contains(QStringLiteral("Behind the first lock")));
+    // The same password opens the next note without asking; another asks again.
+    r.prompts.captions.clear();
+    r.focus(LockedB);
+    QVERIFY(r.pageText().contains(QStringLiteral("Behind the same lock")));
+    QCOMPARE(r.prompts.captions.size(), 0);
+    r.prompts.answers = {QByteArray("other")};
+    r.focus(LockedOther);
+    QVERIFY(r.pageText().contains(QStringLiteral("Behind another lock")));
+    QCOMPARE(r.prompts.captions.size(), 1);
+    // Cancelling says nothing and shows nothing.
+    r.focus(LockedA);
+    QCOMPARE(r.prompts.captions.size(), 2);
+    QCOMPARE(r.panel(), std::nullopt);
+}
+
+void NoteDisplayTest::everyLoadForgetsTheNotePassword() {
+    Reader r(everyKindWriter());
+    r.prompts.answers = {QByteArray("secret")};
+    r.focus(LockedA);
+    QCOMPARE(r.panel(), Panel::RVE);
+    r.focus(FirstPage);
+
+    // A load that fails still forgets it.
+    const QString junk = r.dir.filePath(QStringLiteral("junk.svp"));
+    QFile file(junk);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(64, 'x'));
+    file.close();
+    QVERIFY(!r.form.OpenPublicationFile(junk));
+    r.prompts.captions.clear();
+    r.focus(LockedB);
+    QCOMPARE(r.prompts.captions.size(), 1);
+    QVERIFY(r.form.refusedLock());
+}
+
+void NoteDisplayTest::lockedStartNoteAsksBeforeItShows() {
+    PublicationWriter writer = everyKindWriter();
+    writer.setStartNoteId(LockedA);
+    Reader cancelled(writer);
+    QCOMPARE(cancelled.prompts.captions.size(), 1);
+    QCOMPARE(cancelled.form.focusedNote(), cancelled.indexOf(LockedA));
+    QVERIFY(cancelled.form.refusedLock());
+    QVERIFY(cancelled.pageText().isEmpty());
+
+    writer.setStartNoteId(LockedB);
+    Reader opened(writer, {QByteArray("secret")});
+    QCOMPARE(opened.panel(), Panel::RVE);
+    QVERIFY(opened.pageText().contains(QStringLiteral("Behind the same lock")));
+}
+
+void NoteDisplayTest::boardClickFocusesTheBoxNote() {
+    Reader r(everyKindWriter());
+    r.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.form));
+    r.focus(Board);
+    BoardView* view = r.form.pageArea()->board();
+    const TmmObjectBase& box = view->board().boxAt(1);
+    // Unplaced boxes stack by their own height: the second (40 high) at (50, 50 + 5).
+    QCOMPARE(QPoint(box.left, box.top), QPoint(50, 55));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(box.left + 20, box.top + 25));
+    QCOMPARE(r.form.focusedNote(), r.indexOf(BoxPicture));
+    QCOMPARE(r.panel(), Panel::Image);
+}
+
+void NoteDisplayTest::showsAreRecordedUnlessThePictureFails() {
+    Reader r(everyKindWriter());
+    RecordedHistory history;
+    r.form.setNoteHistory(&history);
+    r.focus(FirstPage);
+    r.focus(NoView);
+    history.isMoving = true;
+    r.focus(Drawing);
+    history.isMoving = false;
+    QCOMPARE(history.recorded, QList<qint32>({FirstPage, NoView}));
+
+    QString reported;
+    sv::test::answerNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        reported = box->text();
+        box->accept();
+    });
+    r.focus(BrokenPicture);
+    QVERIFY(!reported.isEmpty());
+    // The panel switch stays; the note is neither recorded nor counted in the indicator.
+    QCOMPARE(r.panel(), Panel::Image);
+    QCOMPARE(history.recorded.size(), 2);
 }
 
 int runNoteDisplayTest(int argc, char** argv) {
