@@ -79,11 +79,24 @@ std::optional<QColor> navigatorRowColor(const NoteRecord& note) {
 }
 
 bool titleMatchesTyped(const QString& title, const QString& typed) {
-    const QByteArray a = toAnsi(title);
+    const auto isAscii = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    // ASCII is one byte per character in every ANSI code page: no conversion needed. The
+    // search runs over every note at each key press, so this is the common path.
+    const qsizetype n = std::min(title.size(), typed.size());
+    const QStringView titleHead = QStringView(title).first(n);
+    const QStringView typedHead = QStringView(typed).first(n);
+    if (isAscii(QStringView(typed)) && isAscii(titleHead)) {
+        return titleHead.compare(typedHead, Qt::CaseInsensitive) == 0;
+    }
     const QByteArray b = toAnsi(typed);
-    const qsizetype n = std::min(a.size(), b.size());
-    return QString::compare(fromAnsi(QByteArrayView(a).first(n)),
-                            fromAnsi(QByteArrayView(b).first(n)), Qt::CaseInsensitive) == 0;
+    // Every character makes at least one byte, so the title's first b.size() characters
+    // hold all the bytes compared.
+    const QByteArray a = toAnsi(title.left(b.size()));
+    const qsizetype bytes = std::min(a.size(), b.size());
+    return QString::compare(fromAnsi(QByteArrayView(a).first(bytes)),
+                            fromAnsi(QByteArrayView(b).first(bytes)), Qt::CaseInsensitive) == 0;
 }
 
 NoteTreeModel::NoteTreeModel(QObject* parent) : QAbstractItemModel(parent) {

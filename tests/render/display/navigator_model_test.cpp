@@ -259,6 +259,11 @@ TEST(NavigatorSearch, TypedTextMatchesOverTheShorterLengthIgnoringCase) {
         {"b", "ab", false},
         {"Acb", "ab", false},
         {"\xc3\x89t\xc3\xa9", "\xc3\xa9T", true}, // Windows-1252 letters fold too
+        {"Ab\xc3\xa9", "ab", true},
+        {"ab", "AB\xc3\xa9", true},
+        {"\xe2\x82\xac", "\xe2\x82\xac", true}, // the euro sign is one byte in 1252
+        {"\xce\xb1", "?", true},                // a letter the code page lacks becomes '?'
+        {"\xce\xb1", "b", false},
         {"xyz", "", true},
     };
     for (const Case& c : cases) {
