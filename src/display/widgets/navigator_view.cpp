@@ -194,7 +194,8 @@ void NavigatorView::keyboardSearch(const QString& search) {
     if (search.isEmpty() || tree == nullptr || tree->isEmpty()) {
         return;
     }
-    if (!m_typedClock.isValid() || m_typedClock.elapsed() > QApplication::keyboardInputInterval()) {
+    if (!m_typedClock.isValid() ||
+        m_typedClock.elapsed() >= QApplication::keyboardInputInterval()) {
         m_typed.clear();
     }
     m_typedClock.start();

@@ -81,6 +81,8 @@ private slots:
         view.setCurrentNote(0);
         view.setFocus();
 
+        // Keys typed within the interval make one search text.
+        QApplication::setKeyboardInputInterval(60000);
         QSignalSpy changed(&view, &NavigatorView::focusChanged);
         QTest::keyClicks(&view, QStringLiteral("ze"));
         QCOMPARE(view.currentNote(), 5);
@@ -90,13 +92,15 @@ private slots:
         // The expanded notebook's icon is now its open form.
         QVERIFY(view.noteModel().isExpanded(2));
 
-        // A new search starts after the focused note and wraps round.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        // With no interval every key starts a new search, after the focused note, wrapping
+        // round.
+        QApplication::setKeyboardInputInterval(0);
         QTest::keyClicks(&view, QStringLiteral("a"));
         QCOMPARE(view.currentNote(), 0);
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
         QTest::keyClicks(&view, QStringLiteral("a"));
         QCOMPARE(view.currentNote(), 1);
+        QTest::keyClicks(&view, QStringLiteral("a"));
+        QCOMPARE(view.currentNote(), 0);
     }
 
     void rightClickSelectsAndNothingDrags() {
