@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QIcon>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -23,13 +24,20 @@ Publication load(const PublicationWriter& w) {
 
 // Notes in document order: 0 Alpha, 1 Alpha child, 2 Beta, 3 Beta one, 4 Beta two,
 // 5 Beta two deep "Zebra", 6 Gamma.
+// The branches are notebooks with the blue, red and green stock icons.
 Publication sample() {
     PublicationWriter w;
-    const int alpha = w.addNote("Alpha");
+    const auto notebook = [&w](const char* title, int icon, int parent) {
+        const int n = w.addNote(QString::fromLatin1(title), parent);
+        w.note(n).NoteKind = NoteKind_Notebook;
+        w.note(n).IconIndex = icon;
+        return n;
+    };
+    const int alpha = notebook("Alpha", 0, -1);
     w.addNote("Alpha child", alpha);
-    const int beta = w.addNote("Beta");
+    const int beta = notebook("Beta", 1, -1);
     w.addNote("Beta one", beta);
-    const int two = w.addNote("Beta two", beta);
+    const int two = notebook("Beta two", 2, beta);
     w.addNote("Zebra", two);
     w.addNote("Gamma");
     return load(w);
@@ -89,8 +97,16 @@ private slots:
         QVERIFY(view.isExpanded(view.noteModel().indexOfNote(4)));
         QVERIFY(view.isExpanded(view.noteModel().indexOfNote(2)));
         QCOMPARE(changed.count(), 1);
-        // The expanded notebook's icon is now its open form.
-        QVERIFY(view.noteModel().isExpanded(2));
+        // The notebooks opened on the way show their open form.
+        const auto iconOf = [&view](int note) {
+            return view.noteModel()
+                .data(view.noteModel().indexOfNote(note), Qt::DecorationRole)
+                .value<QIcon>()
+                .cacheKey();
+        };
+        QCOMPARE(iconOf(2), view.imageList().icon(1 + 8).cacheKey());
+        QCOMPARE(iconOf(4), view.imageList().icon(2 + 8).cacheKey());
+        QCOMPARE(iconOf(0), view.imageList().icon(0).cacheKey());
 
         // With no interval every key starts a new search, after the focused note, wrapping
         // round.
