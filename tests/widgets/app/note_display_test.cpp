@@ -8,6 +8,7 @@
 #include "navigation/note_history.h"
 #include "richtext/widgets/rich_view.h"
 #include "support/publication_writer.h"
+#include "support/rvf_writer.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -60,6 +61,13 @@ QByteArray pngBytes(QSize size, QColor color) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray rvfPage(const QString& text) {
+    Document page;
+    page.styles = defaultStyleSheet();
+    page.items.push_back(Item(TextItem{text, 0, true}, ItemFlow::StartsParagraph, 0));
+    return writeRvf(page);
 }
 
 // Note ids of the every-kind Publication; the writer's index of a note is its id - 1.
@@ -170,6 +178,8 @@ private slots:
     void protectedFileAsksOnceUnderTheCaptionOfItsVersion_data();
     void protectedFileAsksOnceUnderTheCaptionOfItsVersion();
     void showsEachNoteKindInItsPanel();
+    void everyVersionShowsItsPagesAndBoards_data();
+    void everyVersionShowsItsPagesAndBoards();
     void lockedNotesShowOnlyOnceOpened();
     void everyLoadForgetsTheNotePassword();
     void lockedStartNoteAsksBeforeItShows();
@@ -252,6 +262,40 @@ void NoteDisplayTest::showsEachNoteKindInItsPanel() {
     r.focus(NoView);
     QCOMPARE(r.panel(), Panel::Drawing);
     QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("2 of 5"));
+}
+
+void NoteDisplayTest::everyVersionShowsItsPagesAndBoards_data() {
+    QTest::addColumn<int>("version");
+    for (int version : {10, 20, 21, 25, 30, 36, 40}) {
+        QTest::newRow(qPrintable(QString::number(version))) << version;
+    }
+}
+
+void NoteDisplayTest::everyVersionShowsItsPagesAndBoards() {
+    QFETCH(int, version);
+    PublicationWriter w(version);
+    const int book = w.addNote(QStringLiteral("Book"));
+    w.note(book).NoteKind = NoteKind_Notebook;
+    w.note(book).NoteId = 1;
+    const int page = w.addNote(QStringLiteral("Page"), book);
+    w.note(page).NoteKind = NoteKind_Page;
+    w.note(page).NoteId = 2;
+    w.note(page).Content = rvfPage(QStringLiteral("Written as version %1").arg(version));
+    w.setStartNoteId(2);
+    Reader r(w);
+    QVERIFY(r.form.publication().has_value());
+    // Version 1.0 has no start note: nothing shows until the reader picks a note.
+    if (version == 10) {
+        QCOMPARE(r.form.focusedNote(), std::nullopt);
+        r.form.navigator()->setCurrentNote(page);
+    }
+    QCOMPARE(r.panel(), Panel::RVE);
+    // Versions 1.0 and 1.5 never read a page's body.
+    const bool hasBody = version > 20;
+    QCOMPARE(r.pageText().contains(QStringLiteral("Written as version %1").arg(version)), hasBody);
+    r.form.navigator()->setCurrentNote(book);
+    QCOMPARE(r.panel(), Panel::Notebook);
+    QCOMPARE(r.form.pageArea()->board()->board().boxCount(), 1);
 }
 
 void NoteDisplayTest::lockedNotesShowOnlyOnceOpened() {
