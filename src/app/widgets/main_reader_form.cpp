@@ -536,7 +536,9 @@ void TMainReaderForm::lockCheck(int /*oldNote*/, int newNote) {
 NoteShowContext TMainReaderForm::showContext() const {
     NoteShowContext context;
     context.zoom = m_zoom;
-    context.selectionAllowed = m_commands.selectionAllowed;
+    // From the settings themselves: a load shows its start note before the window applies
+    // the new settings to its commands.
+    context.selectionAllowed = m_settings.AllowSelection == 1;
     if (m_publication) {
         context.boardStyle.navigatorFontName = m_publication->navigatorStyle.fontName;
         context.boardStyle.navigatorFontSize = m_publication->navigatorStyle.fontSize;

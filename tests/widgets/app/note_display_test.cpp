@@ -237,6 +237,7 @@ void NoteDisplayTest::showsEachNoteKindInItsPanel() {
     r.focus(FirstPage);
     QCOMPARE(r.panel(), Panel::RVE);
     QVERIFY(r.pageText().contains(QStringLiteral("The first page")));
+    QVERIFY(r.form.pageArea()->rv()->selectionAllowed());
     QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("1 of 5"));
     QVERIFY(!r.form.pageMoves().previousEnabled && r.form.pageMoves().nextEnabled);
     QVERIFY(r.form.publication()->notes.recordAt(r.indexOf(FirstPage)).ViewedDate > 0);
@@ -290,6 +291,8 @@ void NoteDisplayTest::everyVersionShowsItsPagesAndBoards() {
         r.form.navigator()->setCurrentNote(page);
     }
     QCOMPARE(r.panel(), Panel::RVE);
+    // No settings block: selecting text is not allowed, from the start note on.
+    QVERIFY(!r.form.pageArea()->rv()->selectionAllowed());
     // Versions 1.0 and 1.5 never read a page's body.
     const bool hasBody = version > 20;
     QCOMPARE(r.pageText().contains(QStringLiteral("Written as version %1").arg(version)), hasBody);
