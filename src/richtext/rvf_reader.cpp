@@ -1209,7 +1209,10 @@ void Parser::readTable(const Header& h, const std::vector<QByteArrayView>& lines
     const qint64 rowCount = seq && !seq->empty() ? seq->at(0).toInt().value_or(0) : 0;
     const qint64 colCount = seq && seq->size() >= 2 ? seq->at(1).toInt().value_or(0) : 0;
     const ComponentValue::List* cellList = seq && seq->size() >= 3 ? seq->at(2).asList() : nullptr;
-    if (rowCount > 0 && colCount > 0 && rowCount * colCount <= kMaxTableGrid && cellList) {
+    // Each count is checked alone first: the product of two stored 64-bit counts overflows.
+    const bool gridFits = rowCount > 0 && colCount > 0 && rowCount <= kMaxTableGrid &&
+                          colCount <= kMaxTableGrid && rowCount * colCount <= kMaxTableGrid;
+    if (gridFits && cellList) {
         const StyleSheet* enclosing =
             m_doc.styles.textStyles.isEmpty() ? m_enclosing : &m_doc.styles;
         StyleSheet fallback;
@@ -1271,7 +1274,7 @@ void Parser::readTable(const Header& h, const std::vector<QByteArrayView>& lines
             position += cell.colSpan;
             table.rows[size_t(row)].cells.push_back(std::move(cell));
         }
-    } else if (rowCount * colCount > kMaxTableGrid) {
+    } else if (rowCount > 0 && colCount > 0 && !gridFits) {
         warn(QStringLiteral("table of %1 x %2 cells too large; left empty")
                  .arg(rowCount)
                  .arg(colCount));
