@@ -2,5 +2,5 @@
 sv_add_bench(page_show_bench
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/page_show_bench.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/page_show_page.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/bench_page.cpp
     LIBS sv_display_widgets sv_publication_writer sv_richtext_writer)

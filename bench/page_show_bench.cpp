@@ -6,6 +6,7 @@
 // thread's user time: the machine is shared, wall time is not ours alone), paint_ms (the
 // forced paint alone), stored_MB and packed_MB (the page's sizes).
 
+#include "bench_page.h"
 #include "display/widgets/page_area.h"
 #include "publication/page_content.h"
 #include "richtext/widgets/rich_view.h"
@@ -19,10 +20,6 @@
 #include <ctime>
 #include <map>
 #include <sys/resource.h>
-
-namespace sv::bench {
-QByteArray storedPage(qsizetype bytes);
-}
 
 namespace {
 
@@ -51,7 +48,7 @@ const Fixture& fixture(qsizetype megabytes) {
     auto it = made.find(megabytes);
     if (it == made.end()) {
         Fixture f;
-        const QByteArray stored = bench::storedPage(megabytes * 1024 * 1024);
+        const QByteArray stored = bench::storedBenchPage(megabytes * 1024 * 1024);
         NoteRecord record;
         record.NoteKind = NoteKind_Page;
         record.ContentFormat = kContentFormatCompressed;
@@ -132,7 +129,7 @@ int main(int argc, char** argv) {
         NoteTree warm;
         NoteRecord record;
         record.NoteKind = NoteKind_Page;
-        record.Content = bench::storedPage(64 * 1024);
+        record.Content = bench::storedBenchPage(64 * 1024);
         warm.append(std::move(record), NoteTree::kNoParent);
         warm.finish();
         (void)area().ShowNote(warm, 0, {});

@@ -2,9 +2,8 @@
 
 #include "publication/limits.h"
 #include "richtext/render/inline_box_object.h"
+#include "richtext/render/page_picture.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -30,22 +29,6 @@ QColor toColor(quint32 argb) {
 QSizeF boundedSize(QSizeF size) {
     return QSizeF(std::clamp(size.width(), 0.0, limits::kMaxPageBoxSide),
                   std::clamp(size.height(), 0.0, limits::kMaxPageBoxSide));
-}
-
-QImage decodePicture(const QByteArray& data) {
-    if (data.isEmpty()) {
-        return {};
-    }
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > limits::kMaxPicturePixels) {
-        return {};
-    }
-    reader.setAllocationLimit(int(limits::kMaxPicturePixels * 4 / (1024 * 1024)));
-    return reader.read();
 }
 
 quint32 readU32(const QByteArray& d, int at) {
@@ -489,7 +472,7 @@ void PageBuilder::addPicture(const Item& item, const PictureItem& picture) {
         format.setAnchor(true);
         format.setAnchorHref(item.tag());
     }
-    const QImage image = decodePicture(picture.data);
+    const QImage image = decodePagePicture(picture.data);
     QSizeF natural = image.isNull() ? metafileSize(picture.data) : QSizeF(image.size());
     QSizeF size(px(picture.width), px(picture.height));
     if (size.width() <= 0 && size.height() <= 0) {
@@ -641,7 +624,7 @@ void PageBuilder::addListMarker(const ListMarkerItem& marker, const Styles& styl
     }
     switch (own.type) {
     case ListType::Picture: {
-        const QImage image = decodePicture(own.picture);
+        const QImage image = decodePagePicture(own.picture);
         if (!image.isNull()) {
             insertImage(image, QSizeF(image.size()), format);
         }

@@ -1,14 +1,12 @@
 #include "richtext/widgets/rich_view.h"
 
-#include "publication/limits.h"
 #include "richtext/document.h"
 #include "richtext/page_document.h"
 #include "richtext/render/page_document.h"
+#include "richtext/render/page_picture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -23,22 +21,6 @@ namespace sv {
 namespace {
 
 Q_LOGGING_CATEGORY(lcPage, "sv.richtext")
-
-QImage decodeBackground(const QByteArray& data) {
-    if (data.isEmpty()) {
-        return {};
-    }
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > limits::kMaxPicturePixels) {
-        return {};
-    }
-    reader.setAllocationLimit(int(limits::kMaxPicturePixels * 4 / (1024 * 1024)));
-    return reader.read();
-}
 
 } // namespace
 
@@ -90,7 +72,7 @@ void TzorvRichView::setPage(std::unique_ptr<PageDocument> page) {
     if (m_page != nullptr) {
         const Background& background = m_page->background();
         if (background.mode != BackgroundMode::None) {
-            m_backgroundPicture = QPixmap::fromImage(decodeBackground(background.picture));
+            m_backgroundPicture = QPixmap::fromImage(decodePagePicture(background.picture));
         }
         if (!m_backgroundPicture.isNull()) {
             // The layout fills the whole exposed area with the root frame's colour, which

@@ -1,7 +1,5 @@
-// The stored page of the page show benchmark, apart from the benchmark itself: the rich
-// text model and the picture decoder both name a PictureFormat, so no file may see both.
+#include "bench_page.h"
 
-#include "richtext/document.h"
 #include "support/rvf_writer.h"
 
 #include <QBuffer>
@@ -21,9 +19,9 @@ QByteArray pngBytes() {
     return bytes;
 }
 
-// Paragraphs of styled runs of 15 to 80 characters holding `characters` in all, links, a
-// small table every 150 paragraphs and a picture every 250.
-Document makePage(qsizetype characters) {
+} // namespace
+
+Document makeBenchPage(qsizetype bytes) {
     Document doc;
     doc.styles = defaultStyleSheet();
     const char* fonts[] = {"Verdana", "Arial", "Times New Roman", "Courier New"};
@@ -41,13 +39,13 @@ Document makePage(qsizetype characters) {
                                   "reader",  "note",  "publication", "zoom",   "search", "text",
                                   "picture", "table", "anchor",      "layout", "style",  "run"};
     const QByteArray picture = pngBytes();
+    qsizetype written = 0;
     unsigned seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return seed >> 8;
     };
-    qsizetype written = 0;
-    for (int paragraph = 0; written < characters; ++paragraph) {
+    for (int paragraph = 0; written < bytes; ++paragraph) {
         const int paragraphStyle = int(next() % 4);
         bool first = true;
         for (int run = 0; run < 6; ++run) {
@@ -81,8 +79,12 @@ Document makePage(qsizetype characters) {
                 TableRow row;
                 for (int c = 0; c < 4; ++c) {
                     TableCell cell;
-                    cell.content.items.push_back(
-                        Item(TextItem{QStringLiteral("cell %1.%2").arg(r).arg(c), c, true}));
+                    const QString text = QStringLiteral("cell %1.%2 %3")
+                                             .arg(r)
+                                             .arg(c)
+                                             .arg(QLatin1String(words[next() % std::size(words)]));
+                    cell.content.items.push_back(Item(TextItem{text, c, true}));
+                    written += text.size();
                     row.cells.push_back(std::move(cell));
                 }
                 table.rows.push_back(std::move(row));
@@ -93,13 +95,11 @@ Document makePage(qsizetype characters) {
     return doc;
 }
 
-} // namespace
-
-// About `bytes` of stored page (RVF), sized by a first try at a quarter of the characters.
-QByteArray storedPage(qsizetype bytes) {
+QByteArray storedBenchPage(qsizetype bytes) {
+    // Sized by a first try at a quarter of the characters.
     const qsizetype guess = bytes / 4;
-    const qsizetype size = writeRvf(makePage(guess)).size();
-    return writeRvf(makePage(qsizetype(double(guess) * double(bytes) / double(size))));
+    const qsizetype size = writeRvf(makeBenchPage(guess)).size();
+    return writeRvf(makeBenchPage(qsizetype(double(guess) * double(bytes) / double(size))));
 }
 
 } // namespace sv::bench
