@@ -328,13 +328,15 @@ void TMainReaderForm::buildPanes() {
     m_pagePopup->addSeparator();
     m_actCloseAndExit = m_pagePopup->addAction(QStringLiteral("Close and Exit the Reader"));
     connect(m_actCloseAndExit, &QAction::triggered, this, &QWidget::close);
-    // The page view has a menu of its own; the page area's is the one the reader shows.
+    // The page view keeps its context menu events to itself, so it asks for the reader's
+    // menu on its own (at a point of its viewport).
     m_pageArea->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageArea, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_pagePopup->popup(m_pageArea->mapToGlobal(at)); });
-    m_pageArea->rv()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pageArea->rv(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_pagePopup->popup(m_pageArea->rv()->mapToGlobal(at)); });
+    TzorvRichView* rv = m_pageArea->rv();
+    rv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rv, &QWidget::customContextMenuRequested, this,
+            [this, rv](const QPoint& at) { m_pagePopup->popup(rv->viewport()->mapToGlobal(at)); });
 
     m_statusBar = new QStatusBar(this);
     m_pageIndicator = new QLabel(QStringLiteral("1 of 1"), m_statusBar);

@@ -10,9 +10,12 @@
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -184,6 +187,7 @@ private slots:
     void everyLoadForgetsTheNotePassword();
     void lockedStartNoteAsksBeforeItShows();
     void boardClickFocusesTheBoxNote();
+    void pageShowsTheReadersMenu();
     void showsAreRecordedUnlessThePictureFails();
 };
 
@@ -384,6 +388,20 @@ void NoteDisplayTest::boardClickFocusesTheBoxNote() {
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(box.left + 20, box.top + 25));
     QCOMPARE(r.form.focusedNote(), r.indexOf(BoxPicture));
     QCOMPARE(r.panel(), Panel::Image);
+}
+
+void NoteDisplayTest::pageShowsTheReadersMenu() {
+    Reader r(everyKindWriter());
+    r.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.form));
+    r.focus(FirstPage);
+    QWidget* page = r.form.pageArea()->rv()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            page->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(page, &click);
+    QTRY_VERIFY(r.form.pagePopupMenu()->isVisible());
+    QCOMPARE(r.form.pagePopupMenu()->pos(), page->mapToGlobal(QPoint(20, 20)));
+    r.form.pagePopupMenu()->hide();
 }
 
 void NoteDisplayTest::showsAreRecordedUnlessThePictureFails() {
