@@ -601,8 +601,13 @@ bool TMainReaderForm::LoadPublication(LoadResult result) {
     m_settings = m_publication->effectiveSettings();
     m_zoom = m_settings.AllowZoom == 1 ? m_zoom : 100;
     m_lastSearchRequest.clear();
-    applyLoadedTree();
+    const std::optional<PictureError> backgroundError = applyLoadedTree(result.ok());
     QApplication::restoreOverrideCursor();
+    if (backgroundError) {
+        // The notes stay in the tree; the start note is not shown.
+        showStandardErrorReport(this, m_applicationTitle, backgroundError->message);
+        return false;
+    }
     qCInfo(lcReader).noquote() << "loaded" << m_publication->notes.size() << "notes of"
                                << (m_settings.BookTitle.isEmpty() ? kDefaultCaption
                                                                   : m_settings.BookTitle);
@@ -613,7 +618,7 @@ bool TMainReaderForm::LoadPublication(LoadResult result) {
     return true;
 }
 
-void TMainReaderForm::applyLoadedTree() {
+std::optional<PictureError> TMainReaderForm::applyLoadedTree(bool whole) {
     // Focus changes made while the tree is filled neither show notes nor ask for passwords.
     m_loading = true;
     m_vst->setPublication(&*m_publication);
@@ -627,6 +632,13 @@ void TMainReaderForm::applyLoadedTree() {
     if (start) {
         m_vst->setCurrentNote(*start);
     }
+    // A load cut short by a read error stops with the notes; it never gets this far.
+    if (whole) {
+        if (std::optional<PictureError> error = applyNavigatorBackground()) {
+            m_loading = false;
+            return error;
+        }
+    }
     m_loading = false;
     if (start) {
         m_vst->scrollTo(m_vst->noteModel().indexOfNote(*start),
@@ -634,6 +646,25 @@ void TMainReaderForm::applyLoadedTree() {
         lockCheck(-1, *start);
         vstFocusChanged(*start);
     }
+    return std::nullopt;
+}
+
+std::optional<PictureError> TMainReaderForm::applyNavigatorBackground() {
+    // Files before version 3.0 carry no picture: the previous one stays.
+    if (!m_publication->navigatorBackground) {
+        return std::nullopt;
+    }
+    const QByteArray& bytes = *m_publication->navigatorBackground;
+    if (bytes.isEmpty()) {
+        m_vst->setBackgroundPicture({});
+        return std::nullopt;
+    }
+    PictureResult picture = decodePicture(bytes, NotePictureFormat::Bmp);
+    if (!picture) {
+        return picture.error();
+    }
+    m_vst->setBackgroundPicture(*picture);
+    return std::nullopt;
 }
 
 void TMainReaderForm::showLoadError(const LoadError& error) {

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/reader_settings.h"
 #include "app/widgets/win_magnet_form.h"
+#include "display/render/picture_decoder.h"
 #include "navigation/page_indicator.h"
 #include "publication/note_lock.h"
 #include "publication/password.h"
@@ -187,7 +188,10 @@ private:
     void openAddress(const QString& address) const;
     void logoClicked();
     void showLoadError(const LoadError& error);
-    void applyLoadedTree();
+    // Fills the tree, applies the expanded states and the navigator's picture, and shows
+    // the start note. A picture that does not decode ends it there.
+    std::optional<PictureError> applyLoadedTree(bool whole);
+    std::optional<PictureError> applyNavigatorBackground();
     void lockCheck(int oldNote, int newNote);
     NoteShowContext showContext() const;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QProxyStyle>
@@ -141,6 +142,22 @@ void NavigatorView::setPublication(const Publication* publication) {
         emit focusChanging(old, -1);
         emit focusChanged(-1);
     }
+}
+
+void NavigatorView::setBackgroundPicture(const QImage& picture) {
+    m_backgroundPicture = picture;
+    m_backgroundTile = QPixmap::fromImage(picture);
+    viewport()->update();
+}
+
+void NavigatorView::paintEvent(QPaintEvent* event) {
+    if (!m_backgroundTile.isNull()) {
+        QPainter painter(viewport());
+        painter.drawTiledPixmap(event->rect(), m_backgroundTile,
+                                event->rect().topLeft() +
+                                    QPoint(horizontalOffset(), verticalOffset()));
+    }
+    QTreeView::paintEvent(event);
 }
 
 void NavigatorView::applyColors() {

@@ -17,6 +17,8 @@
 #include "display/render/tree_image_list.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
 #include <QTreeView>
 
 namespace sv {
@@ -42,6 +44,11 @@ public:
     // -1 clears the focus.
     void setCurrentNote(int note);
 
+    // The Publication's picture drawn tiled behind the rows, scrolling with them; a null
+    // image turns it off.
+    void setBackgroundPicture(const QImage& picture);
+    const QImage& backgroundPicture() const { return m_backgroundPicture; }
+
     void expandAll();
     void collapseAll();
     void keyboardSearch(const QString& search) override;
@@ -55,6 +62,7 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
@@ -66,6 +74,8 @@ private:
     const Publication* m_publication = nullptr;
     TreeImageList m_images;
     NoteTreeModel m_model;
+    QImage m_backgroundPicture;
+    QPixmap m_backgroundTile;
     QString m_typed;
     QElapsedTimer m_typedClock;
     bool m_expandingAll = false;

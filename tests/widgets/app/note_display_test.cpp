@@ -188,6 +188,7 @@ private slots:
     void lockedStartNoteAsksBeforeItShows();
     void boardClickFocusesTheBoxNote();
     void pageShowsTheReadersMenu();
+    void navigatorPictureFollowsEachLoad();
     void showsAreRecordedUnlessThePictureFails();
 };
 
@@ -402,6 +403,53 @@ void NoteDisplayTest::pageShowsTheReadersMenu() {
     QTRY_VERIFY(r.form.pagePopupMenu()->isVisible());
     QCOMPARE(r.form.pagePopupMenu()->pos(), page->mapToGlobal(QPoint(20, 20)));
     r.form.pagePopupMenu()->hide();
+}
+
+void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
+    QImage green(20, 10, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "BMP");
+    const auto writerWith = [](int version, std::optional<QByteArray> picture) {
+        PublicationWriter w(version);
+        w.addNote(QStringLiteral("Only"));
+        w.setStartNoteId(1);
+        if (picture) {
+            w.setNavigatorBackground(*picture);
+        }
+        return w;
+    };
+    QTemporaryDir dir;
+    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    const auto open = [&](const PublicationWriter& writer) {
+        const QString path = dir.filePath(QStringLiteral("n%1.svp").arg(writer.version()));
+        return sv::test::writePublication(writer, path) && form.OpenPublicationFile(path);
+    };
+    QVERIFY(open(writerWith(40, bitmap)));
+    QCOMPARE(form.navigator()->backgroundPicture().size(), QSize(20, 10));
+    // A version-2.5 file has no picture block: the previous picture stays.
+    QVERIFY(open(writerWith(25, std::nullopt)));
+    QCOMPARE(form.navigator()->backgroundPicture().size(), QSize(20, 10));
+    // An empty block turns it off.
+    QVERIFY(open(writerWith(30, QByteArray())));
+    QVERIFY(form.navigator()->backgroundPicture().isNull());
+
+    // A picture that is no bitmap ends the load with the error report: the notes are in
+    // the tree, the start note is not shown.
+    QString reported;
+    sv::test::answerNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        reported = box->text();
+        box->accept();
+    });
+    QVERIFY(!open(writerWith(36, QByteArray("BM not a bitmap"))));
+    QVERIFY(!reported.isEmpty());
+    QCOMPARE(form.publication()->notes.size(), 1);
+    QCOMPARE(form.publication()->version, 36);
+    QCOMPARE(form.navigator()->model()->rowCount(), 1);
 }
 
 void NoteDisplayTest::showsAreRecordedUnlessThePictureFails() {
