@@ -43,6 +43,18 @@ Publication sample() {
     return load(w);
 }
 
+// The sample in a shown 300 x 300 view (the view goes before the notes it shows).
+struct ShownSample {
+    Publication pub = sample();
+    NavigatorView view;
+
+    ShownSample() {
+        view.setPublication(&pub);
+        view.resize(300, 300);
+        view.show();
+    }
+};
+
 } // namespace
 
 class NavigatorViewTest : public QObject {
@@ -51,11 +63,8 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void collapsingMovesTheFocusToTheCollapsedNote() {
-        const Publication pub = sample();
-        NavigatorView view;
-        view.setPublication(&pub);
-        view.resize(300, 300);
-        view.show();
+        ShownSample shown;
+        NavigatorView& view = shown.view;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.setCurrentNote(5);
         QCOMPARE(view.currentNote(), 5);
@@ -80,11 +89,8 @@ private slots:
     }
 
     void typingFindsNotesInCollapsedBranches() {
-        const Publication pub = sample();
-        NavigatorView view;
-        view.setPublication(&pub);
-        view.resize(300, 300);
-        view.show();
+        ShownSample shown;
+        NavigatorView& view = shown.view;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.setCurrentNote(0);
         view.setFocus();
@@ -120,11 +126,8 @@ private slots:
     }
 
     void rightClickSelectsAndNothingDrags() {
-        const Publication pub = sample();
-        NavigatorView view;
-        view.setPublication(&pub);
-        view.resize(300, 300);
-        view.show();
+        ShownSample shown;
+        NavigatorView& view = shown.view;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QModelIndex gamma = view.noteModel().indexOfNote(6);
         const QPoint at = view.visualRect(gamma).center();
@@ -144,11 +147,8 @@ private slots:
     }
 
     void doubleClickTogglesAndRowsAreAtLeast18High() {
-        const Publication pub = sample();
-        NavigatorView view;
-        view.setPublication(&pub);
-        view.resize(300, 300);
-        view.show();
+        ShownSample shown;
+        NavigatorView& view = shown.view;
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QModelIndex beta = view.noteModel().indexOfNote(2);
         const QPoint at = view.visualRect(beta).center();
