@@ -21,16 +21,16 @@ QByteArray pageText() {
 
 void BM_UnpackContent(benchmark::State& state) {
     const QByteArray plain = pageText();
-    sv::TCompAlgo_Zip zip(0);
-    zip.SetLevel(int(state.range(0)));
+    sv::ZlibChunkCodec zip(0);
+    zip.setLevel(int(state.range(0)));
     QByteArray packed;
-    if (!zip.Encode(plain, packed, plain.size()).hasValue()) {
+    if (!zip.encode(plain, packed, plain.size()).hasValue()) {
         state.SkipWithError("encode failed");
         return;
     }
     QByteArray out;
     for (auto _ : state) {
-        const bool ok = sv::UnpackContent(packed, out);
+        const bool ok = sv::unpackContent(packed, out);
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(out.data());
     }
@@ -42,10 +42,10 @@ BENCHMARK(BM_UnpackContent)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecon
 
 void BM_EncodeContent(benchmark::State& state) {
     const QByteArray plain = pageText();
-    sv::TCompAlgo_Zip zip(0);
+    sv::ZlibChunkCodec zip(0);
     QByteArray packed;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zip.Encode(plain, packed, plain.size()).hasValue());
+        benchmark::DoNotOptimize(zip.encode(plain, packed, plain.size()).hasValue());
     }
     state.SetBytesProcessed(state.iterations() * plain.size());
 }

@@ -1,4 +1,4 @@
-// Showing a large page as the reader does: ShowNote of a page stored packed (content
+// Showing a large page as the reader does: showNote of a page stored packed (content
 // format 25) in a shown 800 x 600 page area, until the page view has painted its first
 // screen (unpack, read, build, first layout, paint). Goal: under 120 ms.
 //
@@ -9,7 +9,7 @@
 #include "bench_page.h"
 #include "display/widgets/page_area.h"
 #include "publication/page_content.h"
-#include "richtext/widgets/rich_view.h"
+#include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 
 #include <QApplication>
@@ -62,9 +62,9 @@ const Fixture& fixture(qsizetype megabytes) {
     return it->second;
 }
 
-TPageArea& area() {
-    static TPageArea* a = [] {
-        auto* created = new TPageArea;
+PageArea& area() {
+    static PageArea* a = [] {
+        auto* created = new PageArea;
         created->resize(800, 600);
         created->show();
         QCoreApplication::processEvents();
@@ -75,7 +75,7 @@ TPageArea& area() {
 
 void BM_ShowPackedPage(benchmark::State& state) {
     const Fixture& f = fixture(state.range(0));
-    TPageArea& a = area();
+    PageArea& a = area();
     double wall = 0, cpu = 0, user = 0, paint = 0;
     int n = 0;
     for (auto _ : state) {
@@ -83,9 +83,9 @@ void BM_ShowPackedPage(benchmark::State& state) {
         const double user0 = userMs();
         QElapsedTimer timer;
         timer.start();
-        const auto error = a.ShowNote(f.tree, 0, {});
+        const auto error = a.showNote(f.tree, 0, {});
         const qint64 shown = timer.nsecsElapsed();
-        a.rv()->viewport()->repaint();
+        a.pageView()->viewport()->repaint();
         const double elapsed = double(timer.nsecsElapsed()) / 1e6;
         if (error) {
             state.SkipWithError("the page did not show");
@@ -97,7 +97,7 @@ void BM_ShowPackedPage(benchmark::State& state) {
         cpu += cpuMs() - cpu0;
         user += userMs() - user0;
         ++n;
-        a.rv()->clear();
+        a.pageView()->clear();
         QCoreApplication::processEvents();
     }
     const double count = std::max(n, 1);
@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
         record.Content = bench::storedBenchPage(64 * 1024);
         warm.append(std::move(record), NoteTree::kNoParent);
         warm.finish();
-        (void)area().ShowNote(warm, 0, {});
-        area().rv()->viewport()->repaint();
+        (void)area().showNote(warm, 0, {});
+        area().pageView()->viewport()->repaint();
         // To look at the page: SV_PAGE_SHOW_PNG names the file.
         if (const QString path = qEnvironmentVariable("SV_PAGE_SHOW_PNG"); !path.isEmpty()) {
             area().grab().save(path);

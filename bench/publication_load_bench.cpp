@@ -160,7 +160,7 @@ int runChild(const QString& mode, const QString& path) {
         const QByteArray bytes = file.readAll();
         keep = bytes.size();
     } else {
-        const sv::LoadResult result = sv::OpenPublicationFile(path);
+        const sv::LoadResult result = sv::openPublicationFile(path);
         if (!result.ok()) {
             std::fprintf(stderr, "load failed: %s\n", qPrintable(result.error->detail));
             return 1;
@@ -205,7 +205,7 @@ BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_LoadPublication(benchmark::State& state) {
     for (auto _ : state) {
-        const sv::LoadResult result = sv::OpenPublicationFile(g_publication);
+        const sv::LoadResult result = sv::openPublicationFile(g_publication);
         if (!result.ok()) {
             state.SkipWithError("load failed");
             return;

@@ -12,18 +12,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray source(reinterpret_cast<const char*>(data), qsizetype(size));
     QByteArray target;
-    if (!sv::UnpackContent(source, target)) {
+    if (!sv::unpackContent(source, target)) {
         if (target != source) {
             std::abort();
         }
         return 0;
     }
     if (target.size() <= (1 << 20)) {
-        sv::TCompAlgo_Zip zip(0);
+        sv::ZlibChunkCodec zip(0);
         QByteArray packed;
         QByteArray back;
-        if (!zip.Encode(target, packed, target.size()).hasValue() ||
-            !zip.Decode(packed, back, packed.size()).hasValue() || back != target) {
+        if (!zip.encode(target, packed, target.size()).hasValue() ||
+            !zip.decode(packed, back, packed.size()).hasValue() || back != target) {
             std::abort();
         }
     }

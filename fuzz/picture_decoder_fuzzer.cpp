@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QImage target(4, 4, QImage::Format_ARGB32);
     target.fill(0);
-    if (!sv::LoadPictureFromStream(code, stream, target)) {
+    if (!sv::loadPictureFromStream(code, stream, target)) {
         if (qint64(target.width()) * target.height() > sv::limits::kMaxPicturePixels) {
             std::abort();
         }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.prompt = [](const QString&) {
         return std::optional<QByteArray>("pw");
     };
-    const sv::LoadResult result = sv::LoadPublication(buffer, options);
+    const sv::LoadResult result = sv::loadPublication(buffer, options);
     if (result.publication) {
         // Walk the tree the way the navigator will.
         const sv::NoteTree& tree = result.publication->notes;

@@ -4,7 +4,7 @@
 
 namespace sv {
 
-QString FormatByteSize(qint32 bytes) {
+QString formatByteSize(qint32 bytes) {
     constexpr qint32 kKb = 1024;
     constexpr qint32 kMb = 1024 * 1024;
     constexpr qint32 kGb = 1024 * 1024 * 1024;

@@ -16,7 +16,7 @@ bool isBlank(char16_t c) {
 
 } // namespace
 
-CommandWordStep NextCommandWord(QStringView text, qsizetype pos) {
+CommandWordStep nextCommandWord(QStringView text, qsizetype pos) {
     const qsizetype size = text.size();
     pos = std::clamp<qsizetype>(pos, 0, size);
     auto at = [&](qsizetype i) -> char16_t {
@@ -52,13 +52,13 @@ CommandWordStep NextCommandWord(QStringView text, qsizetype pos) {
     return {word, pos};
 }
 
-QString CommandWord(QStringView text, int k) {
+QString commandWord(QStringView text, int k) {
     if (k <= 0) {
         return {};
     }
     qsizetype pos = 0;
     for (int i = 0;; ++i) {
-        CommandWordStep step = NextCommandWord(text, pos);
+        CommandWordStep step = nextCommandWord(text, pos);
         if (step.word.isEmpty() || i == k) {
             return step.word;
         }
@@ -66,15 +66,15 @@ QString CommandWord(QStringView text, int k) {
     }
 }
 
-int CommandWordCount(QStringView text) {
-    return int(CommandWords(text).size());
+int commandWordCount(QStringView text) {
+    return int(commandWords(text).size());
 }
 
-QStringList CommandWords(QStringView text) {
+QStringList commandWords(QStringView text) {
     QStringList words;
     qsizetype pos = 0;
     for (;;) {
-        CommandWordStep step = NextCommandWord(text, pos);
+        CommandWordStep step = nextCommandWord(text, pos);
         if (step.word.isEmpty()) {
             return words;
         }
@@ -83,11 +83,11 @@ QStringList CommandWords(QStringView text) {
     }
 }
 
-QString ExeBaseName(const QString& exeFilePath) {
+QString exeBaseName(const QString& exeFilePath) {
     return QFileInfo(exeFilePath).completeBaseName();
 }
 
-bool HasSwitch(const QStringList& arguments, QStringView switchText) {
+bool hasSwitch(const QStringList& arguments, QStringView switchText) {
     return std::any_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()),
                        arguments.end(), [&](const QString& a) { return a == switchText; });
 }
@@ -95,7 +95,7 @@ bool HasSwitch(const QStringList& arguments, QStringView switchText) {
 bool showsReaderSplash(const QString& exeFileName, const QStringList& arguments) {
     const QString name = exeFileName.toLower();
     const bool standalone = name == u"svreader.exe" || name == u"svreader";
-    return standalone && !HasSwitch(arguments, u"-nosplash");
+    return standalone && !hasSwitch(arguments, u"-nosplash");
 }
 
 QString SwitchRequest::link() const {
@@ -110,7 +110,7 @@ QString SwitchRequest::link() const {
     return {};
 }
 
-std::optional<SwitchRequest> ActOnSwitches(const QStringList& words) {
+std::optional<SwitchRequest> actOnSwitches(const QStringList& words) {
     for (qsizetype i = 1; i + 1 < words.size(); ++i) {
         const QString& w = words[i];
         const QString& value = words[i + 1];

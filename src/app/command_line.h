@@ -21,21 +21,21 @@ struct CommandWordStep {
 // Skips blanks (codes 1 to 32) and pairs of double quotes, then takes one word: characters
 // above the blank, with double quotes opening and closing stretches that keep blanks. A
 // code 0 ends the text.
-CommandWordStep NextCommandWord(QStringView text, qsizetype pos);
+CommandWordStep nextCommandWord(QStringView text, qsizetype pos);
 
 // Word k (word 0 being the first); empty for k <= 0 or past the last word.
-QString CommandWord(QStringView text, int k);
-int CommandWordCount(QStringView text);
+QString commandWord(QStringView text, int k);
+int commandWordCount(QStringView text);
 // Every word of the text, from word 0.
-QStringList CommandWords(QStringView text);
+QStringList commandWords(QStringView text);
 
 // The executable's file name without folder and extension, letter case kept: the reader's
 // settings file and its instance are named after it.
-QString ExeBaseName(const QString& exeFilePath);
+QString exeBaseName(const QString& exeFilePath);
 
 // True when any of arguments 1 to N (argument 0 being the program) equals the switch
 // exactly; switches are case-sensitive.
-bool HasSwitch(const QStringList& arguments, QStringView switchText);
+bool hasSwitch(const QStringList& arguments, QStringView switchText);
 
 // The reader splash is for the standalone reader only: its lower-cased file name is
 // "svreader.exe" (or "svreader" where executables carry no extension), and no argument is
@@ -59,7 +59,7 @@ struct SwitchRequest {
 // The first of "-id", "-goto", "-search" that is followed by a non-empty word, scanning
 // words 1 to n-1: word 0 (the program, or the first word of a hand-off value) is never a
 // switch, and a switch in the last place has no value. Nothing when none applies.
-std::optional<SwitchRequest> ActOnSwitches(const QStringList& words);
+std::optional<SwitchRequest> actOnSwitches(const QStringList& words);
 
 // One parameter as the word rule will read it back: put in double quotes when it holds
 // blanks or control characters. The word rule has no escape for a double quote, so quotes

@@ -1,27 +1,27 @@
 #include "app/reader_settings.h"
 
+#include "app/ini_settings_store.h"
 #include "app/user_data_folder.h"
-#include "app/zorv_registry.h"
 
 namespace sv {
 
 namespace {
 
-std::optional<qint32> readInt(const TzorvRegistry& store, const QString& key) {
-    if (!store.ValueExists(key)) {
+std::optional<qint32> readInt(const IniSettingsStore& store, const QString& key) {
+    if (!store.valueExists(key)) {
         return std::nullopt;
     }
-    return store.ReadInteger(key);
+    return store.readInteger(key);
 }
 
-std::optional<bool> readBool(const TzorvRegistry& store, const QString& key) {
-    if (!store.ValueExists(key)) {
+std::optional<bool> readBool(const IniSettingsStore& store, const QString& key) {
+    if (!store.valueExists(key)) {
         return std::nullopt;
     }
-    return store.ReadBool(key);
+    return store.readBool(key);
 }
 
-std::optional<int> readScrambleValue(const TzorvRegistry& store, const QString& key) {
+std::optional<int> readScrambleValue(const IniSettingsStore& store, const QString& key) {
     const std::optional<qint32> value = readInt(store, key);
     if (value && (*value < 0 || *value > 0xFFFF)) {
         return std::nullopt;
@@ -29,15 +29,15 @@ std::optional<int> readScrambleValue(const TzorvRegistry& store, const QString& 
     return value;
 }
 
-void writeInt(TzorvRegistry& store, const QString& key, const std::optional<qint32>& value) {
+void writeInt(IniSettingsStore& store, const QString& key, const std::optional<qint32>& value) {
     if (value) {
-        store.WriteInteger(key, *value);
+        store.writeInteger(key, *value);
     }
 }
 
-void writeBool(TzorvRegistry& store, const QString& key, const std::optional<bool>& value) {
+void writeBool(IniSettingsStore& store, const QString& key, const std::optional<bool>& value) {
     if (value) {
-        store.WriteBool(key, *value);
+        store.writeBool(key, *value);
     }
 }
 
@@ -51,9 +51,9 @@ QString readerSettingsFile(const QString& folder, const QString& exeBaseName) {
     return path + exeBaseName + QStringLiteral(".ini");
 }
 
-ReaderSettings LoadReaderSettings(TzorvRegistry& store) {
+ReaderSettings loadReaderSettings(IniSettingsStore& store) {
     ReaderSettings s;
-    if (!store.OpenKey(kReaderSettingsSection, false)) {
+    if (!store.openKey(kReaderSettingsSection, false)) {
         return s;
     }
     s.maximized = readBool(store, QStringLiteral("Maximized"));
@@ -64,23 +64,23 @@ ReaderSettings LoadReaderSettings(TzorvRegistry& store) {
     s.vstShrunken = readBool(store, QStringLiteral("VstShrunken"));
     s.lastVstPositionW2 = readInt(store, QStringLiteral("LastVstPositionW2"));
     s.openDialogFilterIndex = readInt(store, QStringLiteral("OpenDialog.FilterIndex"));
-    if (store.ValueExists(QStringLiteral("OpenFilename"))) {
-        s.openFilename = store.ReadString(QStringLiteral("OpenFilename"));
+    if (store.valueExists(QStringLiteral("OpenFilename"))) {
+        s.openFilename = store.readString(QStringLiteral("OpenFilename"));
     }
     s.themeColor = readInt(store, QStringLiteral("ThemeColor"));
     s.passwordKey = readScrambleValue(store, QStringLiteral("PasswordKey"));
     s.passwordMultiplier = readScrambleValue(store, QStringLiteral("PasswordMultiplier"));
     s.passwordAddend = readScrambleValue(store, QStringLiteral("PasswordAddend"));
-    store.CloseKey();
+    store.closeKey();
     return s;
 }
 
-void SaveReaderSettings(const ReaderSettings& s, TzorvRegistry& store) {
-    if (!store.OpenKey(kReaderSettingsSection, true)) {
+void saveReaderSettings(const ReaderSettings& s, IniSettingsStore& store) {
+    if (!store.openKey(kReaderSettingsSection, true)) {
         return;
     }
     if (s.maximized.value_or(false)) {
-        store.WriteBool(QStringLiteral("Maximized"), true);
+        store.writeBool(QStringLiteral("Maximized"), true);
     } else {
         writeInt(store, QStringLiteral("Top"), s.top);
         writeInt(store, QStringLiteral("Left"), s.left);
@@ -90,7 +90,7 @@ void SaveReaderSettings(const ReaderSettings& s, TzorvRegistry& store) {
     }
     writeInt(store, QStringLiteral("OpenDialog.FilterIndex"), s.openDialogFilterIndex);
     if (s.openFilename) {
-        store.WriteString(QStringLiteral("OpenFilename"), *s.openFilename);
+        store.writeString(QStringLiteral("OpenFilename"), *s.openFilename);
     }
     writeBool(store, QStringLiteral("VstShrunken"), s.vstShrunken);
     writeInt(store, QStringLiteral("LastVstPositionW2"), s.lastVstPositionW2);
@@ -98,28 +98,28 @@ void SaveReaderSettings(const ReaderSettings& s, TzorvRegistry& store) {
     writeInt(store, QStringLiteral("PasswordKey"), s.passwordKey);
     writeInt(store, QStringLiteral("PasswordMultiplier"), s.passwordMultiplier);
     writeInt(store, QStringLiteral("PasswordAddend"), s.passwordAddend);
-    store.CloseKey();
+    store.closeKey();
 }
 
-ReaderSettings LoadReaderSettings(const QString& exeBaseName, const QString& appData) {
+ReaderSettings loadReaderSettings(const QString& exeBaseName, const QString& appData) {
     const QString base = appData.isEmpty() ? appDataFolder() : appData;
-    const QString folder = UserDataFolder(base, kUserDataFolderName, false);
+    const QString folder = userDataFolder(base, kUserDataFolderName, false);
     if (folder.isEmpty()) {
         return {};
     }
-    TzorvRegistry store(readerSettingsFile(folder, exeBaseName));
-    return LoadReaderSettings(store);
+    IniSettingsStore store(readerSettingsFile(folder, exeBaseName));
+    return loadReaderSettings(store);
 }
 
-bool SaveReaderSettings(const ReaderSettings& settings, const QString& exeBaseName,
+bool saveReaderSettings(const ReaderSettings& settings, const QString& exeBaseName,
                         const QString& appData) {
     const QString base = appData.isEmpty() ? appDataFolder() : appData;
-    const QString folder = UserDataFolder(base, kUserDataFolderName, true);
+    const QString folder = userDataFolder(base, kUserDataFolderName, true);
     if (folder.isEmpty()) {
         return false;
     }
-    TzorvRegistry store(readerSettingsFile(folder, exeBaseName));
-    SaveReaderSettings(settings, store);
+    IniSettingsStore store(readerSettingsFile(folder, exeBaseName));
+    saveReaderSettings(settings, store);
     return store.flush();
 }
 

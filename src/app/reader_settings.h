@@ -13,7 +13,7 @@
 
 namespace sv {
 
-class TzorvRegistry;
+class IniSettingsStore;
 
 inline const QString kReaderSettingsSection = QStringLiteral("Main");
 // Red 214, green 230, blue 245 as a Windows colour value.
@@ -58,17 +58,17 @@ struct ReaderSettings {
 QString readerSettingsFile(const QString& folder, const QString& exeBaseName);
 
 // Opens section "Main" of the store and reads it; an inert store yields no fields.
-ReaderSettings LoadReaderSettings(TzorvRegistry& store);
+ReaderSettings loadReaderSettings(IniSettingsStore& store);
 // Opens section "Main" and writes every field that is set. When the window is maximized only
 // "Maximized" of the placement is written: the size it had before stays in the file for
 // the next restore.
-void SaveReaderSettings(const ReaderSettings& settings, TzorvRegistry& store);
+void saveReaderSettings(const ReaderSettings& settings, IniSettingsStore& store);
 
 // The same over the settings file of the executable in the user data folder under appData
 // (the system's application data folder unless given). Load never creates the folder;
 // Save creates it and returns false when it could not, or when the file was not written.
-ReaderSettings LoadReaderSettings(const QString& exeBaseName, const QString& appData = {});
-bool SaveReaderSettings(const ReaderSettings& settings, const QString& exeBaseName,
+ReaderSettings loadReaderSettings(const QString& exeBaseName, const QString& appData = {});
+bool saveReaderSettings(const ReaderSettings& settings, const QString& exeBaseName,
                         const QString& appData = {});
 
 } // namespace sv

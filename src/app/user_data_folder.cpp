@@ -20,11 +20,11 @@ QString appDataFolder() {
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
-QString UserDataFolder(const QString& name, bool mayCreate) {
-    return UserDataFolder(appDataFolder(), name, mayCreate);
+QString userDataFolder(const QString& name, bool mayCreate) {
+    return userDataFolder(appDataFolder(), name, mayCreate);
 }
 
-QString UserDataFolder(const QString& appData, const QString& name, bool mayCreate) {
+QString userDataFolder(const QString& appData, const QString& name, bool mayCreate) {
     if (appData.isEmpty() || name.isEmpty()) {
         return {};
     }

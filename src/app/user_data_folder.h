@@ -17,7 +17,7 @@ QString appDataFolder();
 // <application data folder>/<name>/ when that folder exists, after creating it with any
 // missing parents when mayCreate is set; otherwise empty. The second form takes the
 // application data folder explicitly (tests use a temporary folder).
-QString UserDataFolder(const QString& name, bool mayCreate);
-QString UserDataFolder(const QString& appData, const QString& name, bool mayCreate);
+QString userDataFolder(const QString& name, bool mayCreate);
+QString userDataFolder(const QString& appData, const QString& name, bool mayCreate);
 
 } // namespace sv

@@ -14,7 +14,7 @@ bool startsWith(QStringView text, QStringView prefix) {
 
 } // namespace
 
-bool LooksLikeEmail(QStringView text) {
+bool looksLikeEmail(QStringView text) {
     const qsizetype at = text.indexOf(u'@');
     if (at < 1) {
         return false;
@@ -22,7 +22,7 @@ bool LooksLikeEmail(QStringView text) {
     return text.lastIndexOf(u'.') >= at;
 }
 
-LinkKind ClassifyLink(QStringView text) {
+LinkKind classifyLink(QStringView text) {
     // Tested in this order; "MAILTO:" also catches "MAILTO://".
     static const std::pair<const char16_t*, LinkKind> prefixes[] = {
         {u"HTTP://", LinkKind::Http},     {u"HTTPS://", LinkKind::Https},
@@ -44,13 +44,13 @@ LinkKind ClassifyLink(QStringView text) {
     }
     if (text.contains(u":\\") || text.contains(u"|\\")) {
         kind = LinkKind::LocalFile;
-    } else if (LooksLikeEmail(text)) {
+    } else if (looksLikeEmail(text)) {
         kind = LinkKind::Mail;
     }
     return kind;
 }
 
-bool IsInternetLink(QStringView text) {
+bool isInternetLink(QStringView text) {
     static const char16_t* const prefixes[] = {
         u"HTTP://", u"FTP://",  u"FILE:///", u"GOPHER://", u"MAILTO://",   u"HTTPS://", u"MAILTO:",
         u"NEWS:",   u"TELNET:", u"WAIS:",    u"WWW.",      u"SCRIVOLO://", u"FTP.",

@@ -27,12 +27,12 @@ enum class LinkKind {
 
 // A prefix decides first; a local path (":\" or "|\" anywhere) then wins over everything,
 // and an e-mail look-alike over every prefix.
-LinkKind ClassifyLink(QStringView text);
+LinkKind classifyLink(QStringView text);
 
 // True when the text starts with one of the prefixes of outside addresses or "scrivolo://".
-bool IsInternetLink(QStringView text);
+bool isInternetLink(QStringView text);
 
 // True when the first "@" is not the first character and the last "." stands after it.
-bool LooksLikeEmail(QStringView text);
+bool looksLikeEmail(QStringView text);
 
 } // namespace sv

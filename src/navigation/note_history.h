@@ -10,7 +10,7 @@ namespace sv {
 class NoteHistory {
 public:
     virtual ~NoteHistory() = default;
-    virtual void RecordHistory(qint32 noteId) = 0;
+    virtual void recordHistory(qint32 noteId) = 0;
     // True while the history moves the focus; such shows are not recorded again.
     virtual bool moving() const = 0;
 };

@@ -12,7 +12,7 @@ bool NoteLock::opensWithoutPrompt(const NoteRecord& note) const {
     return note.Password.isEmpty() || note.Password == m_remembered;
 }
 
-bool NoteLock::UnlockNote(const NoteRecord* note, bool loading, const PasswordPrompt& prompt,
+bool NoteLock::unlockNote(const NoteRecord* note, bool loading, const PasswordPrompt& prompt,
                           const std::function<void(const QString&)>& showError) {
     if (loading || note == nullptr) {
         return false;
@@ -28,7 +28,7 @@ bool NoteLock::UnlockNote(const NoteRecord* note, bool loading, const PasswordPr
         return false;
     }
     // Lengths are kept: a typed password longer than the stored one can never match.
-    const bool match = ScramblePassword(*typed, m_settings) == note->Password;
+    const bool match = scramblePassword(*typed, m_settings) == note->Password;
     typed->fill('\0');
     if (!match) {
         if (showError) {

@@ -33,7 +33,7 @@ public:
     // locked note whose password is not the remembered one; a wrong password is reported
     // through `showError` with kPasswordIncorrectMessage. A missing prompt counts as a
     // cancelled one. While loading, or without a record, nothing is shown.
-    bool UnlockNote(const NoteRecord* note, bool loading, const PasswordPrompt& prompt,
+    bool unlockNote(const NoteRecord* note, bool loading, const PasswordPrompt& prompt,
                     const std::function<void(const QString&)>& showError);
 
 private:

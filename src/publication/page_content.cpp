@@ -2,19 +2,19 @@
 
 namespace sv {
 
-bool IsPackedContent(QByteArrayView stream) {
+bool isPackedContent(QByteArrayView stream) {
     return stream.size() <= 2 || stream[0] != '-' || stream[1] != '8';
 }
 
-bool UnpackContent(const QByteArray& source, QByteArray& target, AlgoError* why) {
-    if (!IsPackedContent(source)) {
+bool unpackContent(const QByteArray& source, QByteArray& target, AlgoError* why) {
+    if (!isPackedContent(source)) {
         target = source;
         return false;
     }
-    TCompAlgo_Zip zip(0);
-    // Shares the bytes with source until Decode writes; Decode builds its result aside.
+    ZlibChunkCodec zip(0);
+    // Shares the bytes with source until decode writes; decode builds its result aside.
     QByteArray work = source;
-    const AlgoResult result = zip.Decode(work, work, work.size());
+    const AlgoResult result = zip.decode(work, work, work.size());
     if (!result) {
         if (why) {
             *why = result.error();
@@ -33,7 +33,7 @@ PreparedPage preparePage(qint32 contentFormat, const QByteArray& content) {
     switch (contentFormat) {
     case kContentFormatCompressed: {
         PreparedPage doc{PreparedPageKind::Rvf, {}};
-        UnpackContent(content, doc.bytes);
+        unpackContent(content, doc.bytes);
         return doc;
     }
     case kContentFormatRtf:

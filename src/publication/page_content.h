@@ -5,7 +5,7 @@
 // in both. Everything here works on bytes in memory and never fails loudly: content that
 // will not unpack is handed on as it was stored.
 
-#include "publication/compress_algo.h"
+#include "publication/chunk_codec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,12 +18,12 @@ constexpr qint32 kContentFormatRtf = 35;
 
 // False when the bytes begin with "-8", the way the stored RVF documents begin; true for
 // anything else, also for two bytes or fewer (which are then not a document either).
-bool IsPackedContent(QByteArrayView stream);
+bool isPackedContent(QByteArrayView stream);
 
 // Replaces target with the unpacked document and returns true; or replaces it with an exact
 // copy of source and returns false when source is plain or does not unpack (why, when asked,
 // says what went wrong). Source and target may be the same object.
-bool UnpackContent(const QByteArray& source, QByteArray& target, AlgoError* why = nullptr);
+bool unpackContent(const QByteArray& source, QByteArray& target, AlgoError* why = nullptr);
 
 enum class PreparedPageKind { None, Rvf, Rtf };
 

@@ -2,7 +2,7 @@
 
 namespace sv {
 
-QByteArray ScramblePassword(QByteArrayView text, const ScrambleSettings& settings) {
+QByteArray scramblePassword(QByteArrayView text, const ScrambleSettings& settings) {
     QByteArray out(text.size(), Qt::Uninitialized);
     quint16 k = settings.key;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -19,7 +19,7 @@ QString filePasswordCaption(int version) {
     return version == 25 ? kNotePasswordCaption : kFilePasswordCaption;
 }
 
-PasswordCheck CheckFilePassword(QByteArrayView stored, int version, const PasswordPrompt& prompt,
+PasswordCheck checkFilePassword(QByteArrayView stored, int version, const PasswordPrompt& prompt,
                                 const ScrambleSettings& settings) {
     if (!prompt) {
         return PasswordCheck::Cancelled;
@@ -28,7 +28,7 @@ PasswordCheck CheckFilePassword(QByteArrayView stored, int version, const Passwo
     if (!typed) {
         return PasswordCheck::Cancelled;
     }
-    const bool match = ScramblePassword(*typed, settings) == stored;
+    const bool match = scramblePassword(*typed, settings) == stored;
     typed->fill('\0');
     return match ? PasswordCheck::Opened : PasswordCheck::Refused;
 }

@@ -22,7 +22,7 @@ struct ScrambleSettings {
 };
 
 // Length-preserving: one output byte per input byte, each depending on all bytes before it.
-QByteArray ScramblePassword(QByteArrayView text, const ScrambleSettings& settings = {});
+QByteArray scramblePassword(QByteArrayView text, const ScrambleSettings& settings = {});
 
 inline const QString kFilePasswordCaption = QStringLiteral("Zorv zOvir Erivov - File Password");
 // Version 2.5 files ask for their file password under the note caption.
@@ -41,7 +41,7 @@ QString filePasswordCaption(int version);
 
 // One prompt, no second attempt. On Refused the caller shows kPasswordIncorrectMessage.
 // A missing prompt counts as a cancelled one.
-PasswordCheck CheckFilePassword(QByteArrayView stored, int version, const PasswordPrompt& prompt,
+PasswordCheck checkFilePassword(QByteArrayView stored, int version, const PasswordPrompt& prompt,
                                 const ScrambleSettings& settings = {});
 
 } // namespace sv

@@ -272,7 +272,7 @@ bool Loader::readHeader() {
         }
         if (!stored.isEmpty()) {
             switch (
-                CheckFilePassword(stored, m_pub.version, m_options.prompt, m_options.scramble)) {
+                checkFilePassword(stored, m_pub.version, m_options.prompt, m_options.scramble)) {
             case PasswordCheck::Opened:
                 break;
             case PasswordCheck::Cancelled:
@@ -706,7 +706,7 @@ double toDayCount(const QDateTime& when) {
            double(local.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
-LoadResult LoadPublication(QIODevice& device, const LoadOptions& options) {
+LoadResult loadPublication(QIODevice& device, const LoadOptions& options) {
     if (!device.isOpen() || !device.isReadable() || device.isSequential()) {
         return {std::nullopt,
                 LoadError{LoadErrorKind::Io, QStringLiteral("The source cannot be read")}};
@@ -714,7 +714,7 @@ LoadResult LoadPublication(QIODevice& device, const LoadOptions& options) {
     return Loader(device, options).run();
 }
 
-LoadResult OpenPublicationFile(const QString& path, const LoadOptions& options) {
+LoadResult openPublicationFile(const QString& path, const LoadOptions& options) {
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, QStringLiteral("No such file")}};
@@ -723,7 +723,7 @@ LoadResult OpenPublicationFile(const QString& path, const LoadOptions& options) 
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, file.errorString()}};
     }
-    return LoadPublication(file, options);
+    return loadPublication(file, options);
 }
 
 namespace {
@@ -743,7 +743,7 @@ bool isTrailerMagic(quint32 magic) {
 
 } // namespace
 
-bool HasAppendedPublication(const QString& exePath) {
+bool hasAppendedPublication(const QString& exePath) {
     QFile file(exePath);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
@@ -752,7 +752,7 @@ bool HasAppendedPublication(const QString& exePath) {
     return trailer && isTrailerMagic(qFromLittleEndian<quint32>(trailer->data() + 4));
 }
 
-LoadResult LoadAppendedPublication(const QString& exePath, const LoadOptions& options) {
+LoadResult loadAppendedPublication(const QString& exePath, const LoadOptions& options) {
     QFile file(exePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, file.errorString()}};
@@ -767,7 +767,7 @@ LoadResult LoadAppendedPublication(const QString& exePath, const LoadOptions& op
         return {std::nullopt, LoadError{LoadErrorKind::NotAPublication,
                                         QStringLiteral("Unknown file signature")}};
     }
-    return LoadPublication(file, options);
+    return loadPublication(file, options);
 }
 
 } // namespace sv

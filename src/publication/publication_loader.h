@@ -82,19 +82,19 @@ constexpr quint32 kTrailerMagic = 0x3D6B222Eu;
 constexpr quint32 kTrailerMagicAlt = 0x3D6B222Du;
 constexpr int kTrailerBytes = 8;
 
-LoadResult LoadPublication(QIODevice& device, const LoadOptions& options = {});
+LoadResult loadPublication(QIODevice& device, const LoadOptions& options = {});
 
 // Opens the file read-only (others may still read and write it), reads it from byte 0 and
 // closes it. A missing file is an Io error whose detail says so.
-LoadResult OpenPublicationFile(const QString& path, const LoadOptions& options = {});
+LoadResult openPublicationFile(const QString& path, const LoadOptions& options = {});
 
 // True when the file's last 4 bytes hold either trailer magic. The start offset is not
 // checked here.
-bool HasAppendedPublication(const QString& exePath);
+bool hasAppendedPublication(const QString& exePath);
 
 // Loads the Publication appended to the executable at the offset its trailer gives. A wrong
 // offset fails as "not a Publication" (no signature there).
-LoadResult LoadAppendedPublication(const QString& exePath, const LoadOptions& options = {});
+LoadResult loadAppendedPublication(const QString& exePath, const LoadOptions& options = {});
 
 // Day count of a local date and time, the form of every date in a Publication.
 double toDayCount(const QDateTime& when);

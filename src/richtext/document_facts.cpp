@@ -110,7 +110,7 @@ void collectCheckpoints(const Document& doc, QList<int>& prefix, QList<Checkpoin
 
 } // namespace
 
-int CountWords(const QString& text) {
+int countWords(const QString& text) {
     int count = 0;
     bool inWord = false;
     for (const QChar c : text) {
@@ -138,7 +138,7 @@ DocumentCounts countDocument(const Document& document) {
         if (const TextItem* text = item.text()) {
             const QString t = trimmed(text->text);
             counts.characters += int(t.size());
-            counts.words += CountWords(t);
+            counts.words += countWords(t);
             const TextStyle* style = findTextStyle(document.styles, text->textStyle);
             if (style && style->jump) {
                 ++counts.hyperlinks;

@@ -24,7 +24,7 @@ struct DocumentCounts {
 // once; a backslash continues a run without counting (so a control word such as "\par"
 // adds nothing); any other character ends the run. Every character is examined, the last
 // one included, so a final one-letter word counts.
-int CountWords(const QString& text);
+int countWords(const QString& text);
 
 // Counts over the items of the document itself (a table is one item; cells are not
 // walked): items that start a paragraph; characters and words of every text item after

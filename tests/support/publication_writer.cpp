@@ -1,7 +1,7 @@
 #include "support/publication_writer.h"
 
 #include "publication/ansi_text.h"
-#include "publication/compress_algo.h"
+#include "publication/chunk_codec.h"
 #include "publication/publication_loader.h"
 
 #include <QtEndian>
@@ -74,7 +74,7 @@ private:
 } // namespace
 
 void PublicationWriter::setFilePassword(QByteArrayView typed, const ScrambleSettings& scramble) {
-    m_storedPassword = ScramblePassword(typed, scramble);
+    m_storedPassword = scramblePassword(typed, scramble);
 }
 
 int PublicationWriter::addNote(const QString& title, int parent) {
@@ -97,13 +97,13 @@ int PublicationWriter::addNote(NoteRecord record, int parent) {
 
 void PublicationWriter::setNotePassword(int index, QByteArrayView typed,
                                         const ScrambleSettings& scramble) {
-    note(index).Password = ScramblePassword(typed, scramble);
+    note(index).Password = scramblePassword(typed, scramble);
 }
 
 QByteArray PublicationWriter::packContent(const QByteArray& plain) {
-    TCompAlgo_Zip zip(0);
+    ZlibChunkCodec zip(0);
     QByteArray packed;
-    if (!zip.Encode(plain, packed, plain.size())) {
+    if (!zip.encode(plain, packed, plain.size())) {
         return plain;
     }
     return packed;

@@ -94,7 +94,7 @@ std::optional<Publication> loadForTool(const QString& path, const std::optional<
             return std::optional<QByteArray>(typed);
         };
     }
-    LoadResult result = OpenPublicationFile(path, options);
+    LoadResult result = openPublicationFile(path, options);
     if (result.ok()) {
         return std::move(*result.publication);
     }
@@ -172,7 +172,7 @@ std::optional<NoteRequest> loadNoteForTool(const QStringList& argsIn, const char
     const NoteRecord& note = pub->notes.recordAt(*index);
     if (note.isLocked()) {
         const std::optional<QString> typed = notePassword ? notePassword : password;
-        if (!typed || ScramblePassword(toAnsi(*typed)) != note.Password) {
+        if (!typed || scramblePassword(toAnsi(*typed)) != note.Password) {
             printError(io, QStringLiteral("note %1 is locked (give --note-password)").arg(noteId));
             *exitCode = kExitPassword;
             return std::nullopt;

@@ -1,4 +1,4 @@
-#include "richtext/page_document.h"
+#include "richtext/page_loader.h"
 #include "richtext/plain_text.h"
 #include "svptool.h"
 

@@ -1,6 +1,6 @@
 #include "app/widgets/external_link.h"
 
-#include "app/widgets/reader_message.h"
+#include "app/widgets/reader_message_box.h"
 #include "navigation/link_kind.h"
 
 #include <QDesktopServices>
@@ -36,11 +36,11 @@ QString localOpenErrorText(const QString& path) {
                           "extension.");
 }
 
-QUrl OpenExternalLink(const QString& text, const ExternalLinkHooks& hooks) {
+QUrl openExternalLink(const QString& text, const ExternalLinkHooks& hooks) {
     const auto open =
         hooks.open ? hooks.open : std::function<bool(const QUrl&)>(&QDesktopServices::openUrl);
     const auto report = hooks.report ? hooks.report : [](int kind, const QString& message) {
-        ShowReaderMessage(kind, message);
+        showReaderMessage(kind, message);
     };
     if (text.trimmed().isEmpty()) {
         return {};
@@ -54,7 +54,7 @@ QUrl OpenExternalLink(const QString& text, const ExternalLinkHooks& hooks) {
         s.remove(fileAt, 7); // "file:///home/x" names /home/x: the third slash is the root
 #endif
     }
-    if (IsInternetLink(s)) {
+    if (isInternetLink(s)) {
         // Only the scheme-less forms ("www.", "ftp.") get "http://": putting it before
         // "mailto:", "news:" and the like would make a web address of them.
         if (!s.contains(QStringLiteral("://")) && !hasSchemeOfItsOwn(s)) {
@@ -65,7 +65,7 @@ QUrl OpenExternalLink(const QString& text, const ExternalLinkHooks& hooks) {
         open(url);
         return url;
     }
-    if (LooksLikeEmail(s)) {
+    if (looksLikeEmail(s)) {
         if (!s.toUpper().contains(QStringLiteral("MAILTO:"))) {
             s.prepend(QStringLiteral("mailto:"));
         }

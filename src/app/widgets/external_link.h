@@ -14,13 +14,13 @@ namespace sv {
 // Seams for tests: how a URL is handed to the desktop, and how a failure is reported.
 struct ExternalLinkHooks {
     std::function<bool(const QUrl&)> open;                     // default: QDesktopServices
-    std::function<void(int kind, const QString& text)> report; // default: ShowReaderMessage
+    std::function<void(int kind, const QString& text)> report; // default: showReaderMessage
 };
 
 // Why a local file could not be opened, in the words of the shell error table.
 QString localOpenErrorText(const QString& path);
 
 // Returns the URL that was handed on (empty when the text was blank).
-QUrl OpenExternalLink(const QString& text, const ExternalLinkHooks& hooks = {});
+QUrl openExternalLink(const QString& text, const ExternalLinkHooks& hooks = {});
 
 } // namespace sv

@@ -83,7 +83,7 @@ QString desktopExecLine(const QString& executable) {
     return line;
 }
 
-bool RegisterFileAssociation(const FileAssociation& a, const QString& dataRoot, bool notify) {
+bool registerFileAssociation(const FileAssociation& a, const QString& dataRoot, bool notify) {
     if (dataRoot.isEmpty() || a.className.isEmpty() || a.extension.isEmpty()) {
         return false;
     }

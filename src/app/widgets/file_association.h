@@ -22,7 +22,7 @@ struct FileAssociation {
 QString desktopExecLine(const QString& executable);
 
 // `dataRoot` is the user's data folder (~/.local/share). True when the files were written.
-bool RegisterFileAssociation(const FileAssociation& association, const QString& dataRoot,
+bool registerFileAssociation(const FileAssociation& association, const QString& dataRoot,
                              bool notify);
 
 } // namespace sv

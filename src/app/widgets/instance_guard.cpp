@@ -86,10 +86,10 @@ InstanceGuard::InstanceGuard(const QString& exeFilePath, QObject* parent) : QObj
 }
 
 InstanceGuard::~InstanceGuard() {
-    ReleaseInstanceLock();
+    releaseInstanceLock();
 }
 
-bool InstanceGuard::IsFirstInstance(const QStringList& params) {
+bool InstanceGuard::isFirstInstance(const QStringList& params) {
     if (!params.isEmpty() && !params.first().isEmpty()) {
         writeLastParams(handOffValue(params));
     }
@@ -131,7 +131,7 @@ bool InstanceGuard::IsFirstInstance(const QStringList& params) {
     return false;
 }
 
-void InstanceGuard::ReleaseInstanceLock() {
+void InstanceGuard::releaseInstanceLock() {
     if (m_server != nullptr) {
         m_server->close();
         delete m_server;

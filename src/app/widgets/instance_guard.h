@@ -29,8 +29,8 @@ public:
     // Takes the lock, or hands `params` (the own parameters 1 to N) to the running instance.
     // Writes `LastParams` whenever `params` starts with a non-empty parameter. False after a
     // hand-off (or when no lock could be had at all).
-    bool IsFirstInstance(const QStringList& params);
-    void ReleaseInstanceLock();
+    bool isFirstInstance(const QStringList& params);
+    void releaseInstanceLock();
 
     QString lockPath() const { return m_lockPath; }
     QString serverName() const { return m_serverName; }

@@ -2,7 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/widgets/instance_guard.h"
-#include "app/widgets/main_reader_form.h"
+#include "app/widgets/main_window.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -14,25 +14,25 @@ int runReader(QApplication& app) {
     ReaderStartup startup{QCoreApplication::applicationFilePath(), arguments.mid(1)};
 
     InstanceGuard guard(startup.exeFilePath);
-    if (!guard.IsFirstInstance(startup.params)) {
-        guard.ReleaseInstanceLock();
+    if (!guard.isFirstInstance(startup.params)) {
+        guard.releaseInstanceLock();
         return 0;
     }
     // The reader splash would be decided here (showsReaderSplash); the reader has no splash
     // window yet, so nothing is shown.
 
-    TMainReaderForm* form = nullptr;
+    MainWindow* form = nullptr;
     QObject::connect(&guard, &InstanceGuard::handOffArrived, &app, [&form] {
         if (form != nullptr) {
             form->handOff();
         }
     });
-    TMainReaderForm window(startup);
+    MainWindow window(startup);
     form = &window;
     window.show();
     app.exec();
     form = nullptr;
-    guard.ReleaseInstanceLock();
+    guard.releaseInstanceLock();
     return 0;
 }
 

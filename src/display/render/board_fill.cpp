@@ -29,15 +29,15 @@ bool hasBoardBox(qint32 noteKind) {
            noteKind == NoteKind_Drawing;
 }
 
-std::optional<PictureError> fillBoardFromNotebook(TMindscape& board, const NoteTree& tree, int note,
-                                                  const BoardFillStyle& style) {
+std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board, const NoteTree& tree,
+                                                  int note, const BoardFillStyle& style) {
     const NoteRecord& book = tree.recordAt(note);
-    board.ClearBoard();
+    board.clearBoard();
     board.setAutoArrange(book.BoardAutoArrange == 1);
     board.setBackgroundColor(book.BoardColor == 0 ? style.themeWindowColor : book.BoardColor);
     board.setBackgroundMode(book.BoardPictureMode);
     if (!book.Content.isEmpty()) {
-        if (auto error = LoadPictureFromStream(int(NotePictureFormat::Png), book.Content,
+        if (auto error = loadPictureFromStream(int(NotePictureFormat::Png), book.Content,
                                                board.backgroundPicture())) {
             return error;
         }
@@ -50,7 +50,7 @@ std::optional<PictureError> fillBoardFromNotebook(TMindscape& board, const NoteT
         if (!hasBoardBox(r.NoteKind)) {
             continue;
         }
-        TmmObjectBase& box = board.AddBox(-1, -1);
+        BoardBox& box = board.addBox(-1, -1);
         box.id = quint32(r.NoteId);
         box.width = clampSize(r.BoxWidth);
         box.height = clampSize(r.BoxHeight);
@@ -73,7 +73,7 @@ std::optional<PictureError> fillBoardFromNotebook(TMindscape& board, const NoteT
             box.picturePlacement = BoardPicture_Top;
         }
         if (!r.PictureData.isEmpty() &&
-            !LoadPictureFromStream(int(NotePictureFormat::Bmp), r.PictureData, box.picture)) {
+            !loadPictureFromStream(int(NotePictureFormat::Bmp), r.PictureData, box.picture)) {
             box.hasPicture = true;
         }
         box.titleFont.color = r.TitleFontColor;
@@ -95,9 +95,9 @@ std::optional<PictureError> fillBoardFromNotebook(TMindscape& board, const NoteT
         ++made;
     }
     if (board.autoArrange()) {
-        board.ArrangeBoxes();
+        board.arrangeBoxes();
     }
-    board.RefreshBoard();
+    board.refreshBoard();
     return std::nullopt;
 }
 

@@ -4,7 +4,7 @@
 // has a view (notebook, page, picture, doodle, drawing), styled from the child's record.
 // The navigator's font and the theme's window colour come from the window that asks.
 
-#include "display/render/mindscape.h"
+#include "display/render/notebook_board.h"
 #include "display/render/picture_decoder.h"
 #include "publication/publication.h"
 
@@ -27,7 +27,7 @@ bool hasBoardBox(qint32 noteKind);
 // record asks for it) and refreshes. A background picture that does not decode stops the
 // fill there and comes back as the error; the board then shows no boxes. Box pictures
 // that do not decode only leave their box without a picture.
-[[nodiscard]] std::optional<PictureError> fillBoardFromNotebook(TMindscape& board,
+[[nodiscard]] std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board,
                                                                 const NoteTree& tree, int note,
                                                                 const BoardFillStyle& style);
 

@@ -1,7 +1,7 @@
 #include "display/render/navigator_model.h"
 
+#include "display/render/board_box.h"
 #include "display/render/board_colors.h"
-#include "display/render/mindscape_box.h"
 #include "display/render/tree_image_list.h"
 #include "publication/ansi_text.h"
 

@@ -371,7 +371,7 @@ void composePictureOnto(const QImage& picture, QImage& target) {
     target = result;
 }
 
-std::optional<PictureError> LoadPictureFromStream(int formatCode, QByteArrayView stream,
+std::optional<PictureError> loadPictureFromStream(int formatCode, QByteArrayView stream,
                                                   QImage& target) {
     if (stream.isEmpty()) {
         return std::nullopt;

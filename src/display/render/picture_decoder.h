@@ -5,7 +5,7 @@
 // read comes back as a PictureError whose message is fit for the error report.
 //
 // decodePicture() and its siblings give the picture as its file holds it (straight alpha,
-// Format_ARGB32). LoadPictureFromStream() applies the display rules on top: only a 32-bit
+// Format_ARGB32). loadPictureFromStream() applies the display rules on top: only a 32-bit
 // Windows bitmap keeps its alpha; every other picture is drawn over what the target
 // already holds and then made opaque.
 //
@@ -61,6 +61,6 @@ void composePictureOnto(const QImage& picture, QImage& target);
 // decoder leaves target as it was and is no error. On error target is left as it was too:
 // the picture is decoded completely before target is touched.
 [[nodiscard]] std::optional<PictureError>
-LoadPictureFromStream(int formatCode, QByteArrayView stream, QImage& target);
+loadPictureFromStream(int formatCode, QByteArrayView stream, QImage& target);
 
 } // namespace sv

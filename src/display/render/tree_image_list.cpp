@@ -98,7 +98,7 @@ QImage toSmall(const QImage& picture) {
 TreeImageList::TreeImageList() = default;
 TreeImageList::~TreeImageList() = default;
 
-void TreeImageList::LoadTreeIcons() {
+void TreeImageList::loadTreeIcons() {
     initTreeIconResources();
     m_entries.clear();
     m_entries.reserve(size_t(kStockIconCount));

@@ -32,7 +32,7 @@ public:
 
     // Empties the list and loads the stock icons. A missing resource is skipped, so the
     // indexes behind it shift, as the executable's own icons would.
-    void LoadTreeIcons();
+    void loadTreeIcons();
     // Appends one entry per note with IconData, in document order: the loader gave those
     // notes IconIndex kStockIconCount + k. An icon that does not decode appends an empty
     // entry so that the later indexes still point at their own icons.

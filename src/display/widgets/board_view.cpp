@@ -52,7 +52,7 @@ void BoardView::barMoved() {
 void BoardView::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event);
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_board.PaintBoard());
+    p.drawImage(QPoint(0, 0), m_board.paintBoard());
 }
 
 void BoardView::resizeEvent(QResizeEvent* event) {
@@ -113,7 +113,7 @@ void BoardView::focusOutEvent(QFocusEvent* event) {
 }
 
 void BoardView::activateFocused() {
-    if (const TmmObjectBase* box = m_board.focusedBox()) {
+    if (const BoardBox* box = m_board.focusedBox()) {
         emit focusedNoteActivated(qint32(box->id));
     }
 }

@@ -2,12 +2,12 @@
 
 // The notebook board on screen: shows the board's painted buffer with its two scroll bars
 // and forwards size, scrolling, focus and mouse events to it. Fill the board through
-// board(); every RefreshBoard repaints the view and copies the scroll-bar states.
+// board(); every refreshBoard repaints the view and copies the scroll-bar states.
 //
 // A mouse-up and a double click with a focused box report that box's note id through
 // focusedNoteActivated(): the window selects that note in the navigator.
 
-#include "display/render/mindscape.h"
+#include "display/render/notebook_board.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -21,8 +21,8 @@ class BoardView : public QWidget {
 public:
     explicit BoardView(QWidget* parent = nullptr);
 
-    TMindscape& board() { return m_board; }
-    const TMindscape& board() const { return m_board; }
+    NotebookBoard& board() { return m_board; }
+    const NotebookBoard& board() const { return m_board; }
     QScrollBar* horizontalScrollBar() const { return m_hBar; }
     QScrollBar* verticalScrollBar() const { return m_vBar; }
 
@@ -50,7 +50,7 @@ private:
     void press(QPoint pos);
     void activateFocused();
 
-    TMindscape m_board;
+    NotebookBoard m_board;
     QScrollBar* m_hBar;
     QScrollBar* m_vBar;
     QElapsedTimer m_clock;

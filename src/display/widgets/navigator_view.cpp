@@ -118,7 +118,7 @@ NavigatorView::NavigatorView(QWidget* parent) : QTreeView(parent) {
     // but per-row heights measured only for the rows on screen keep expand-all fast.
     setUniformRowHeights(false);
     setAutoScroll(true);
-    m_images.LoadTreeIcons();
+    m_images.loadTreeIcons();
     connect(this, &QTreeView::expanded, this, &NavigatorView::noteExpanded);
     connect(this, &QTreeView::collapsed, this, &NavigatorView::noteCollapsed);
     applyColors();
@@ -127,7 +127,7 @@ NavigatorView::NavigatorView(QWidget* parent) : QTreeView(parent) {
 void NavigatorView::setPublication(const Publication* publication) {
     const int old = currentNote();
     m_publication = publication;
-    m_images.LoadTreeIcons();
+    m_images.loadTreeIcons();
     if (publication != nullptr) {
         m_images.appendNoteIcons(*publication);
         m_model.setNavigatorStyle(publication->navigatorStyle);

@@ -3,7 +3,7 @@
 #include "display/widgets/board_view.h"
 #include "display/widgets/picture_view.h"
 #include "publication/page_content.h"
-#include "richtext/widgets/rich_view.h"
+#include "richtext/widgets/page_view.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -54,18 +54,18 @@ QFrame* makePanel(const char* name, QWidget* view, QWidget* parent) {
 
 } // namespace
 
-TPageArea::TPageArea(QWidget* parent) : QWidget(parent) {
-    m_rv = new TzorvRichView;
-    m_rv->setObjectName(QStringLiteral("rv"));
+PageArea::PageArea(QWidget* parent) : QWidget(parent) {
+    m_pageView = new PageView;
+    m_pageView->setObjectName(QStringLiteral("rv"));
     m_board = new BoardView;
     m_board->setObjectName(QStringLiteral("Mindscape"));
     m_board->board().setViewerMode(true);
-    m_ivDoodle = new TPictureView;
-    m_ivDoodle->setObjectName(QStringLiteral("ivDoodle"));
+    m_pictureView = new PictureView;
+    m_pictureView->setObjectName(QStringLiteral("ivDoodle"));
 
-    m_panels[size_t(Panel::RVE)] = makePanel("PanelRVE", m_rv, this);
+    m_panels[size_t(Panel::RVE)] = makePanel("PanelRVE", m_pageView, this);
     m_panels[size_t(Panel::Notebook)] = makePanel("PanelNotebook", m_board, this);
-    m_panels[size_t(Panel::Image)] = makePanel("PanelImage", m_ivDoodle, this);
+    m_panels[size_t(Panel::Image)] = makePanel("PanelImage", m_pictureView, this);
     QFrame* drawing = makePanel("PanelDrawing", nullptr, this);
     drawing->setFrameStyle(QFrame::Box | QFrame::Plain);
     drawing->setLineWidth(1);
@@ -82,15 +82,15 @@ TPageArea::TPageArea(QWidget* parent) : QWidget(parent) {
     showOnly(Panel::RVE);
 }
 
-TPageArea::~TPageArea() = default;
+PageArea::~PageArea() = default;
 
-void TPageArea::showOnly(Panel which) {
+void PageArea::showOnly(Panel which) {
     for (size_t i = 0; i < m_panels.size(); ++i) {
         m_panels[i]->setVisible(i == size_t(which));
     }
 }
 
-std::optional<TPageArea::Panel> TPageArea::visiblePanel() const {
+std::optional<PageArea::Panel> PageArea::visiblePanel() const {
     for (size_t i = 0; i < m_panels.size(); ++i) {
         if (!m_panels[i]->isHidden()) {
             return Panel(i);
@@ -99,16 +99,16 @@ std::optional<TPageArea::Panel> TPageArea::visiblePanel() const {
     return std::nullopt;
 }
 
-void TPageArea::hidePagePanel() {
+void PageArea::hidePagePanel() {
     m_panels[size_t(Panel::RVE)]->hide();
 }
 
-void TPageArea::setBoardIconList(BoardIconList icons) {
+void PageArea::setBoardIconList(BoardIconList icons) {
     m_board->board().setIconList(std::move(icons));
 }
 
-std::optional<PictureError> TPageArea::ShowNote(const NoteTree& tree, int note,
-                                                const NoteShowContext& context) {
+std::optional<PictureError> PageArea::showNote(const NoteTree& tree, int note,
+                                               const NoteShowContext& context) {
     if (note < 0 || note >= tree.size()) {
         return std::nullopt;
     }
@@ -136,39 +136,40 @@ std::optional<PictureError> TPageArea::ShowNote(const NoteTree& tree, int note,
     }
 }
 
-void TPageArea::showPage(const NoteRecord& record, const NoteShowContext& context) {
+void PageArea::showPage(const NoteRecord& record, const NoteShowContext& context) {
     showOnly(Panel::RVE);
     m_pageLoading = true;
-    m_rv->setSelectionAllowed(context.selectionAllowed);
+    m_pageView->setSelectionAllowed(context.selectionAllowed);
     {
         // Unpacking a large page takes a moment.
         std::optional<WaitCursor> wait;
         if (record.ContentFormat == kContentFormatCompressed && !record.Content.isEmpty()) {
             wait.emplace();
         }
-        m_rv->loadPage(record.ContentFormat, record.Content, context.zoom, context.imageLists);
+        m_pageView->loadPage(record.ContentFormat, record.Content, context.zoom,
+                             context.imageLists);
     }
     m_pageLoading = false;
 }
 
-std::optional<PictureError> TPageArea::showPicture(const NoteRecord& record) {
-    m_ivDoodle->setBitmap(QImage());
+std::optional<PictureError> PageArea::showPicture(const NoteRecord& record) {
+    m_pictureView->setBitmap(QImage());
     QImage bitmap;
-    if (auto error = LoadPictureFromStream(record.PictureFormat, record.Content, bitmap)) {
+    if (auto error = loadPictureFromStream(record.PictureFormat, record.Content, bitmap)) {
         return error;
     }
-    m_ivDoodle->setBitmap(std::move(bitmap));
+    m_pictureView->setBitmap(std::move(bitmap));
     return std::nullopt;
 }
 
-std::optional<PictureError> TPageArea::showDoodle(const NoteRecord& record) {
+std::optional<PictureError> PageArea::showDoodle(const NoteRecord& record) {
     QImage bitmap(kDoodleSide, kDoodleSide, QImage::Format_ARGB32);
     bitmap.fill(0);
-    m_ivDoodle->setBitmap(bitmap);
-    if (auto error = LoadPictureFromStream(int(NotePictureFormat::Png), record.Content, bitmap)) {
+    m_pictureView->setBitmap(bitmap);
+    if (auto error = loadPictureFromStream(int(NotePictureFormat::Png), record.Content, bitmap)) {
         return error;
     }
-    m_ivDoodle->setBitmap(std::move(bitmap));
+    m_pictureView->setBitmap(std::move(bitmap));
     return std::nullopt;
 }
 

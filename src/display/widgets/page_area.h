@@ -1,7 +1,7 @@
 #pragma once
 
 // The page area: four panels on top of one another, one per kind of view, of which the
-// shown note's kind makes one visible. ShowNote fills that panel's view from the note;
+// shown note's kind makes one visible. showNote fills that panel's view from the note;
 // the window keeps the rest of the focus change (history, page indicator, auto-scroll,
 // the viewed date) and the error report.
 //
@@ -9,8 +9,8 @@
 // note of no view leaves the area as it was. The views keep their content until the next
 // show of their kind. GUI thread only.
 
+#include "display/render/board_box.h"
 #include "display/render/board_fill.h"
-#include "display/render/mindscape_box.h"
 #include "display/render/picture_decoder.h"
 #include "publication/publication.h"
 
@@ -24,8 +24,8 @@ namespace sv {
 
 class BoardView;
 class ImageListProvider;
-class TPictureView;
-class TzorvRichView;
+class PictureView;
+class PageView;
 
 // What the window passes to each show.
 struct NoteShowContext {
@@ -36,19 +36,19 @@ struct NoteShowContext {
     const ImageListProvider* imageLists = nullptr;
 };
 
-class TPageArea : public QWidget {
+class PageArea : public QWidget {
     Q_OBJECT
 public:
     enum class Panel { RVE, Notebook, Image, Drawing };
 
-    explicit TPageArea(QWidget* parent = nullptr);
-    ~TPageArea() override;
+    explicit PageArea(QWidget* parent = nullptr);
+    ~PageArea() override;
 
     // Shows note `note` of tree in the panel of its kind. A picture that does not decode
     // (a notebook's background, a picture note, a doodle) stops the show there, with the
     // panel already switched, and comes back for the error report. Kinds without a view and
     // indexes outside the tree change nothing.
-    [[nodiscard]] std::optional<PictureError> ShowNote(const NoteTree& tree, int note,
+    [[nodiscard]] std::optional<PictureError> showNote(const NoteTree& tree, int note,
                                                        const NoteShowContext& context);
 
     // The note lock refused a note: the page panel goes, the others stay as they are.
@@ -60,9 +60,9 @@ public:
     std::optional<Panel> visiblePanel() const;
     QFrame* panel(Panel which) const { return m_panels[size_t(which)]; }
 
-    TzorvRichView* rv() const { return m_rv; }
+    PageView* pageView() const { return m_pageView; }
     BoardView* board() const { return m_board; }
-    TPictureView* ivDoodle() const { return m_ivDoodle; }
+    PictureView* pictureView() const { return m_pictureView; }
 
     // Icons for the title bars of the board's boxes.
     void setBoardIconList(BoardIconList icons);
@@ -74,9 +74,9 @@ private:
     std::optional<PictureError> showDoodle(const NoteRecord& record);
 
     std::array<QFrame*, 4> m_panels{};
-    TzorvRichView* m_rv = nullptr;
+    PageView* m_pageView = nullptr;
     BoardView* m_board = nullptr;
-    TPictureView* m_ivDoodle = nullptr;
+    PictureView* m_pictureView = nullptr;
     bool m_pageLoading = false;
 };
 

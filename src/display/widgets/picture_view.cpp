@@ -6,7 +6,7 @@
 
 namespace sv {
 
-TPictureView::TPictureView(QWidget* parent)
+PictureView::PictureView(QWidget* parent)
     : QAbstractScrollArea(parent), m_color(palette().color(QPalette::Window)) {
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
@@ -15,7 +15,7 @@ TPictureView::TPictureView(QWidget* parent)
     verticalScrollBar()->setSingleStep(16);
 }
 
-void TPictureView::setBitmap(QImage bitmap) {
+void PictureView::setBitmap(QImage bitmap) {
     if (!bitmap.isNull() && bitmap.format() != QImage::Format_ARGB32) {
         bitmap = bitmap.convertToFormat(QImage::Format_ARGB32);
     }
@@ -28,12 +28,12 @@ void TPictureView::setBitmap(QImage bitmap) {
     viewport()->update();
 }
 
-void TPictureView::setColor(const QColor& color) {
+void PictureView::setColor(const QColor& color) {
     m_color = color;
     viewport()->update();
 }
 
-QPoint TPictureView::bitmapOrigin() const {
+QPoint PictureView::bitmapOrigin() const {
     const QSize view = viewport()->size();
     const QSize size = m_bitmap.size();
     const int x = size.width() < view.width() ? (view.width() - size.width()) / 2
@@ -43,7 +43,7 @@ QPoint TPictureView::bitmapOrigin() const {
     return {x, y};
 }
 
-void TPictureView::paintEvent(QPaintEvent* event) {
+void PictureView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect picture(bitmapOrigin(), m_opaque.size());
     QRegion rest(event->rect());
@@ -57,20 +57,20 @@ void TPictureView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void TPictureView::resizeEvent(QResizeEvent* event) {
+void PictureView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateBars();
 }
 
-void TPictureView::scrollContentsBy(int, int) {
+void PictureView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-QSize TPictureView::viewportSizeHint() const {
+QSize PictureView::viewportSizeHint() const {
     return m_bitmap.isNull() ? QAbstractScrollArea::viewportSizeHint() : m_bitmap.size();
 }
 
-void TPictureView::updateBars() {
+void PictureView::updateBars() {
     const QSize view = viewport()->size();
     const QSize size = m_bitmap.size();
     horizontalScrollBar()->setRange(0, std::max(0, size.width() - view.width()));

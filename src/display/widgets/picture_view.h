@@ -10,10 +10,10 @@
 
 namespace sv {
 
-class TPictureView : public QAbstractScrollArea {
+class PictureView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit TPictureView(QWidget* parent = nullptr);
+    explicit PictureView(QWidget* parent = nullptr);
 
     // Format_ARGB32; a null image when empty.
     const QImage& bitmap() const { return m_bitmap; }

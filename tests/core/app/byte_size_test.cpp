@@ -7,7 +7,7 @@
 namespace sv {
 namespace {
 
-TEST(FormatByteSize, PicksTheUnitAtEachPowerOf1024) {
+TEST(formatByteSize, PicksTheUnitAtEachPowerOf1024) {
     QLocale::setDefault(QLocale::c());
     struct Case {
         qint32 bytes;
@@ -26,14 +26,14 @@ TEST(FormatByteSize, PicksTheUnitAtEachPowerOf1024) {
         {2147483647, "2.0 GB"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatByteSize(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+        EXPECT_EQ(formatByteSize(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
     }
 }
 
-TEST(FormatByteSize, UsesTheUsersDecimalSeparator) {
+TEST(formatByteSize, UsesTheUsersDecimalSeparator) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(FormatByteSize(1536), "1,5 kb");
-    EXPECT_EQ(FormatByteSize(1048575), "1024,0 kb");
+    EXPECT_EQ(formatByteSize(1536), "1,5 kb");
+    EXPECT_EQ(formatByteSize(1048575), "1024,0 kb");
     QLocale::setDefault(QLocale::c());
 }
 

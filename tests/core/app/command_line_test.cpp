@@ -13,7 +13,7 @@ QStringList words(std::initializer_list<const char*> list) {
     return out;
 }
 
-TEST(CommandWords, SplitByTheWordRule) {
+TEST(commandWords, SplitByTheWordRule) {
     struct Case {
         const char* name;
         QString text;
@@ -33,26 +33,26 @@ TEST(CommandWords, SplitByTheWordRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CommandWords(c.text), c.words);
-        EXPECT_EQ(CommandWordCount(c.text), c.words.size());
+        EXPECT_EQ(commandWords(c.text), c.words);
+        EXPECT_EQ(commandWordCount(c.text), c.words.size());
         for (int k = 1; k <= c.words.size(); ++k) {
-            EXPECT_EQ(CommandWord(c.text, k), k < c.words.size() ? c.words[k] : QString()) << k;
+            EXPECT_EQ(commandWord(c.text, k), k < c.words.size() ? c.words[k] : QString()) << k;
         }
     }
 }
 
-TEST(CommandWords, WordIndexZeroAndBeyondAreEmpty) {
+TEST(commandWords, WordIndexZeroAndBeyondAreEmpty) {
     const QString text = "prog one two";
-    EXPECT_EQ(CommandWord(text, 0), QString());
-    EXPECT_EQ(CommandWord(text, -3), QString());
-    EXPECT_EQ(CommandWord(text, 1), "one");
-    EXPECT_EQ(CommandWord(text, 2), "two");
-    EXPECT_EQ(CommandWord(text, 3), QString());
+    EXPECT_EQ(commandWord(text, 0), QString());
+    EXPECT_EQ(commandWord(text, -3), QString());
+    EXPECT_EQ(commandWord(text, 1), "one");
+    EXPECT_EQ(commandWord(text, 2), "two");
+    EXPECT_EQ(commandWord(text, 3), QString());
 
-    const CommandWordStep first = NextCommandWord(text, 0);
+    const CommandWordStep first = nextCommandWord(text, 0);
     EXPECT_EQ(first.word, "prog");
-    EXPECT_EQ(NextCommandWord(text, first.end).word, "one");
-    EXPECT_EQ(NextCommandWord(text, 1000).word, QString());
+    EXPECT_EQ(nextCommandWord(text, first.end).word, "one");
+    EXPECT_EQ(nextCommandWord(text, 1000).word, QString());
 }
 
 TEST(Switches, FirstSwitchWithAValueWinsAndWordZeroNeverCounts) {
@@ -80,7 +80,7 @@ TEST(Switches, FirstSwitchWithAValueWinsAndWordZeroNeverCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<SwitchRequest> r = ActOnSwitches(c.words);
+        const std::optional<SwitchRequest> r = actOnSwitches(c.words);
         ASSERT_EQ(r.has_value(), c.action.has_value());
         if (r) {
             EXPECT_EQ(r->action, *c.action);
@@ -110,9 +110,9 @@ TEST(Switches, SplashOnlyForTheStandaloneReaderWithoutNosplash) {
         EXPECT_EQ(showsReaderSplash(c.exe, c.args), c.splash)
             << c.exe << " " << c.args.join(' ').toStdString();
     }
-    EXPECT_TRUE(HasSwitch(words({"p", "-canexe"}), u"-canexe"));
-    EXPECT_FALSE(HasSwitch(words({"-canexe"}), u"-canexe"));
-    EXPECT_FALSE(HasSwitch({}, u"-canexe"));
+    EXPECT_TRUE(hasSwitch(words({"p", "-canexe"}), u"-canexe"));
+    EXPECT_FALSE(hasSwitch(words({"-canexe"}), u"-canexe"));
+    EXPECT_FALSE(hasSwitch({}, u"-canexe"));
 }
 
 TEST(HandOff, ParametersWithBlanksArriveWhole) {
@@ -120,10 +120,10 @@ TEST(HandOff, ParametersWithBlanksArriveWhole) {
         {"/home/me/My Books/a.svp", "-search", "two words", "-goto", "tab\there", "say\"hi\""});
     const QString value = handOffValue(params);
     EXPECT_TRUE(value.endsWith(' '));
-    EXPECT_EQ(CommandWords(value), words({"/home/me/My Books/a.svp", "-search", "two words",
+    EXPECT_EQ(commandWords(value), words({"/home/me/My Books/a.svp", "-search", "two words",
                                           "-goto", "tab\there", "sayhi"}));
     // The running instance acts on the words of the value, word 0 never being a switch.
-    const std::optional<SwitchRequest> r = ActOnSwitches(CommandWords(value));
+    const std::optional<SwitchRequest> r = actOnSwitches(commandWords(value));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->action, SwitchAction::Search);
     EXPECT_EQ(r->value, "two words");
@@ -134,10 +134,10 @@ TEST(HandOff, ParametersWithBlanksArriveWhole) {
     EXPECT_EQ(quoteCommandWord("a\"b c\""), "\"ab c\"");
 }
 
-TEST(ExeBaseName, DropsFolderAndLastExtensionKeepingCase) {
-    EXPECT_EQ(ExeBaseName("/opt/reader/svreader"), "svreader");
-    EXPECT_EQ(ExeBaseName("C:/Books/MyBook.exe"), "MyBook");
-    EXPECT_EQ(ExeBaseName("/x/my.book.exe"), "my.book");
+TEST(exeBaseName, DropsFolderAndLastExtensionKeepingCase) {
+    EXPECT_EQ(exeBaseName("/opt/reader/svreader"), "svreader");
+    EXPECT_EQ(exeBaseName("C:/Books/MyBook.exe"), "MyBook");
+    EXPECT_EQ(exeBaseName("/x/my.book.exe"), "my.book");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "app/reader_settings.h"
 
+#include "app/ini_settings_store.h"
 #include "app/user_data_folder.h"
-#include "app/zorv_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,10 +38,10 @@ protected:
 };
 
 TEST_F(ReaderSettingsTest, RoundTripsEveryKeyOfMain) {
-    ASSERT_TRUE(SaveReaderSettings(everything(), "svreader", appData()));
+    ASSERT_TRUE(saveReaderSettings(everything(), "svreader", appData()));
     EXPECT_TRUE(QFile::exists(settingsFile("svreader")));
 
-    const ReaderSettings s = LoadReaderSettings("svreader", appData());
+    const ReaderSettings s = loadReaderSettings("svreader", appData());
     const ReaderSettings e = everything();
     EXPECT_EQ(s.maximized, e.maximized);
     EXPECT_EQ(s.top, e.top);
@@ -57,21 +57,21 @@ TEST_F(ReaderSettingsTest, RoundTripsEveryKeyOfMain) {
 }
 
 TEST_F(ReaderSettingsTest, MaximizedKeepsThePlacementSavedBefore) {
-    ASSERT_TRUE(SaveReaderSettings(everything(), "svreader", appData()));
+    ASSERT_TRUE(saveReaderSettings(everything(), "svreader", appData()));
     ReaderSettings maximized = everything();
     maximized.maximized = true;
     maximized.top = 0;
     maximized.width = 1920;
-    ASSERT_TRUE(SaveReaderSettings(maximized, "svreader", appData()));
+    ASSERT_TRUE(saveReaderSettings(maximized, "svreader", appData()));
 
-    const ReaderSettings s = LoadReaderSettings("svreader", appData());
+    const ReaderSettings s = loadReaderSettings("svreader", appData());
     EXPECT_EQ(s.maximized, true);
     EXPECT_EQ(s.top, 10);
     EXPECT_EQ(s.width, 700);
 }
 
 TEST_F(ReaderSettingsTest, ReadsNothingWithoutTheFolderAndOnlyTheKeysPresent) {
-    EXPECT_FALSE(LoadReaderSettings("svreader", appData()).top.has_value());
+    EXPECT_FALSE(loadReaderSettings("svreader", appData()).top.has_value());
     EXPECT_FALSE(QDir(m_dir.filePath(kUserDataFolderName)).exists());
 
     ASSERT_TRUE(QDir(appData()).mkpath(kUserDataFolderName));
@@ -82,8 +82,8 @@ TEST_F(ReaderSettingsTest, ReadsNothingWithoutTheFolderAndOnlyTheKeysPresent) {
     f.close();
 
     // Each executable has its own file.
-    EXPECT_FALSE(LoadReaderSettings("svreader", appData()).themeColor.has_value());
-    const ReaderSettings s = LoadReaderSettings("mybook", appData());
+    EXPECT_FALSE(loadReaderSettings("svreader", appData()).themeColor.has_value());
+    const ReaderSettings s = loadReaderSettings("mybook", appData());
     EXPECT_EQ(s.themeColor, 255);
     EXPECT_EQ(s.openFilename, QString());
     EXPECT_FALSE(s.maximized.has_value());
@@ -97,11 +97,11 @@ TEST_F(ReaderSettingsTest, ReadsNothingWithoutTheFolderAndOnlyTheKeysPresent) {
     // Saving keeps the keys the window does not write.
     ReaderSettings changed = s;
     changed.themeColor = 1;
-    ASSERT_TRUE(SaveReaderSettings(changed, "mybook", appData()));
-    TzorvRegistry store(settingsFile("mybook"));
-    store.OpenKey("Main", false);
-    EXPECT_EQ(store.ReadInteger("ThemeColor"), 1);
-    EXPECT_EQ(store.ReadInteger("PasswordMultiplier"), 70000);
+    ASSERT_TRUE(saveReaderSettings(changed, "mybook", appData()));
+    IniSettingsStore store(settingsFile("mybook"));
+    store.openKey("Main", false);
+    EXPECT_EQ(store.readInteger("ThemeColor"), 1);
+    EXPECT_EQ(store.readInteger("PasswordMultiplier"), 70000);
 }
 
 TEST(ReaderSettingsDefaults, ScramblerDefaults) {
@@ -118,19 +118,19 @@ TEST(ReaderSettingsDefaults, ScramblerDefaults) {
     EXPECT_EQ(scramble.addend, 22719);
 }
 
-TEST(UserDataFolder, FindsOrCreatesTheFolderUnderAppData) {
+TEST(userDataFolder, FindsOrCreatesTheFolderUnderAppData) {
     QTemporaryDir dir;
     const QString expected = dir.path() + "/Zorv eBooks/";
-    EXPECT_EQ(UserDataFolder(dir.path(), kUserDataFolderName, false), QString());
-    EXPECT_EQ(UserDataFolder(dir.path(), kUserDataFolderName, true), expected);
-    EXPECT_EQ(UserDataFolder(dir.path() + "/", kUserDataFolderName, false), expected);
-    EXPECT_EQ(UserDataFolder(QString(), kUserDataFolderName, true), QString());
+    EXPECT_EQ(userDataFolder(dir.path(), kUserDataFolderName, false), QString());
+    EXPECT_EQ(userDataFolder(dir.path(), kUserDataFolderName, true), expected);
+    EXPECT_EQ(userDataFolder(dir.path() + "/", kUserDataFolderName, false), expected);
+    EXPECT_EQ(userDataFolder(QString(), kUserDataFolderName, true), QString());
 
     // A file in the folder's place is no folder.
     QFile blocker(dir.path() + "/Blocked");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(UserDataFolder(dir.path(), "Blocked", true), QString());
+    EXPECT_EQ(userDataFolder(dir.path(), "Blocked", true), QString());
 
     // The default lives in the system's generic data location.
     QStandardPaths::setTestModeEnabled(true);

@@ -43,7 +43,7 @@ TEST(LinkKind, ClassifiesByPrefixThenPathThenMailLookAlike) {
         {"http://a.b/@c", LinkKind::Http},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ClassifyLink(QString::fromUtf8(c.text)), c.kind) << c.text;
+        EXPECT_EQ(classifyLink(QString::fromUtf8(c.text)), c.kind) << c.text;
     }
 }
 
@@ -62,8 +62,8 @@ TEST(LinkKind, TellsInternetLinksAndMailLookAlikes) {
         {"a.b@c", false, false},       {"x@y.z@w", false, true},   {"book.svp", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsInternetLink(QString::fromUtf8(c.text)), c.internet) << c.text;
-        EXPECT_EQ(LooksLikeEmail(QString::fromUtf8(c.text)), c.email) << c.text;
+        EXPECT_EQ(isInternetLink(QString::fromUtf8(c.text)), c.internet) << c.text;
+        EXPECT_EQ(looksLikeEmail(QString::fromUtf8(c.text)), c.email) << c.text;
     }
 }
 

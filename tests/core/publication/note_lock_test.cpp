@@ -14,7 +14,7 @@ namespace {
 
 NoteRecord lockedWith(const QByteArray& typed) {
     NoteRecord note;
-    note.Password = ScramblePassword(typed);
+    note.Password = scramblePassword(typed);
     return note;
 }
 
@@ -28,7 +28,7 @@ struct FakeUser {
     QStringList errors;
 
     bool unlock(NoteLock& lock, const NoteRecord* note, bool loading = false) {
-        return lock.UnlockNote(
+        return lock.unlockNote(
             note, loading,
             [this](const QString& caption) -> std::optional<QByteArray> {
                 EXPECT_EQ(caption, QStringLiteral("Zorv zOvir Erivov - Password"));
@@ -85,7 +85,7 @@ TEST(NoteLock, NothingOpensWhileLoadingOrWithoutARecord) {
     EXPECT_FALSE(user.unlock(lock, nullptr));
     EXPECT_EQ(user.prompts, 0);
     EXPECT_TRUE(user.errors.isEmpty());
-    EXPECT_FALSE(lock.UnlockNote(&locked, false, PasswordPrompt(), {}));
+    EXPECT_FALSE(lock.unlockNote(&locked, false, PasswordPrompt(), {}));
 }
 
 TEST(NoteLock, RemembersOnePasswordUntilTheNextLoad) {
@@ -129,7 +129,7 @@ TEST(NoteLock, ScramblesWithTheSettingsItIsGiven) {
     other.key = 7;
     NoteLock lock(other);
     NoteRecord note;
-    note.Password = ScramblePassword("pw", other);
+    note.Password = scramblePassword("pw", other);
     FakeUser user{{QByteArray("pw")}};
     EXPECT_TRUE(user.unlock(lock, &note));
 

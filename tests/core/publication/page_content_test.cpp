@@ -11,9 +11,9 @@ namespace {
 const QByteArray kRvf = "-8 1 3\r\n0 0 0 0 0 0\r\nsome page text\r\n";
 
 QByteArray packed(const QByteArray& plain) {
-    TCompAlgo_Zip zip(0);
+    ZlibChunkCodec zip(0);
     QByteArray out;
-    EXPECT_TRUE(zip.Encode(plain, out, plain.size()).hasValue());
+    EXPECT_TRUE(zip.encode(plain, out, plain.size()).hasValue());
     return out;
 }
 
@@ -31,7 +31,7 @@ TEST(PageContent, TellsPlainDocumentsFromPackedOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsPackedContent(c.bytes), c.packed);
+        EXPECT_EQ(isPackedContent(c.bytes), c.packed);
     }
 }
 
@@ -58,14 +58,14 @@ TEST(PageContent, UnpacksOrFallsBackToTheExactStoredBytes) {
         SCOPED_TRACE(c.name);
         QByteArray target = "previous";
         AlgoError why{AlgoErrorKind::TooLarge, {}};
-        EXPECT_EQ(UnpackContent(c.source, target, &why), c.unpacked);
+        EXPECT_EQ(unpackContent(c.source, target, &why), c.unpacked);
         EXPECT_EQ(target, c.result);
-        if (!c.unpacked && IsPackedContent(c.source)) {
+        if (!c.unpacked && isPackedContent(c.source)) {
             EXPECT_EQ(why.kind, c.why);
         }
 
         QByteArray same = c.source;
-        EXPECT_EQ(UnpackContent(same, same), c.unpacked);
+        EXPECT_EQ(unpackContent(same, same), c.unpacked);
         EXPECT_EQ(same, c.result);
     }
 }

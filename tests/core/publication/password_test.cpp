@@ -5,27 +5,27 @@
 namespace sv {
 namespace {
 
-TEST(ScramblePassword, FeedsTheScrambledByteIntoTheState) {
+TEST(scramblePassword, FeedsTheScrambledByteIntoTheState) {
     // Worked by hand: 'a' ^ 0x30 (high byte of 12345) = 'Q'; the state becomes
     // ((12345 + 'Q') * 52845 + 22719) mod 65536 = 0x0F81, and 'b' ^ 0x0F = 'm'.
-    EXPECT_EQ(ScramblePassword("ab"), QByteArray("Qm"));
-    EXPECT_EQ(ScramblePassword(""), QByteArray());
-    EXPECT_EQ(ScramblePassword("Secret").size(), 6);
-    EXPECT_NE(ScramblePassword("Secret"), ScramblePassword("secret"));
+    EXPECT_EQ(scramblePassword("ab"), QByteArray("Qm"));
+    EXPECT_EQ(scramblePassword(""), QByteArray());
+    EXPECT_EQ(scramblePassword("Secret").size(), 6);
+    EXPECT_NE(scramblePassword("Secret"), scramblePassword("secret"));
     // Earlier bytes change every later one, later bytes none before them.
-    EXPECT_EQ(ScramblePassword("abc").first(2), ScramblePassword("ab"));
-    EXPECT_NE(ScramblePassword("xbc").last(2), ScramblePassword("abc").last(2));
+    EXPECT_EQ(scramblePassword("abc").first(2), scramblePassword("ab"));
+    EXPECT_NE(scramblePassword("xbc").last(2), scramblePassword("abc").last(2));
 }
 
-TEST(ScramblePassword, ConstantsAreSettings) {
+TEST(scramblePassword, ConstantsAreSettings) {
     ScrambleSettings other;
     other.key = 1;
-    EXPECT_EQ(ScramblePassword("a", other), QByteArray("a")); // high byte of 1 is 0
-    EXPECT_NE(ScramblePassword("ab", other), ScramblePassword("ab"));
+    EXPECT_EQ(scramblePassword("a", other), QByteArray("a")); // high byte of 1 is 0
+    EXPECT_NE(scramblePassword("ab", other), scramblePassword("ab"));
 }
 
-TEST(CheckFilePassword, OneAskingDecides) {
-    const QByteArray stored = ScramblePassword("pw");
+TEST(checkFilePassword, OneAskingDecides) {
+    const QByteArray stored = scramblePassword("pw");
     struct Case {
         const char* name;
         int version;
@@ -48,7 +48,7 @@ TEST(CheckFilePassword, OneAskingDecides) {
         SCOPED_TRACE(c.name);
         int asked = 0;
         const PasswordCheck result =
-            CheckFilePassword(stored, c.version, [&](const QString& caption) {
+            checkFilePassword(stored, c.version, [&](const QString& caption) {
                 ++asked;
                 EXPECT_EQ(caption, c.caption);
                 return c.typed;
@@ -56,7 +56,7 @@ TEST(CheckFilePassword, OneAskingDecides) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(asked, 1);
     }
-    EXPECT_EQ(CheckFilePassword(stored, 40, PasswordPrompt()), PasswordCheck::Cancelled);
+    EXPECT_EQ(checkFilePassword(stored, 40, PasswordPrompt()), PasswordCheck::Cancelled);
 }
 
 } // namespace

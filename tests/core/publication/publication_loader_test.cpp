@@ -20,7 +20,7 @@ LoadResult loadBytes(const QByteArray& bytes, LoadOptions options = {}) {
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     options.loadTime = kLoadTime;
-    return LoadPublication(buffer, options);
+    return loadPublication(buffer, options);
 }
 
 Publication loadOrFail(const QByteArray& bytes, LoadOptions options = {}) {
@@ -60,7 +60,7 @@ PublicationSettings titled(const QString& title) {
 
 const int kAllVersions[] = {10, 20, 21, 25, 30, 36, 40};
 
-TEST(LoadPublication, HeaderFailuresYieldNoPublication) {
+TEST(loadPublication, HeaderFailuresYieldNoPublication) {
     const QByteArray v10 = signatureForVersion(10) + le32(7);
     const QByteArray v25 = PublicationWriter(25).bytes();
     ASSERT_EQ(v10.size(), 27);
@@ -87,7 +87,7 @@ TEST(LoadPublication, HeaderFailuresYieldNoPublication) {
     }
 }
 
-TEST(LoadPublication, SmallestPublicationIsEmptyAndHasNoStartNote) {
+TEST(loadPublication, SmallestPublicationIsEmptyAndHasNoStartNote) {
     const Publication pub = loadOrFail(signatureForVersion(10) + le32(7));
     EXPECT_EQ(pub.version, 10);
     EXPECT_EQ(pub.startNoteId, -1);
@@ -96,7 +96,7 @@ TEST(LoadPublication, SmallestPublicationIsEmptyAndHasNoStartNote) {
     EXPECT_FALSE(pub.navigatorBackground.has_value());
 }
 
-TEST(LoadPublication, FilePasswordOutcomes) {
+TEST(loadPublication, FilePasswordOutcomes) {
     struct Case {
         const char* name;
         int version;
@@ -136,7 +136,7 @@ TEST(LoadPublication, FilePasswordOutcomes) {
     }
 }
 
-TEST(LoadPublication, EmptyStoredPasswordsNeverPrompt) {
+TEST(loadPublication, EmptyStoredPasswordsNeverPrompt) {
     struct Case {
         const char* name;
         QByteArray stored;
@@ -156,9 +156,9 @@ TEST(LoadPublication, EmptyStoredPasswordsNeverPrompt) {
     }
 }
 
-TEST(LoadPublication, StoredPasswordIsCutAtFirstZero) {
+TEST(loadPublication, StoredPasswordIsCutAtFirstZero) {
     PublicationWriter w(30);
-    w.setStoredFilePassword(ScramblePassword("pw") + QByteArray("\0junk", 5));
+    w.setStoredFilePassword(scramblePassword("pw") + QByteArray("\0junk", 5));
     LoadOptions options;
     options.prompt = answer(QByteArray("pw"));
     loadOrFail(w.bytes(), options);
@@ -220,7 +220,7 @@ NoteRecord fullRecord() {
     r.TitleItalic = true;
     r.TitleUnderline = true;
     r.TitleStrikeOut = true;
-    r.Password = ScramblePassword("note");
+    r.Password = scramblePassword("note");
     r.Date1 = 41000.5;
     r.Date2 = 41001.25;
     r.ViewedDate = 41002.75;
@@ -232,7 +232,7 @@ NoteRecord fullRecord() {
     return r;
 }
 
-TEST(LoadPublication, NoteFieldsOfEveryLayout) {
+TEST(loadPublication, NoteFieldsOfEveryLayout) {
     const NoteRecord written = fullRecord();
     const NoteRecord defaults = makeOldLayoutDefaults();
     for (int version : kAllVersions) {
@@ -315,7 +315,7 @@ TEST(LoadPublication, NoteFieldsOfEveryLayout) {
     }
 }
 
-TEST(LoadPublication, OldLayoutDefaultsMatchTheNewBoxStyle) {
+TEST(loadPublication, OldLayoutDefaultsMatchTheNewBoxStyle) {
     const NoteRecord d = makeOldLayoutDefaults();
     EXPECT_EQ(d.BoxWidth, 100);
     EXPECT_EQ(d.BoxHeight, 75);
@@ -331,7 +331,7 @@ TEST(LoadPublication, OldLayoutDefaultsMatchTheNewBoxStyle) {
     EXPECT_EQ(d.TitleFontColor, kSystemWindowTextColor);
 }
 
-TEST(LoadPublication, PublicationBlocksOfVersion40) {
+TEST(loadPublication, PublicationBlocksOfVersion40) {
     PublicationWriter w(40);
     PublicationSettings s;
     s.BookTitle = "Book";
@@ -390,7 +390,7 @@ TEST(LoadPublication, PublicationBlocksOfVersion40) {
     EXPECT_EQ(titlesInOrder(pub), QStringList{"A"});
 }
 
-TEST(LoadPublication, VersionsBefore30HaveNoBlocks) {
+TEST(loadPublication, VersionsBefore30HaveNoBlocks) {
     for (int version : {10, 20, 21, 25}) {
         SCOPED_TRACE(version);
         PublicationWriter w(version);
@@ -406,7 +406,7 @@ TEST(LoadPublication, VersionsBefore30HaveNoBlocks) {
     }
 }
 
-TEST(LoadPublication, Version30WithoutSettingsStillReadsTheStyle) {
+TEST(loadPublication, Version30WithoutSettingsStillReadsTheStyle) {
     PublicationWriter w(30);
     NavigatorStyle style;
     style.italic = true;
@@ -426,7 +426,7 @@ QByteArray head40(const QByteArray& tail) {
     return PublicationWriter(40).headBytes() + tail;
 }
 
-TEST(LoadPublication, ShortBookmarkAndFlagListsKeepWhatIsComplete) {
+TEST(loadPublication, ShortBookmarkAndFlagListsKeepWhatIsComplete) {
     PublicationWriter w(40);
     for (int i = 0; i < 3; ++i) {
         BookmarkRecord bm;
@@ -450,7 +450,7 @@ TEST(LoadPublication, ShortBookmarkAndFlagListsKeepWhatIsComplete) {
     EXPECT_EQ(cut.flags, (QList<TvFlags>{{1, "one", 2}}));
 }
 
-TEST(LoadPublication, TreeFromLevels) {
+TEST(loadPublication, TreeFromLevels) {
     struct Case {
         const char* name;
         std::vector<qint32> levels;
@@ -519,7 +519,7 @@ TEST(NoteTree, DeepChainStaysLinear) {
     EXPECT_EQ(t.childrenOf(5).size(), 1u);
 }
 
-TEST(LoadPublication, Version10And20Rules) {
+TEST(loadPublication, Version10And20Rules) {
     for (int version : {10, 20}) {
         SCOPED_TRACE(version);
         PublicationWriter w(version);
@@ -546,7 +546,7 @@ TEST(LoadPublication, Version10And20Rules) {
     }
 }
 
-TEST(LoadPublication, DatesPageNumbersAndStartNote) {
+TEST(loadPublication, DatesPageNumbersAndStartNote) {
     PublicationWriter w(36);
     const qint32 kinds[] = {NoteKind_Notebook, NoteKind_Page, NoteKind_Notebook, NoteKind_Page};
     const double dates[] = {0.5, 2.0, 1.0, 3.0};
@@ -572,7 +572,7 @@ TEST(LoadPublication, DatesPageNumbersAndStartNote) {
     EXPECT_FALSE(loadOrFail(w.bytes()).startNote.has_value());
 }
 
-TEST(LoadPublication, Version40TextsAreCutAndOddUtf16Rounds) {
+TEST(loadPublication, Version40TextsAreCutAndOddUtf16Rounds) {
     NoteRecord r;
     r.TitleFontName = QString(70, 'f');
     r.AuxFontName = QString(65, 'a');
@@ -595,7 +595,7 @@ TEST(LoadPublication, Version40TextsAreCutAndOddUtf16Rounds) {
 
 // Single fields and texts of a version-4.0 record run short quietly: the note keeps what
 // was there and the load succeeds. Its streams do not: a cut stream length is a read error.
-TEST(LoadPublication, Version40RecordCutShort) {
+TEST(loadPublication, Version40RecordCutShort) {
     NoteRecord r;
     r.NoteId = 5;
     r.Title = "Hello";
@@ -629,7 +629,7 @@ TEST(LoadPublication, Version40RecordCutShort) {
     }
 }
 
-TEST(LoadPublication, OldLayoutTitleLengthBeyondItsRoomIsCut) {
+TEST(loadPublication, OldLayoutTitleLengthBeyondItsRoomIsCut) {
     PublicationWriter w(21);
     w.addNote(QString(83, 't'));
     QByteArray bytes = w.bytes();
@@ -639,7 +639,7 @@ TEST(LoadPublication, OldLayoutTitleLengthBeyondItsRoomIsCut) {
     EXPECT_EQ(pub.notes.recordAt(0).Title, QString(83, 't'));
 }
 
-TEST(LoadPublication, IconIndexOfOwnIconsCountsFromTheStockIcons) {
+TEST(loadPublication, IconIndexOfOwnIconsCountsFromTheStockIcons) {
     PublicationWriter w(40);
     const qint32 stored[] = {5, 6, 7};
     const QByteArray icons[] = {"icon", "", "icon2"};
@@ -655,7 +655,7 @@ TEST(LoadPublication, IconIndexOfOwnIconsCountsFromTheStockIcons) {
     EXPECT_EQ(pub.customIconCount, 2);
 }
 
-TEST(LoadPublication, EndRuleIgnoresUpToEightTrailingBytes) {
+TEST(loadPublication, EndRuleIgnoresUpToEightTrailingBytes) {
     struct Case {
         int version;
         int trailing;
@@ -684,7 +684,7 @@ TEST(LoadPublication, EndRuleIgnoresUpToEightTrailingBytes) {
     }
 }
 
-TEST(LoadPublication, LengthsBeyondTheFileAreReadErrorsThatKeepEarlierNotes) {
+TEST(loadPublication, LengthsBeyondTheFileAreReadErrorsThatKeepEarlierNotes) {
     const qint32 huge = 0x7FFFFFF0;
     // Version 4.0: the second note's Content claims 2 GB.
     PublicationWriter w(40);
@@ -716,7 +716,7 @@ TEST(LoadPublication, LengthsBeyondTheFileAreReadErrorsThatKeepEarlierNotes) {
 
 // A cut anywhere must give either a complete load or a clean read error, never a crash
 // and never more notes than were written.
-TEST(LoadPublication, EveryPrefixLoadsOrFailsCleanly) {
+TEST(loadPublication, EveryPrefixLoadsOrFailsCleanly) {
     for (int version : kAllVersions) {
         SCOPED_TRACE(version);
         PublicationWriter w(version);
@@ -742,14 +742,14 @@ TEST(LoadPublication, EveryPrefixLoadsOrFailsCleanly) {
     }
 }
 
-TEST(LoadPublication, ReadsFromTheDevicePosition) {
+TEST(loadPublication, ReadsFromTheDevicePosition) {
     PublicationWriter w(40);
     w.addNote("A");
     QByteArray bytes = QByteArray(100, 'z') + w.bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(100);
-    const LoadResult result = LoadPublication(buffer);
+    const LoadResult result = loadPublication(buffer);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(titlesInOrder(*result.publication), QStringList{"A"});
 }
@@ -769,7 +769,7 @@ protected:
 TEST_F(FileTest, OpensFilesAndReportsMissingOnes) {
     PublicationWriter w(25);
     w.addNote("A");
-    const LoadResult result = OpenPublicationFile(write("a.svp", w.bytes()));
+    const LoadResult result = openPublicationFile(write("a.svp", w.bytes()));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(titlesInOrder(*result.publication), QStringList{"A"});
 
@@ -779,7 +779,7 @@ TEST_F(FileTest, OpensFilesAndReportsMissingOnes) {
         for (int i = 0; i < 3; ++i) {
             big.note(big.addNote(QString::number(i))).Content = QByteArray(5000 + i, char('a' + i));
         }
-        const LoadResult r = OpenPublicationFile(write("big.svp", big.bytes()));
+        const LoadResult r = openPublicationFile(write("big.svp", big.bytes()));
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(titlesInOrder(*r.publication), QStringList({"0", "1", "2"}));
         if (version == 40) {
@@ -787,7 +787,7 @@ TEST_F(FileTest, OpensFilesAndReportsMissingOnes) {
         }
     }
 
-    const LoadResult missing = OpenPublicationFile(m_dir.filePath("none.svp"));
+    const LoadResult missing = openPublicationFile(m_dir.filePath("none.svp"));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error->kind, LoadErrorKind::Io);
 }
@@ -817,8 +817,8 @@ TEST_F(FileTest, AppendedPublications) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(c.name, c.bytes);
-        EXPECT_EQ(HasAppendedPublication(path), c.has);
-        const LoadResult result = LoadAppendedPublication(path);
+        EXPECT_EQ(hasAppendedPublication(path), c.has);
+        const LoadResult result = loadAppendedPublication(path);
         EXPECT_EQ(result.ok(), c.loads);
         if (c.loads) {
             EXPECT_EQ(titlesInOrder(*result.publication), QStringList{"In the book"});

@@ -18,7 +18,7 @@ Document withItems(std::vector<Item> items) {
     return doc;
 }
 
-TEST(CountWords, CountsLetterRunsAndSkipsControlWords) {
+TEST(countWords, CountsLetterRunsAndSkipsControlWords) {
     struct Case {
         const char* name;
         const char* text;
@@ -39,7 +39,7 @@ TEST(CountWords, CountsLetterRunsAndSkipsControlWords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CountWords(QString::fromUtf8(c.text)), c.words);
+        EXPECT_EQ(countWords(QString::fromUtf8(c.text)), c.words);
     }
 }
 

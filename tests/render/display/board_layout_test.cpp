@@ -1,5 +1,5 @@
 #include "display/render/board_fill.h"
-#include "display/render/mindscape.h"
+#include "display/render/notebook_board.h"
 #include "publication/limits.h"
 
 #include <QBuffer>
@@ -38,13 +38,13 @@ NoteRecord child(qint32 id, qint32 kind, int w, int h, int left = 0, int top = 0
 }
 
 TEST(MindscapeLayout, ArrangeFlowsRowsAndNeverMovesTheFirstBoxOfARow) {
-    TMindscape board;
+    NotebookBoard board;
     board.resize(QSize(200, 300));
     for (int i = 0; i < 3; ++i) {
-        board.AddBox(0, 0);
+        board.addBox(0, 0);
     }
     board.boxAt(2).width = 400; // wider than the view: alone on its row, not pushed on
-    board.ArrangeBoxes();
+    board.arrangeBoxes();
     EXPECT_EQ(board.boxAt(0).rect().topLeft(), QPoint(10, 10));
     EXPECT_EQ(board.boxAt(1).rect().topLeft(), QPoint(10, 95));
     EXPECT_EQ(board.boxAt(2).rect().topLeft(), QPoint(10, 180));
@@ -61,13 +61,13 @@ TEST(MindscapeLayout, ArrangeFlowsRowsAndNeverMovesTheFirstBoxOfARow) {
 }
 
 TEST(MindscapeLayout, AddBoxNumbersAndCentresAndClearResets) {
-    TMindscape board;
+    NotebookBoard board;
     board.resize(QSize(301, 200));
-    TmmObjectBase& a = board.AddBox(-1, 7);
+    BoardBox& a = board.addBox(-1, 7);
     EXPECT_EQ(a.rect(), QRect(100, 62, 100, 75)); // (301 - 100) / 2, (200 - 75) / 2
     EXPECT_EQ(a.id, 1u);
     EXPECT_EQ(a.caption, QStringLiteral("Cell 1"));
-    const TmmObjectBase& b = board.AddBox(3, 4);
+    const BoardBox& b = board.addBox(3, 4);
     EXPECT_EQ(b.rect().topLeft(), QPoint(3, 4));
     EXPECT_EQ(b.id, 2u);
     EXPECT_EQ(b.caption, QStringLiteral("Cell 2"));
@@ -76,29 +76,29 @@ TEST(MindscapeLayout, AddBoxNumbersAndCentresAndClearResets) {
 
     board.setBackgroundColor(0xFF123456);
     board.setBackgroundMode(3);
-    board.ClearBoard();
+    board.clearBoard();
     EXPECT_EQ(board.boxCount(), 0);
     EXPECT_EQ(board.backgroundColor(), 0xFFFFFFFFu);
     EXPECT_EQ(board.backgroundMode(), 0);
-    EXPECT_EQ(board.AddBox(0, 0).id, 1u);
+    EXPECT_EQ(board.addBox(0, 0).id, 1u);
 }
 
 TEST(MindscapeLayout, ScrollExtentsFromAllBoxes) {
-    TMindscape board;
+    NotebookBoard board;
     board.setAutoArrange(false);
     board.resize(QSize(300, 200));
     EXPECT_FALSE(board.verticalBar().enabled);
     EXPECT_FALSE(board.horizontalBar().enabled);
 
     // Content 5 + 105 + 100 = 210 wide, 5 + 80 + 100 = 185 high: no scrolling.
-    board.AddBox(5, 5);
-    board.UpdateScrollBars();
+    board.addBox(5, 5);
+    board.updateScrollBars();
     EXPECT_EQ(board.horizontalBar(), BoardScrollBar{});
     EXPECT_EQ(board.verticalBar(), BoardScrollBar{});
 
     // A box far down and one left of the origin: |left| counts into the width.
-    board.AddBox(-40, 400);
-    board.UpdateScrollBars();
+    board.addBox(-40, 400);
+    board.updateScrollBars();
     EXPECT_EQ(board.verticalBar(), (BoardScrollBar{0, 5 + 475 + 100, 200, true}));
     EXPECT_EQ(board.horizontalBar(), BoardScrollBar{}); // 40 + 105 + 100 < 300
 
@@ -106,7 +106,7 @@ TEST(MindscapeLayout, ScrollExtentsFromAllBoxes) {
     EXPECT_EQ(board.scrollPosition(), QPoint(0, 580 - 200));
     // Shrinking the content pulls the position back into range.
     board.boxAt(1).top = 100;
-    board.UpdateScrollBars();
+    board.updateScrollBars();
     EXPECT_EQ(board.scrollPosition(), QPoint(0, 280 - 200));
 
     EXPECT_EQ(board.verticalBarGeometry(), QRect(284, 1, 16, 200 - 16 - 2));
@@ -144,7 +144,7 @@ TEST_F(BoardFill, StoredPositionsAndTheStackingFallback) {
         child(4, NoteKind_Drawing, 80, 60, 400, 250),
         child(5, 17, 80, 60, 400, 250), // unknown kind: no box
     });
-    TMindscape board;
+    NotebookBoard board;
     board.resize(QSize(800, 600));
     ASSERT_FALSE(fillBoardFromNotebook(board, tree, 0, m_style));
     ASSERT_EQ(board.boxCount(), 4);
@@ -174,7 +174,7 @@ TEST_F(BoardFill, FontsColoursAndArrangement) {
     b.BoxShadowBlur = 7;
     b.Description = QStringLiteral("body");
     const NoteTree tree = build({a, b});
-    TMindscape board;
+    NotebookBoard board;
     board.resize(QSize(800, 600));
     ASSERT_FALSE(fillBoardFromNotebook(board, tree, 0, m_style));
     EXPECT_EQ(board.backgroundColor(), 0xFFEEEEEEu); // the theme's window colour
@@ -199,7 +199,7 @@ TEST_F(BoardFill, PicturesAndTheirFailures) {
     bad.PictureData = QByteArray("BM not really a bitmap");
     m_book.Content = encode(solid(8, 6, 0xFF0000FF), "PNG");
     m_book.BoardPictureMode = 2;
-    TMindscape board;
+    NotebookBoard board;
     board.resize(QSize(400, 300));
     ASSERT_FALSE(fillBoardFromNotebook(board, build({good, bad}), 0, m_style));
     ASSERT_EQ(board.boxCount(), 2);
@@ -225,16 +225,16 @@ TEST_F(BoardFill, DamagedSizesAreClampedNotAllocated) {
     huge.BoxBorder = true;
     huge.BoxBorderWidth = 0x7FFFFFFF;
     NoteRecord next = child(2, NoteKind_Page, 100, 0x7FFFFFFF);
-    TMindscape board;
+    NotebookBoard board;
     board.resize(QSize(300, 200));
     ASSERT_FALSE(fillBoardFromNotebook(board, build({huge, next, next}), 0, m_style));
     EXPECT_LE(board.boxAt(0).width, limits::kMaxBoardCoordinate);
     EXPECT_LE(board.boxAt(0).left, limits::kMaxBoardCoordinate);
     EXPECT_LE(board.boxAt(2).top, limits::kMaxBoardCoordinate);
-    board.UpdateScrollBars();
+    board.updateScrollBars();
     EXPECT_TRUE(board.verticalBar().enabled);
     board.scrollTo(QPoint(limits::kMaxBoardCoordinate - 150, 0));
-    EXPECT_FALSE(board.PaintBoard().isNull()); // and it neither hangs nor allocates gigabytes
+    EXPECT_FALSE(board.paintBoard().isNull()); // and it neither hangs nor allocates gigabytes
 }
 
 } // namespace

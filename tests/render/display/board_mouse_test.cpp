@@ -1,4 +1,4 @@
-#include "display/render/mindscape.h"
+#include "display/render/notebook_board.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace sv {
 namespace {
 
 TEST(MindscapeHit, CodesByBandInTheirOrder) {
-    TmmObjectBase box;
+    BoardBox box;
     box.left = 100;
     box.top = 50;
     box.width = 100;
@@ -30,7 +30,7 @@ TEST(MindscapeHit, CodesByBandInTheirOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TMindscape::HitTestBox(box, c.p), c.code);
+        EXPECT_EQ(NotebookBoard::hitTestBox(box, c.p), c.code);
     }
     EXPECT_TRUE(box.cornerSquareContains(QPoint(117, 67)));
     EXPECT_FALSE(box.cornerSquareContains(QPoint(118, 60)));
@@ -44,10 +44,10 @@ protected:
         m_board.setAutoArrange(false);
         m_board.setViewerMode(true);
         m_board.resize(QSize(300, 200));
-        m_board.AddBox(20, 20).id = 11;
-        m_board.AddBox(80, 40).id = 22;
-        m_board.AddBox(20, 400).id = 33;
-        m_board.UpdateScrollBars();
+        m_board.addBox(20, 20).id = 11;
+        m_board.addBox(80, 40).id = 22;
+        m_board.addBox(20, 400).id = 33;
+        m_board.updateScrollBars();
         m_board.scrollTo(QPoint(0, 10));
     }
     // A click: mouse-down at time t then mouse-up, in buffer coordinates.
@@ -57,10 +57,10 @@ protected:
         return {down, m_board.mouseUp(p)};
     }
     std::optional<qint32> focusedId() const {
-        const TmmObjectBase* box = m_board.focusedBox();
+        const BoardBox* box = m_board.focusedBox();
         return box ? std::optional<qint32>(qint32(box->id)) : std::nullopt;
     }
-    TMindscape m_board;
+    NotebookBoard m_board;
 };
 
 TEST_F(BoardMouse, ClicksSelectTheBoxHitLastAddedFirst) {
@@ -120,7 +120,7 @@ TEST_F(BoardMouse, DoubleClickWithin500msRaisesOnlyOnDoubleClick) {
         EXPECT_EQ(focusedId(), c.doubleClick ? std::optional<qint32>(11) : std::nullopt);
     }
     // The very first click of a board is never a double click, whatever the clock says.
-    TMindscape fresh;
+    NotebookBoard fresh;
     fresh.resize(QSize(100, 100));
     EXPECT_FALSE(fresh.mouseDown(QPoint(5, 5), 0).doubleClick);
 }
@@ -141,14 +141,14 @@ TEST_F(BoardMouse, SelectionFrameAroundTheSelectedBox) {
     m_board.boxAt(0).showBorder = false;
     click({30, 80}, 1000); // A at buffer (20, 10)
     m_board.setHasFocus(true);
-    const QImage& img = m_board.PaintBoard();
+    const QImage& img = m_board.paintBoard();
     // Frames 5 and 6 pixels outside A: left edge at x = 15 and 14, at buffer y = 40.
     EXPECT_NE(img.pixel(15, 40), 0xFFFFFFFFu);
     EXPECT_NE(img.pixel(14, 40), 0xFFFFFFFFu);
     EXPECT_EQ(img.pixel(16, 40), 0xFFFFFFFFu);
     EXPECT_EQ(img.pixel(13, 40), 0xFFFFFFFFu);
     click({250, 150}, 5000); // background: nothing selected, no frame
-    EXPECT_EQ(m_board.PaintBoard().pixel(15, 40), 0xFFFFFFFFu);
+    EXPECT_EQ(m_board.paintBoard().pixel(15, 40), 0xFFFFFFFFu);
 }
 
 } // namespace

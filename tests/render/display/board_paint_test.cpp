@@ -1,5 +1,5 @@
 #include "display/render/board_colors.h"
-#include "display/render/mindscape.h"
+#include "display/render/notebook_board.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -17,24 +17,24 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 // A board of 300 x 200 on a grey background with one plain box at (50, 40), 100 x 75:
 // yellow title, white body, black border 3, no icon.
 struct OneBox {
-    TMindscape board;
-    TmmObjectBase* box;
+    NotebookBoard board;
+    BoardBox* box;
     OneBox() {
         board.setAutoArrange(false);
         board.resize(QSize(300, 200));
         board.setBackgroundColor(kGrey);
-        box = &board.AddBox(50, 40);
+        box = &board.addBox(50, 40);
         box->caption = QStringLiteral("A");
         box->iconIndex = -1;
         box->borderWidth = 3;
-        board.UpdateScrollBars();
+        board.updateScrollBars();
     }
-    QRgb at(int x, int y) { return board.PaintBoard().pixel(x, y); }
+    QRgb at(int x, int y) { return board.paintBoard().pixel(x, y); }
 };
 
 TEST(MindscapePaint, BorderLiesOutsideTheBoxAndTitleBarFromTheFont) {
     OneBox f;
-    const QImage& img = f.board.PaintBoard();
+    const QImage& img = f.board.paintBoard();
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(img.pixel(50 - i, 100), 0xFF000000u);
@@ -69,7 +69,7 @@ TEST(MindscapePaint, TranslucentFillsBlendAndTheFrameIsEtched) {
     EXPECT_GT(qRed(body), 0xB0);
     EXPECT_LT(qRed(body), 0xD0);
     // Etched frame and the square where the bars meet.
-    const QImage& img = f.board.PaintBoard();
+    const QImage& img = f.board.paintBoard();
     EXPECT_NE(img.pixel(0, 100), kGrey);
     EXPECT_NE(img.pixel(1, 100), kGrey);
     EXPECT_EQ(img.pixel(2, 100), kGrey);
@@ -132,18 +132,18 @@ TEST(MindscapePaint, BackgroundPictureModes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TMindscape board;
+        NotebookBoard board;
         board.setAutoArrange(false);
         board.resize(QSize(300, 200));
         board.setBackgroundColor(0xFF00FF00);
         board.backgroundPicture() = pic;
         board.setHasBackgroundPicture(true);
         board.setBackgroundMode(c.mode);
-        board.AddBox(2000, 2000).shadow = false; // far away: room to scroll
-        board.UpdateScrollBars();
+        board.addBox(2000, 2000).shadow = false; // far away: room to scroll
+        board.updateScrollBars();
         board.scrollTo(QPoint(3, 4));
         ASSERT_EQ(board.scrollPosition(), QPoint(3, 4));
-        const QImage& img = board.PaintBoard();
+        const QImage& img = board.paintBoard();
         if (c.blue.x() >= 0) {
             EXPECT_EQ(img.pixel(c.blue), 0xFF0000FFu);
         }
@@ -171,20 +171,20 @@ TEST(MindscapePaint, ShadowsDrawnCachedAndRebuilt) {
 
     f.box->shadowColor = 0xFF7F7F7F;
     f.box->shadowBlur = 10;
-    f.board.PaintBoard();
+    f.board.paintBoard();
     const qint64 built = f.box->shadowImage().cacheKey();
     EXPECT_EQ(f.box->shadowImage().size(), QSize(150, 125));
     const QRgb soft = f.at(164, 129);
     EXPECT_LT(qRed(soft), 0xFF);
     EXPECT_GT(qRed(soft), qRed(f.at(150, 115))); // softer towards the edge
     EXPECT_LT(qRed(f.at(166, 120)), 0xFF);       // and spilling past it
-    f.board.PaintBoard();
+    f.board.paintBoard();
     EXPECT_TRUE(f.box->shadowBuilt());
     EXPECT_EQ(f.box->shadowImage().cacheKey(), built); // kept between paints
 
     f.box->width = 120;
     EXPECT_FALSE(f.box->shadowBuilt());
-    f.board.PaintBoard();
+    f.board.paintBoard();
     EXPECT_EQ(f.box->shadowImage().size(), QSize(170, 125));
     EXPECT_NE(f.box->shadowImage().cacheKey(), built);
 
@@ -198,62 +198,62 @@ TEST(MindscapePaint, ShadowsDrawnCachedAndRebuilt) {
 TEST(MindscapePaint, KeptFaceFollowsEveryChangeOfTheBox) {
     struct Case {
         const char* name;
-        std::function<void(TmmObjectBase&)> change;
+        std::function<void(BoardBox&)> change;
     };
     QImage picture(20, 15, QImage::Format_ARGB32);
     picture.fill(0xFFFF00FF);
     const Case cases[] = {
         {"caption",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.caption = QStringLiteral("Another title");
          }},
         {"text",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.text = QStringLiteral("Other words in the body");
          }},
         {"title colour",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.titleColor = 0xFF00C0C0;
          }},
         {"body colour",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.bodyColor = 0xFFE0E0FF;
          }},
         {"translucent body",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.bodyColor = 0x80FF0000;
          }},
         {"title font",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.titleFont.pointSize = 14;
          }},
         {"text font colour",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.textFont.color = 0x000000FF;
          }},
         {"icon index",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.iconIndex = 1;
          }},
         {"no title",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.showTitle = false;
          }},
         {"no text",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.showText = false;
          }},
         {"picture",
-         [&](TmmObjectBase& b) {
+         [&](BoardBox& b) {
              b.picture = picture;
              b.hasPicture = true;
          }},
         {"size",
-         [](TmmObjectBase& b) {
+         [](BoardBox& b) {
              b.width = 130;
          }},
     };
-    auto makeBoard = [](TMindscape& board) {
+    auto makeBoard = [](NotebookBoard& board) {
         board.setAutoArrange(false);
         board.resize(QSize(300, 200));
         board.setBackgroundColor(kGrey);
@@ -262,23 +262,23 @@ TEST(MindscapePaint, KeptFaceFollowsEveryChangeOfTheBox) {
             icon.fill(index == 0 ? 0xFF3060C0 : 0xFFC04030);
             return icon;
         });
-        TmmObjectBase& box = board.AddBox(50, 40);
+        BoardBox& box = board.addBox(50, 40);
         box.caption = QStringLiteral("A title");
         box.text = QStringLiteral("Some words of the body");
-        board.UpdateScrollBars();
+        board.updateScrollBars();
         return &box;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TMindscape painted;
-        TmmObjectBase* box = makeBoard(painted);
-        const QImage before = painted.PaintBoard().copy();
+        NotebookBoard painted;
+        BoardBox* box = makeBoard(painted);
+        const QImage before = painted.paintBoard().copy();
         c.change(*box);
-        TMindscape fresh;
+        NotebookBoard fresh;
         c.change(*makeBoard(fresh));
-        const QImage expected = fresh.PaintBoard().copy();
+        const QImage expected = fresh.paintBoard().copy();
         EXPECT_NE(expected, before);
-        EXPECT_EQ(painted.PaintBoard(), expected);
+        EXPECT_EQ(painted.paintBoard(), expected);
     }
 }
 
@@ -333,7 +333,7 @@ TEST(BoardColors, WindowsValuesAndSystemColours) {
     f.box->caption = QStringLiteral("\u2588\u2588\u2588\u2588");
     f.box->titleFont.color = 0x000000FF;
     f.box->titleFont.pointSize = 14;
-    const QImage& img = f.board.PaintBoard();
+    const QImage& img = f.board.paintBoard();
     int red = 0;
     for (int x = 52; x < 148; ++x) {
         red += img.pixel(x, 50) == 0xFFFF0000u ? 1 : 0;
@@ -347,7 +347,7 @@ TEST(MindscapePaint, RendersADemoBoardWhenAsked) {
     if (path.isEmpty()) {
         GTEST_SKIP() << "set SV_BOARD_PNG to a file name to render the demo board";
     }
-    TMindscape board;
+    NotebookBoard board;
     board.resize(QSize(640, 460));
     board.setBackgroundColor(0xFFDCE6F0);
     board.setIconList([](int index) {
@@ -365,7 +365,7 @@ TEST(MindscapePaint, RendersADemoBoardWhenAsked) {
         QStringLiteral("No title bar here, only the body text of the box."),
     };
     for (int i = 0; i < 6; ++i) {
-        TmmObjectBase& box = board.AddBox(0, 0);
+        BoardBox& box = board.addBox(0, 0);
         box.width = 150;
         box.height = 125;
         box.text = texts[i];
@@ -392,12 +392,12 @@ TEST(MindscapePaint, RendersADemoBoardWhenAsked) {
     BoardMargins wide;
     wide.horizontalGap = wide.verticalGap = 40;
     board.setMargins(wide);
-    board.ArrangeBoxes();
-    board.UpdateScrollBars();
+    board.arrangeBoxes();
+    board.updateScrollBars();
     board.setHasFocus(true);
     board.mouseDown(QPoint(30, 30), 1000);
     board.mouseUp(QPoint(30, 30));
-    ASSERT_TRUE(board.PaintBoard().save(path));
+    ASSERT_TRUE(board.paintBoard().save(path));
 }
 
 } // namespace

@@ -18,7 +18,7 @@ Publication load(const PublicationWriter& w) {
     QByteArray bytes = w.bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    LoadResult result = LoadPublication(buffer);
+    LoadResult result = loadPublication(buffer);
     EXPECT_TRUE(result.ok());
     return result.publication ? std::move(*result.publication) : Publication{};
 }
@@ -105,7 +105,7 @@ TEST(NavigatorIcons, OpenFormOnlyForExpandedNotebooksWithChildren) {
 
     // The model answers with the image list's icon for the index of the current state.
     TreeImageList images;
-    images.LoadTreeIcons();
+    images.loadTreeIcons();
     images.appendNoteIcons(pub);
     NoteTreeModel model;
     model.setTree(&pub.notes);
@@ -275,7 +275,7 @@ TEST(NavigatorSearch, TypedTextMatchesOverTheShorterLengthIgnoringCase) {
 
 TEST(TreeImageList, StockIconsLoadInTheirRowsOfEightColours) {
     TreeImageList images;
-    images.LoadTreeIcons();
+    images.loadTreeIcons();
     ASSERT_EQ(images.count(), kStockIconCount);
     for (int i = 0; i < images.count(); ++i) {
         SCOPED_TRACE(i);
@@ -324,7 +324,7 @@ TEST(TreeImageList, NoteIconsFollowTheStockOnesAndKeepTheirPlaces) {
     ASSERT_EQ(pub.notes.recordAt(2).IconIndex, kStockIconCount + 1);
 
     TreeImageList images;
-    images.LoadTreeIcons();
+    images.loadTreeIcons();
     images.appendNoteIcons(pub);
     ASSERT_EQ(images.count(), kStockIconCount + 2);
     EXPECT_TRUE(images.image(kStockIconCount).isNull());
@@ -336,7 +336,7 @@ TEST(TreeImageList, NoteIconsFollowTheStockOnesAndKeepTheirPlaces) {
     EXPECT_EQ(images.boardIconList()(kStockIconCount + 1), images.image(kStockIconCount + 1));
 
     // A new load drops the previous Publication's icons.
-    images.LoadTreeIcons();
+    images.loadTreeIcons();
     EXPECT_EQ(images.count(), kStockIconCount);
 }
 

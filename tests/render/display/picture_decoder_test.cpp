@@ -86,32 +86,32 @@ QByteArray bmp32(int width, int height, quint32 alphaMask, const QList<quint32>&
     return file + dib;
 }
 
-TEST(LoadPictureFromStream, LeavesTargetAloneForEmptyStreamOrUnknownCode) {
+TEST(loadPictureFromStream, LeavesTargetAloneForEmptyStreamOrUnknownCode) {
     QImage target(3, 2, QImage::Format_ARGB32);
     target.fill(0x12345678);
     const QImage before = target;
-    EXPECT_FALSE(LoadPictureFromStream(102, {}, target));
-    EXPECT_FALSE(LoadPictureFromStream(104, QByteArrayView("abc"), target));
-    EXPECT_FALSE(LoadPictureFromStream(111, {}, target));
+    EXPECT_FALSE(loadPictureFromStream(102, {}, target));
+    EXPECT_FALSE(loadPictureFromStream(104, QByteArrayView("abc"), target));
+    EXPECT_FALSE(loadPictureFromStream(111, {}, target));
     EXPECT_EQ(target, before);
 }
 
-TEST(LoadPictureFromStream, ReportsDecoderErrorsAndKeepsTarget) {
+TEST(loadPictureFromStream, ReportsDecoderErrorsAndKeepsTarget) {
     QImage target(3, 2, QImage::Format_ARGB32);
     target.fill(0xff102030);
     const QImage before = target;
     const QByteArray png = encode(sampleImage(), "png");
     for (int code : {100, 101, 102, 103, 110, 111}) {
         SCOPED_TRACE(code);
-        const auto error = LoadPictureFromStream(code, QByteArrayView("not a picture"), target);
+        const auto error = loadPictureFromStream(code, QByteArrayView("not a picture"), target);
         ASSERT_TRUE(error);
         EXPECT_FALSE(error->message.isEmpty());
-        EXPECT_TRUE(LoadPictureFromStream(code, png.first(png.size() / 2), target));
+        EXPECT_TRUE(loadPictureFromStream(code, png.first(png.size() / 2), target));
         EXPECT_EQ(target, before);
     }
 }
 
-TEST(LoadPictureFromStream, DrawsPicturesOverTheTargetAndMakesThemOpaque) {
+TEST(loadPictureFromStream, DrawsPicturesOverTheTargetAndMakesThemOpaque) {
     const QByteArray png = encode(sampleImage(), "png");
     struct Case {
         const char* name;
@@ -133,7 +133,7 @@ TEST(LoadPictureFromStream, DrawsPicturesOverTheTargetAndMakesThemOpaque) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QImage target = c.target;
-        ASSERT_FALSE(LoadPictureFromStream(102, png, target));
+        ASSERT_FALSE(loadPictureFromStream(102, png, target));
         ASSERT_EQ(target.size(), QSize(2, 2));
         EXPECT_EQ(target.format(), QImage::Format_ARGB32);
         EXPECT_EQ(target.pixel(0, 0), c.expected[0]);
@@ -143,21 +143,21 @@ TEST(LoadPictureFromStream, DrawsPicturesOverTheTargetAndMakesThemOpaque) {
     }
 }
 
-TEST(LoadPictureFromStream, ResizedTargetKeepsItsPixelsAndNewOnesStartEmpty) {
+TEST(loadPictureFromStream, ResizedTargetKeepsItsPixelsAndNewOnesStartEmpty) {
     QImage transparent(3, 2, QImage::Format_ARGB32);
     transparent.fill(0);
     QImage target(2, 3, QImage::Format_ARGB32);
     target.fill(qRgb(10, 20, 30));
-    ASSERT_FALSE(LoadPictureFromStream(102, encode(transparent, "png"), target));
+    ASSERT_FALSE(loadPictureFromStream(102, encode(transparent, "png"), target));
     ASSERT_EQ(target.size(), QSize(3, 2));
     EXPECT_EQ(target.pixel(1, 1), qRgb(10, 20, 30));
     EXPECT_EQ(target.pixel(2, 0), qRgb(0, 0, 0));
 }
 
-TEST(LoadPictureFromStream, OnlyA32BitBitmapKeepsItsAlpha) {
+TEST(loadPictureFromStream, OnlyA32BitBitmapKeepsItsAlpha) {
     QImage target;
     const QByteArray withAlpha = bmp32(2, 1, 0xff000000, {0x80ff0000, 0x0000ff00});
-    ASSERT_FALSE(LoadPictureFromStream(100, withAlpha, target));
+    ASSERT_FALSE(loadPictureFromStream(100, withAlpha, target));
     EXPECT_EQ(target.pixel(0, 0), qRgba(255, 0, 0, 128));
     EXPECT_EQ(qAlpha(target.pixel(1, 0)), 0);
 
@@ -165,12 +165,12 @@ TEST(LoadPictureFromStream, OnlyA32BitBitmapKeepsItsAlpha) {
     rgb.setPixel(0, 0, qRgb(1, 2, 3));
     rgb.setPixel(1, 0, qRgb(4, 5, 6));
     const QByteArray bmp24 = encode(rgb, "bmp");
-    ASSERT_FALSE(LoadPictureFromStream(100, bmp24, target));
+    ASSERT_FALSE(loadPictureFromStream(100, bmp24, target));
     EXPECT_EQ(target.pixel(0, 0), qRgb(1, 2, 3));
     EXPECT_EQ(target.pixel(1, 0), qRgb(4, 5, 6));
 
     // Transparent PNG pixels do not survive: every other format ends up opaque.
-    ASSERT_FALSE(LoadPictureFromStream(102, encode(sampleImage(), "png"), target));
+    ASSERT_FALSE(loadPictureFromStream(102, encode(sampleImage(), "png"), target));
     EXPECT_EQ(qAlpha(target.pixel(0, 1)), 255);
 }
 

@@ -47,25 +47,25 @@ void InstanceHandOffTest::lockNamesAreLowerCased() {
 
 void InstanceHandOffTest::secondInstanceHandsOffWithinAProcess() {
     InstanceGuard first(QStringLiteral("/opt/InProcessBook"));
-    QVERIFY(first.IsFirstInstance({}));
+    QVERIFY(first.isFirstInstance({}));
     QSignalSpy arrived(&first, &InstanceGuard::handOffArrived);
 
     InstanceGuard second(QStringLiteral("/elsewhere/inprocessbook"));
-    QVERIFY(!second.IsFirstInstance(
+    QVERIFY(!second.isFirstInstance(
         {QStringLiteral("book.svp"), QStringLiteral("-search"), QStringLiteral("red roses")}));
     QTRY_COMPARE(arrived.count(), 1);
     QCOMPARE(readLastParams(), QStringLiteral("book.svp -search \"red roses\" "));
 
     // Started without parameters: the value stays, the running instance is still told.
     InstanceGuard third(QStringLiteral("/opt/InProcessBook"));
-    QVERIFY(!third.IsFirstInstance({}));
+    QVERIFY(!third.isFirstInstance({}));
     QTRY_COMPARE(arrived.count(), 2);
     QCOMPARE(readLastParams(), QStringLiteral("book.svp -search \"red roses\" "));
 
     // Once the first lets go, the next one is first.
-    first.ReleaseInstanceLock();
+    first.releaseInstanceLock();
     InstanceGuard fourth(QStringLiteral("/opt/InProcessBook"));
-    QVERIFY(fourth.IsFirstInstance({}));
+    QVERIFY(fourth.isFirstInstance({}));
 }
 
 void InstanceHandOffTest::secondReaderHandsItsGotoToTheFirst_data() {

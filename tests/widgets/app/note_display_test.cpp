@@ -1,12 +1,12 @@
-#include "app/widgets/main_reader_form.h"
-#include "app/widgets/reader_message.h"
+#include "app/widgets/main_window.h"
+#include "app/widgets/reader_message_box.h"
 #include "app_widgets_test_support.h"
 #include "display/widgets/board_view.h"
 #include "display/widgets/navigator_view.h"
 #include "display/widgets/page_area.h"
 #include "display/widgets/picture_view.h"
 #include "navigation/note_history.h"
-#include "richtext/widgets/rich_view.h"
+#include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
 
@@ -43,14 +43,14 @@ struct PromptDouble {
 // Expects the reader's message box next; gives its text through `text`.
 void answerReaderMessage(QString& text) {
     sv::test::answerNextModal([&text](QWidget* modal) {
-        auto* box = qobject_cast<TteDynaMess*>(modal);
+        auto* box = qobject_cast<ReaderMessageBox*>(modal);
         QVERIFY(box);
         text = box->messageLabel()->text();
         box->okButton()->click();
     });
 }
 
-using Panel = TPageArea::Panel;
+using Panel = PageArea::Panel;
 
 QByteArray rtfPage(const char* text) {
     return QByteArray("{\\rtf1\\ansi ") + text + "\\par}";
@@ -140,13 +140,13 @@ PublicationWriter everyKindWriter() {
 struct RecordedHistory : NoteHistory {
     QList<qint32> recorded;
     bool isMoving = false;
-    void RecordHistory(qint32 noteId) override { recorded << noteId; }
+    void recordHistory(qint32 noteId) override { recorded << noteId; }
     bool moving() const override { return isMoving; }
 };
 
 struct Reader {
     QTemporaryDir dir;
-    TMainReaderForm form{{QStringLiteral("/x/svreader"), {}}};
+    MainWindow form{{QStringLiteral("/x/svreader"), {}}};
     PromptDouble prompts;
 
     explicit Reader(const PublicationWriter& writer,
@@ -155,13 +155,13 @@ struct Reader {
         form.setPasswordPrompt(prompts.prompt());
         const QString path = dir.filePath(QStringLiteral("every-kind.svp"));
         if (sv::test::writePublication(writer, path)) {
-            form.OpenPublicationFile(path);
+            form.openPublicationFile(path);
         }
     }
     int indexOf(qint32 id) const { return *form.publication()->notes.findNoteId(id); }
     void focus(qint32 id) { form.navigator()->setCurrentNote(indexOf(id)); }
     std::optional<Panel> panel() const { return form.pageArea()->visiblePanel(); }
-    QString pageText() const { return form.pageArea()->rv()->document()->toPlainText(); }
+    QString pageText() const { return form.pageArea()->pageView()->document()->toPlainText(); }
 };
 
 PublicationWriter protectedWriter(int version) {
@@ -220,7 +220,7 @@ void NoteDisplayTest::protectedFileAsksOnceUnderTheCaptionOfItsVersion() {
     const QString path = dir.filePath(QStringLiteral("locked.svp"));
     QVERIFY(sv::test::writePublication(protectedWriter(version), path));
 
-    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    MainWindow form({QStringLiteral("/x/svreader"), {}});
     PromptDouble prompts;
     prompts.answers = {typed};
     form.setPasswordPrompt(prompts.prompt());
@@ -228,7 +228,7 @@ void NoteDisplayTest::protectedFileAsksOnceUnderTheCaptionOfItsVersion() {
     if (!message.isEmpty()) {
         answerReaderMessage(shown);
     }
-    QCOMPARE(form.OpenPublicationFile(path), opens);
+    QCOMPARE(form.openPublicationFile(path), opens);
     QCOMPARE(prompts.captions, QStringList{caption});
     QCOMPARE(shown, message);
     QCOMPARE(form.publication().has_value(), opens);
@@ -242,25 +242,25 @@ void NoteDisplayTest::showsEachNoteKindInItsPanel() {
     r.focus(FirstPage);
     QCOMPARE(r.panel(), Panel::RVE);
     QVERIFY(r.pageText().contains(QStringLiteral("The first page")));
-    QVERIFY(r.form.pageArea()->rv()->selectionAllowed());
+    QVERIFY(r.form.pageArea()->pageView()->selectionAllowed());
     QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("1 of 5"));
     QVERIFY(!r.form.pageMoves().previousEnabled && r.form.pageMoves().nextEnabled);
     QVERIFY(r.form.publication()->notes.recordAt(r.indexOf(FirstPage)).ViewedDate > 0);
 
     r.focus(Board);
     QCOMPARE(r.panel(), Panel::Notebook);
-    const TMindscape& board = r.form.pageArea()->board()->board();
+    const NotebookBoard& board = r.form.pageArea()->board()->board();
     QCOMPARE(board.boxCount(), 2); // the note of no view gets no box
     QCOMPARE(board.boxAt(0).id, quint32(BoxPage));
     QCOMPARE(board.boxAt(1).id, quint32(BoxPicture));
 
     r.focus(Picture);
     QCOMPARE(r.panel(), Panel::Image);
-    QCOMPARE(r.form.pageArea()->ivDoodle()->bitmap().size(), QSize(30, 20));
+    QCOMPARE(r.form.pageArea()->pictureView()->bitmap().size(), QSize(30, 20));
 
     r.focus(Doodle);
     QCOMPARE(r.panel(), Panel::Image);
-    QCOMPARE(r.form.pageArea()->ivDoodle()->bitmap().size(), QSize(400, 400));
+    QCOMPARE(r.form.pageArea()->pictureView()->bitmap().size(), QSize(400, 400));
 
     r.focus(Drawing);
     QCOMPARE(r.panel(), Panel::Drawing);
@@ -297,7 +297,7 @@ void NoteDisplayTest::everyVersionShowsItsPagesAndBoards() {
     }
     QCOMPARE(r.panel(), Panel::RVE);
     // No settings block: selecting text is not allowed, from the start note on.
-    QVERIFY(!r.form.pageArea()->rv()->selectionAllowed());
+    QVERIFY(!r.form.pageArea()->pageView()->selectionAllowed());
     // Versions 1.0 and 1.5 never read a page's body.
     const bool hasBody = version > 20;
     QCOMPARE(r.pageText().contains(QStringLiteral("Written as version %1").arg(version)), hasBody);
@@ -355,7 +355,7 @@ void NoteDisplayTest::everyLoadForgetsTheNotePassword() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(64, 'x'));
     file.close();
-    QVERIFY(!r.form.OpenPublicationFile(junk));
+    QVERIFY(!r.form.openPublicationFile(junk));
     r.prompts.captions.clear();
     r.focus(LockedB);
     QCOMPARE(r.prompts.captions.size(), 1);
@@ -383,7 +383,7 @@ void NoteDisplayTest::boardClickFocusesTheBoxNote() {
     QVERIFY(QTest::qWaitForWindowExposed(&r.form));
     r.focus(Board);
     BoardView* view = r.form.pageArea()->board();
-    const TmmObjectBase& box = view->board().boxAt(1);
+    const BoardBox& box = view->board().boxAt(1);
     // Unplaced boxes stack by their own height: the second (40 high) at (50, 50 + 5).
     QCOMPARE(QPoint(box.left, box.top), QPoint(50, 55));
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(box.left + 20, box.top + 25));
@@ -396,7 +396,7 @@ void NoteDisplayTest::pageShowsTheReadersMenu() {
     r.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&r.form));
     r.focus(FirstPage);
-    QWidget* page = r.form.pageArea()->rv()->viewport();
+    QWidget* page = r.form.pageArea()->pageView()->viewport();
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
                             page->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(page, &click);
@@ -422,10 +422,10 @@ void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
         return w;
     };
     QTemporaryDir dir;
-    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    MainWindow form({QStringLiteral("/x/svreader"), {}});
     const auto open = [&](const PublicationWriter& writer) {
         const QString path = dir.filePath(QStringLiteral("n%1.svp").arg(writer.version()));
-        return sv::test::writePublication(writer, path) && form.OpenPublicationFile(path);
+        return sv::test::writePublication(writer, path) && form.openPublicationFile(path);
     };
     QVERIFY(open(writerWith(40, bitmap)));
     QCOMPARE(form.navigator()->backgroundPicture().size(), QSize(20, 10));

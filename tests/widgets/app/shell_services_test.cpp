@@ -1,7 +1,7 @@
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
-#include "app/widgets/reader_message.h"
-#include "app/widgets/win_magnet_form.h"
+#include "app/widgets/reader_message_box.h"
+#include "app/widgets/snapping_window.h"
 #include "app_widgets_test_support.h"
 
 #include <QFile>
@@ -78,7 +78,7 @@ void ShellServicesTest::messageBoxShowsItsKind() {
     QFETCH(QString, title);
     QFETCH(QString, heading);
     QFETCH(QColor, color);
-    TteDynaMess box(kind, QStringLiteral("Ünïcode text"), {}, QStringLiteral("/nonexistent"));
+    ReaderMessageBox box(kind, QStringLiteral("Ünïcode text"), {}, QStringLiteral("/nonexistent"));
     QCOMPARE(box.windowTitle(), title);
     QCOMPARE(box.heading()->text(), heading);
     QCOMPARE(box.heading()->palette().color(QPalette::WindowText), color);
@@ -92,13 +92,13 @@ void ShellServicesTest::messageBoxShowsItsKind() {
 void ShellServicesTest::messageBoxOffersHelpOnlyWhenTheProgramExists() {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("doHelp"));
-    TteDynaMess without(1, QStringLiteral("x"), {}, program);
+    ReaderMessageBox without(1, QStringLiteral("x"), {}, program);
     QVERIFY(without.helpButton()->isHidden());
 
     QFile file(program);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    TteDynaMess with(1, QStringLiteral("x"), {}, program);
+    ReaderMessageBox with(1, QStringLiteral("x"), {}, program);
     QVERIFY(!with.helpButton()->isHidden());
     QCOMPARE(with.helpButton()->text(), QStringLiteral("&Help"));
 }
@@ -111,7 +111,7 @@ void ShellServicesTest::showReaderMessageReturnsWhenOkIsPressed() {
         seenText = modal->findChild<QLabel*>(QStringLiteral("MessageLabel"))->text();
         QTest::keyClick(modal, Qt::Key_Return);
     });
-    QVERIFY(ShowReaderMessage(2, QStringLiteral("Done")));
+    QVERIFY(showReaderMessage(2, QStringLiteral("Done")));
     QCOMPARE(seenTitle, QStringLiteral("zOvir Erivov 4.5 - Information"));
     QCOMPARE(seenText, QStringLiteral("Done"));
 }
@@ -164,7 +164,7 @@ void ShellServicesTest::externalLinksGoToTheDesktop() {
                             [&](int, const QString&) {
                                 ++reports;
                             }};
-    OpenExternalLink(text, hooks);
+    openExternalLink(text, hooks);
     QCOMPARE(urls, opened.isEmpty() ? QStringList() : QStringList{opened});
     QCOMPARE(reports, 0);
 }
@@ -206,7 +206,7 @@ void ShellServicesTest::localFilesThatFailAreReported() {
                                 reports << text;
                             }};
     // The "file:///" prefix is dropped and the rest is the local path.
-    OpenExternalLink(QStringLiteral("FILE://") + path, hooks);
+    openExternalLink(QStringLiteral("FILE://") + path, hooks);
     if (create) {
         QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(path)});
     }
@@ -216,7 +216,7 @@ void ShellServicesTest::localFilesThatFailAreReported() {
 void ShellServicesTest::registersTheFileTypePerUser() {
     QTemporaryDir data;
     const FileAssociation a{".svp", "svp", "Scrivolo Publication", 0, "/opt/books/Garden"};
-    QVERIFY(RegisterFileAssociation(a, data.path(), false));
+    QVERIFY(registerFileAssociation(a, data.path(), false));
 
     QFile package(data.filePath(QStringLiteral("mime/packages/svp.xml")));
     QVERIFY(package.open(QIODevice::ReadOnly));
@@ -263,7 +263,7 @@ void ShellServicesTest::registrationFailureIsQuiet() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     const FileAssociation a{".svp", "svp", "Scrivolo Publication", 0, "/opt/books/Garden"};
-    QVERIFY(!RegisterFileAssociation(a, blocker, true));
+    QVERIFY(!registerFileAssociation(a, blocker, true));
 }
 
 int runShellServicesTest(int argc, char** argv) {

@@ -17,11 +17,11 @@ private slots:
         view.resize(400, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        TMindscape& board = view.board();
+        NotebookBoard& board = view.board();
         board.setAutoArrange(false);
-        board.AddBox(20, 20).id = 41;
-        board.AddBox(200, 20).id = 42;
-        board.RefreshBoard();
+        board.addBox(20, 20).id = 41;
+        board.addBox(200, 20).id = 42;
+        board.refreshBoard();
 
         QSignalSpy activated(&view, &BoardView::focusedNoteActivated);
         QSignalSpy corner(&view, &BoardView::focusedCellChanged);
@@ -43,15 +43,15 @@ private slots:
         view.resize(400, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        TMindscape& board = view.board();
+        NotebookBoard& board = view.board();
         board.setAutoArrange(false);
-        board.AddBox(20, 20);
-        board.RefreshBoard();
+        board.addBox(20, 20);
+        board.refreshBoard();
         QVERIFY(!view.verticalScrollBar()->isEnabled());
         QCOMPARE(view.verticalScrollBar()->geometry(), QRect(384, 1, 16, 300 - 18));
 
-        board.AddBox(20, 1000);
-        board.RefreshBoard();
+        board.addBox(20, 1000);
+        board.refreshBoard();
         QVERIFY(view.verticalScrollBar()->isEnabled());
         QVERIFY(!view.horizontalScrollBar()->isEnabled());
         QCOMPARE(view.verticalScrollBar()->maximum(), 20 + 1075 + 100 - 300);

@@ -18,7 +18,7 @@ Publication load(const PublicationWriter& w) {
     QByteArray bytes = w.bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    LoadResult result = LoadPublication(buffer);
+    LoadResult result = loadPublication(buffer);
     return result.publication ? std::move(*result.publication) : Publication{};
 }
 

@@ -4,7 +4,7 @@
 #include "display/widgets/picture_view.h"
 #include "page_area_fixtures.h"
 #include "publication/publication_loader.h"
-#include "richtext/widgets/rich_view.h"
+#include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 
 #include <QApplication>
@@ -108,7 +108,7 @@ Publication everyKind() {
     QByteArray bytes = w.bytes();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    LoadResult loaded = LoadPublication(buffer);
+    LoadResult loaded = loadPublication(buffer);
     if (!loaded.ok() || !loaded.publication) {
         qFatal("fixture Publication does not load");
     }
@@ -124,17 +124,17 @@ int find(const Publication& pub, const QString& title) {
     qFatal("no note titled %s", qPrintable(title));
 }
 
-int visibleCount(const TPageArea& area) {
+int visibleCount(const PageArea& area) {
     int count = 0;
-    for (auto p : {TPageArea::Panel::RVE, TPageArea::Panel::Notebook, TPageArea::Panel::Image,
-                   TPageArea::Panel::Drawing}) {
+    for (auto p : {PageArea::Panel::RVE, PageArea::Panel::Notebook, PageArea::Panel::Image,
+                   PageArea::Panel::Drawing}) {
         count += area.panel(p)->isHidden() ? 0 : 1;
     }
     return count;
 }
 
 // The point size the page view uses for the character at `position` of its document.
-qreal pointSizeAt(TzorvRichView& rv, int position) {
+qreal pointSizeAt(PageView& rv, int position) {
     QTextCursor cursor(rv.document());
     cursor.setPosition(position + 1);
     return cursor.charFormat().fontPointSize();
@@ -175,7 +175,7 @@ void PageAreaTest::eachKindShowsInItsPanel_data() {
     QTest::addColumn<int>("panel");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QSize>("picture");
-    using P = TPageArea::Panel;
+    using P = PageArea::Panel;
     QTest::newRow("rvf page") << "RVF page" << int(P::RVE) << "Plain page" << QSize();
     QTest::newRow("packed page") << "Packed page" << int(P::RVE) << "Packed page" << QSize();
     QTest::newRow("rtf page") << "RTF page" << int(P::RVE) << "Rich text page" << QSize();
@@ -194,29 +194,29 @@ void PageAreaTest::eachKindShowsInItsPanel() {
     QFETCH(int, panel);
     QFETCH(QString, text);
     QFETCH(QSize, picture);
-    TPageArea area;
+    PageArea area;
     area.resize(640, 480);
     area.show();
     // Start from another kind, so that every switch is a real one.
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "BMP picture"), {}));
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, title), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "BMP picture"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, title), {}));
     // To look at the area: SV_PAGE_AREA_PNG_DIR names a folder for one picture per row.
     if (const QString dir = qEnvironmentVariable("SV_PAGE_AREA_PNG_DIR"); !dir.isEmpty()) {
         QVERIFY(area.grab().save(dir + u'/' + QTest::currentDataTag() + QStringLiteral(".png")));
     }
 
-    QCOMPARE(area.visiblePanel(), std::optional(TPageArea::Panel(panel)));
+    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel(panel)));
     QCOMPARE(visibleCount(area), 1);
-    QVERIFY(area.panel(TPageArea::Panel(panel))->isVisible());
+    QVERIFY(area.panel(PageArea::Panel(panel))->isVisible());
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!area.pageLoading());
-    if (TPageArea::Panel(panel) == TPageArea::Panel::RVE) {
-        QVERIFY(area.rv()->page() != nullptr);
-        QCOMPARE(area.rv()->document()->toPlainText().trimmed(), text);
+    if (PageArea::Panel(panel) == PageArea::Panel::RVE) {
+        QVERIFY(area.pageView()->page() != nullptr);
+        QCOMPARE(area.pageView()->document()->toPlainText().trimmed(), text);
     }
-    if (TPageArea::Panel(panel) == TPageArea::Panel::Image) {
-        QCOMPARE(area.ivDoodle()->bitmap().size(), picture);
-        QCOMPARE(area.ivDoodle()->bitmap().format(), QImage::Format_ARGB32);
+    if (PageArea::Panel(panel) == PageArea::Panel::Image) {
+        QCOMPARE(area.pictureView()->bitmap().size(), picture);
+        QCOMPARE(area.pictureView()->bitmap().format(), QImage::Format_ARGB32);
     }
 }
 
@@ -238,19 +238,19 @@ void PageAreaTest::zoomScalesPageTextNeverBelowFourPoints() {
     tree.append(note("Sized", NoteKind_Page, test::rvfPage("Sized text", stored)),
                 NoteTree::kNoParent);
     tree.finish();
-    TPageArea area;
+    PageArea area;
     NoteShowContext context;
     context.zoom = zoom;
-    QVERIFY(!area.ShowNote(tree, 0, context));
-    QCOMPARE(pointSizeAt(*area.rv(), 0), qreal(shown));
+    QVERIFY(!area.showNote(tree, 0, context));
+    QCOMPARE(pointSizeAt(*area.pageView(), 0), qreal(shown));
 }
 
 void PageAreaTest::notebookStacksUnplacedBoxesByTheirOwnHeights() {
-    TPageArea area;
+    PageArea area;
     area.resize(640, 480);
     area.show();
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Notebook"), {}));
-    const TMindscape& board = area.board()->board();
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Notebook"), {}));
+    const NotebookBoard& board = area.board()->board();
     QVERIFY(board.viewerMode());
     // The kind-1 child gets no box and does not count; a top of 300 with a left of 0 is
     // not a position.
@@ -262,19 +262,19 @@ void PageAreaTest::notebookStacksUnplacedBoxesByTheirOwnHeights() {
     QCOMPARE(board.boxAt(2).rect().topLeft(), QPoint(200, 120));
 
     // A second show starts from an empty board.
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Notebook"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Notebook"), {}));
     QCOMPARE(board.boxCount(), 3);
 }
 
 void PageAreaTest::doodleAndPictureViewsDrawOpaquely() {
-    TPageArea area;
+    PageArea area;
     area.resize(640, 480);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    TPictureView* view = area.ivDoodle();
+    PictureView* view = area.pictureView();
     view->setColor(QColor(200, 10, 10));
 
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Empty doodle"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Empty doodle"), {}));
     QImage shot = view->grab().toImage();
     const QPoint origin = view->bitmapOrigin();
     QCOMPARE(view->bitmap().pixel(0, 0), 0u);                       // ARGB 0 ...
@@ -284,7 +284,7 @@ void PageAreaTest::doodleAndPictureViewsDrawOpaquely() {
     QCOMPARE(shot.pixel(origin - QPoint(1, 1)), qRgb(200, 10, 10));
 
     // A transparent PNG over the empty area: its clear parts show black, its dot red.
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "PNG doodle"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG doodle"), {}));
     shot = view->grab().toImage();
     QCOMPARE(shot.pixel(view->bitmapOrigin() + QPoint(1, 1)), qRgb(255, 0, 0));
     QCOMPARE(shot.pixel(view->bitmapOrigin() + QPoint(5, 5)), qRgb(0, 0, 0));
@@ -295,32 +295,32 @@ void PageAreaTest::doodleAndPictureViewsDrawOpaquely() {
     QCOMPARE(view->grab().toImage().pixel(view->bitmapOrigin()), qRgb(0, 255, 0));
 
     // A picture note without content empties the view.
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
     QVERIFY(!view->bitmap().isNull());
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Empty picture"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Empty picture"), {}));
     QVERIFY(view->bitmap().isNull());
     QCOMPARE(view->grab().toImage().pixel(320, 240), qRgb(200, 10, 10));
 }
 
 void PageAreaTest::kindOneAndTheLockLeaveTheOtherPanelsAlone() {
-    TPageArea area;
-    QCOMPARE(area.visiblePanel(), std::optional(TPageArea::Panel::RVE));
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
-    const qint64 key = area.ivDoodle()->bitmap().cacheKey();
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Kind one"), {}));
-    QCOMPARE(area.visiblePanel(), std::optional(TPageArea::Panel::Image));
-    QCOMPARE(area.ivDoodle()->bitmap().cacheKey(), key);
+    PageArea area;
+    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::RVE));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
+    const qint64 key = area.pictureView()->bitmap().cacheKey();
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Kind one"), {}));
+    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Image));
+    QCOMPARE(area.pictureView()->bitmap().cacheKey(), key);
     // Indexes outside the tree change nothing either.
-    QVERIFY(!area.ShowNote(m_pub.notes, m_pub.notes.size(), {}));
-    QVERIFY(!area.ShowNote(m_pub.notes, -1, {}));
-    QCOMPARE(area.visiblePanel(), std::optional(TPageArea::Panel::Image));
+    QVERIFY(!area.showNote(m_pub.notes, m_pub.notes.size(), {}));
+    QVERIFY(!area.showNote(m_pub.notes, -1, {}));
+    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Image));
 
     // The lock check hides the page panel alone: after a page, nothing is left visible.
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "RVF page"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), {}));
     area.hidePagePanel();
     QCOMPARE(visibleCount(area), 0);
     QCOMPARE(area.visiblePanel(), std::nullopt);
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Kind one"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Kind one"), {}));
     QCOMPARE(visibleCount(area), 0);
 }
 
@@ -328,7 +328,7 @@ void PageAreaTest::undecodablePictureStopsTheShowWithThePanelSwitched_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("panel");
     QTest::addColumn<QSize>("picture");
-    using P = TPageArea::Panel;
+    using P = PageArea::Panel;
     QTest::newRow("picture: emptied first") << "Broken picture" << int(P::Image) << QSize(0, 0);
     QTest::newRow("doodle: the empty area stays")
         << "Broken doodle" << int(P::Image) << QSize(400, 400);
@@ -339,25 +339,25 @@ void PageAreaTest::undecodablePictureStopsTheShowWithThePanelSwitched() {
     QFETCH(QString, title);
     QFETCH(int, panel);
     QFETCH(QSize, picture);
-    TPageArea area;
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Notebook"), {}));
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "RVF page"), {}));
+    PageArea area;
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Notebook"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), {}));
 
-    const std::optional<PictureError> error = area.ShowNote(m_pub.notes, find(m_pub, title), {});
+    const std::optional<PictureError> error = area.showNote(m_pub.notes, find(m_pub, title), {});
     QVERIFY(error.has_value());
     QVERIFY(!error->message.isEmpty());
-    QCOMPARE(area.visiblePanel(), std::optional(TPageArea::Panel(panel)));
+    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel(panel)));
     QCOMPARE(visibleCount(area), 1);
-    if (TPageArea::Panel(panel) == TPageArea::Panel::Image) {
-        QCOMPARE(area.ivDoodle()->bitmap().size(), picture);
+    if (PageArea::Panel(panel) == PageArea::Panel::Image) {
+        QCOMPARE(area.pictureView()->bitmap().size(), picture);
     } else {
         QCOMPARE(area.board()->board().boxCount(), 0); // stopped before the boxes
     }
 }
 
 void PageAreaTest::pageLoadingIsSetOnlyWhileThePageLoads() {
-    TPageArea area;
+    PageArea area;
     area.resize(400, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
@@ -370,14 +370,14 @@ void PageAreaTest::pageLoadingIsSetOnlyWhileThePageLoads() {
     tree.finish();
     NoteShowContext context;
     context.imageLists = probe.get();
-    QVERIFY(!area.ShowNote(tree, 0, context));
+    QVERIFY(!area.showNote(tree, 0, context));
     QVERIFY(!seen.isEmpty());
     QVERIFY(!seen.contains(false));
     QVERIFY(!area.pageLoading());
 
     // The inline picture draws through the page's handler in the view.
     seen.clear();
-    const QImage shot = area.rv()->viewport()->grab().toImage();
+    const QImage shot = area.pageView()->viewport()->grab().toImage();
     QVERIFY(seen.contains(false));
     bool found = false;
     for (int y = 0; y < 40 && !found; ++y) {
@@ -389,12 +389,12 @@ void PageAreaTest::pageLoadingIsSetOnlyWhileThePageLoads() {
 }
 
 void PageAreaTest::pageViewScrollsByPixelsAndStartsAtTheTop() {
-    TPageArea area;
+    PageArea area;
     area.resize(400, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    TzorvRichView* rv = area.rv();
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Long page"), {}));
+    PageView* rv = area.pageView();
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Long page"), {}));
     QScrollBar* bar = rv->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 1000);
     QCOMPARE(bar->singleStep(), 1);
@@ -410,8 +410,7 @@ void PageAreaTest::pageViewScrollsByPixelsAndStartsAtTheTop() {
     };
     const QFont font = rv->document()->defaultFont();
     wheel(Qt::NoModifier);
-    QCOMPARE(bar->value(),
-             701 + QApplication::wheelScrollLines() * TzorvRichView::kWheelLinePixels);
+    QCOMPARE(bar->value(), 701 + QApplication::wheelScrollLines() * PageView::kWheelLinePixels);
     wheel(Qt::ControlModifier);
     QCOMPARE(rv->document()->defaultFont(), font);
     // Nor does a font given to the window reach the page.
@@ -419,7 +418,7 @@ void PageAreaTest::pageViewScrollsByPixelsAndStartsAtTheTop() {
     QCOMPARE(rv->document()->defaultFont(), font);
 
     // The next page shows from its top, also when it is the same one.
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "Long page"), {}));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Long page"), {}));
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->singleStep(), 1);
     // The page's own margins: the text starts 10 pixels in.
@@ -435,12 +434,12 @@ void PageAreaTest::linksShowTheHandAndReportTheirStoredTarget() {
                                        QStringLiteral("LINKLINKLINK"), target)),
                 NoteTree::kNoParent);
     tree.finish();
-    TPageArea area;
+    PageArea area;
     area.resize(500, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    QVERIFY(!area.ShowNote(tree, 0, {}));
-    TzorvRichView* rv = area.rv();
+    QVERIFY(!area.showNote(tree, 0, {}));
+    PageView* rv = area.pageView();
 
     const int at = rv->document()->toPlainText().indexOf(QStringLiteral("LINKLINKLINK"));
     QVERIFY(at > 0);
@@ -450,8 +449,8 @@ void PageAreaTest::linksShowTheHandAndReportTheirStoredTarget() {
     QPoint onText = onLink;
     onText.setX(15);
 
-    QSignalSpy hovered(rv, &TzorvRichView::hoveredItemChanged);
-    QSignalSpy activated(rv, &TzorvRichView::linkActivated);
+    QSignalSpy hovered(rv, &PageView::hoveredItemChanged);
+    QSignalSpy activated(rv, &PageView::linkActivated);
     QTest::mouseMove(rv->viewport(), onText);
     QTRY_COMPARE(hovered.count(), 1);
     QCOMPARE(hovered.last().at(0).value<ItemPath>(), ItemPath{0});
@@ -471,13 +470,13 @@ void PageAreaTest::linksShowTheHandAndReportTheirStoredTarget() {
 }
 
 void PageAreaTest::selectionFollowsThePublicationSetting() {
-    TPageArea area;
+    PageArea area;
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     NoteShowContext context;
     context.selectionAllowed = false;
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "RVF page"), context));
-    TzorvRichView* rv = area.rv();
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), context));
+    PageView* rv = area.pageView();
     rv->setFocus();
     QTest::keyClick(rv, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(!rv->textCursor().hasSelection());
@@ -485,7 +484,7 @@ void PageAreaTest::selectionFollowsThePublicationSetting() {
     QVERIFY(!rv->textCursor().hasSelection());
 
     context.selectionAllowed = true;
-    QVERIFY(!area.ShowNote(m_pub.notes, find(m_pub, "RVF page"), context));
+    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), context));
     QTest::keyClick(rv, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(rv->textCursor().selectedText(), QStringLiteral("Plain page"));
 }
@@ -501,16 +500,16 @@ void PageAreaTest::storedBackgroundIsPainted() {
              test::rvfBackgroundPage(0xFFFFEE80u, imageBytes(filled(8, 8, tile), "PNG"), 2)),
         NoteTree::kNoParent);
     tree.finish();
-    TPageArea area;
+    PageArea area;
     area.resize(400, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    QVERIFY(!area.ShowNote(tree, 0, {}));
-    QImage shot = area.rv()->viewport()->grab().toImage();
+    QVERIFY(!area.showNote(tree, 0, {}));
+    QImage shot = area.pageView()->viewport()->grab().toImage();
     QCOMPARE(shot.pixel(3, 3), qRgb(255, 238, 128));
     QCOMPARE(shot.pixel(390, 280), qRgb(255, 238, 128));
-    QVERIFY(!area.ShowNote(tree, 1, {}));
-    shot = area.rv()->viewport()->grab().toImage();
+    QVERIFY(!area.showNote(tree, 1, {}));
+    shot = area.pageView()->viewport()->grab().toImage();
     QCOMPARE(shot.pixel(3, 3), tile.rgb());
     QCOMPARE(shot.pixel(390, 280), tile.rgb());
 }

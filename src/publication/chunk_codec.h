@@ -40,20 +40,24 @@ using AlgoResult = Expected<qint64, AlgoError>;
 // Called with the algorithm's identity and a percentage from 0 to 100.
 using ProgressHandler = std::function<void(qint32 identity, int percent)>;
 
-class TDataProcessAlgo {
+class ChunkCodec {
 public:
-    explicit TDataProcessAlgo(qint32 identity) : m_identity(identity) {}
-    virtual ~TDataProcessAlgo() = default;
-    TDataProcessAlgo(const TDataProcessAlgo&) = delete;
-    TDataProcessAlgo& operator=(const TDataProcessAlgo&) = delete;
+    explicit ChunkCodec(qint32 identity) : m_identity(identity) {}
+    virtual ~ChunkCodec() = default;
+    ChunkCodec(const ChunkCodec&) = delete;
+    ChunkCodec& operator=(const ChunkCodec&) = delete;
 
     // Transforms the first byteCount bytes of source into target.
-    virtual AlgoResult Encode(const QByteArray& source, QByteArray& target, qint64 byteCount) = 0;
-    virtual AlgoResult Decode(const QByteArray& source, QByteArray& target, qint64 byteCount) = 0;
+    virtual AlgoResult encode(const QByteArray& source, QByteArray& target, qint64 byteCount) = 0;
+    virtual AlgoResult decode(const QByteArray& source, QByteArray& target, qint64 byteCount) = 0;
 
     qint32 identity() const { return m_identity; }
     void setEncodeProgressHandler(ProgressHandler handler) { m_onEncode = std::move(handler); }
     void setDecodeProgressHandler(ProgressHandler handler) { m_onDecode = std::move(handler); }
+
+    // The base keeps no level.
+    virtual void setLevel(int level) { Q_UNUSED(level); }
+    virtual int level() const { return 1; }
 
     // done / total as a rounded percentage; 0 when total is 0.
     static int progressPercent(qint64 total, qint64 done);
@@ -68,25 +72,16 @@ private:
     ProgressHandler m_onDecode;
 };
 
-class TCompressAlgo : public TDataProcessAlgo {
+class ZlibChunkCodec : public ChunkCodec {
 public:
-    using TDataProcessAlgo::TDataProcessAlgo;
+    explicit ZlibChunkCodec(qint32 identity);
 
-    // The base keeps no level.
-    virtual void SetLevel(int level) { Q_UNUSED(level); }
-    virtual int GetLevel() const { return 1; }
-};
-
-class TCompAlgo_Zip : public TCompressAlgo {
-public:
-    explicit TCompAlgo_Zip(qint32 identity);
-
-    AlgoResult Encode(const QByteArray& source, QByteArray& target, qint64 byteCount) override;
-    AlgoResult Decode(const QByteArray& source, QByteArray& target, qint64 byteCount) override;
+    AlgoResult encode(const QByteArray& source, QByteArray& target, qint64 byteCount) override;
+    AlgoResult decode(const QByteArray& source, QByteArray& target, qint64 byteCount) override;
 
     // The level is kept as a byte, as the writing tools keep it.
-    void SetLevel(int level) override { m_level = quint8(level); }
-    int GetLevel() const override { return m_level; }
+    void setLevel(int level) override { m_level = quint8(level); }
+    int level() const override { return m_level; }
 
     // Our level to a zlib compression level: 0 -> 9, 1 -> default (6), 2 -> 5, 3 -> 1,
     // anything else -> default.

@@ -1,4 +1,4 @@
-#include "app/widgets/reader_message.h"
+#include "app/widgets/reader_message_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,27 +42,27 @@ QPixmap pictureFor(int kind, const QStyle* style) {
 
 } // namespace
 
-QString TteDynaMess::titleFor(int kind) {
+QString ReaderMessageBox::titleFor(int kind) {
     static const char* titles[] = {"zOvir Erivov 4.5 - Warning", "zOvir Erivov 4.5 - Error",
                                    "zOvir Erivov 4.5 - Information",
                                    "zOvir Erivov 4.5 - Confirmation"};
     return QString::fromLatin1(titles[clampKind(kind)]);
 }
 
-QString TteDynaMess::headingFor(int kind) {
+QString ReaderMessageBox::headingFor(int kind) {
     static const char* headings[] = {"Warning", "Error", "Information", "Confirmation"};
     return QString::fromLatin1(headings[clampKind(kind)]);
 }
 
-QColor TteDynaMess::headingColorFor(int kind) {
+QColor ReaderMessageBox::headingColorFor(int kind) {
     static const QColor colors[] = {QColor(255, 0, 0), QColor(255, 128, 0), QColor(47, 175, 29),
                                     QColor(73, 141, 216)};
     return colors[clampKind(kind)];
 }
 
-TteDynaMess::TteDynaMess(int kind, const QString& text, const QString& helpTopic,
-                         const QString& helpProgram, QWidget* parent)
-    : TWinMagnetForm(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_helpTopic(helpTopic),
+ReaderMessageBox::ReaderMessageBox(int kind, const QString& text, const QString& helpTopic,
+                                   const QString& helpProgram, QWidget* parent)
+    : SnappingWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_helpTopic(helpTopic),
       m_helpProgram(helpProgram) {
     setWindowTitle(titleFor(kind));
     setFixedSize(kClientWidth, kClientHeight);
@@ -118,7 +118,7 @@ TteDynaMess::TteDynaMess(int kind, const QString& text, const QString& helpTopic
     connect(m_ok, &QPushButton::clicked, this, [this] { finish(true); });
 }
 
-bool TteDynaMess::exec() {
+bool ReaderMessageBox::exec() {
     // Centred on the screen, as every message box of the reader.
     if (const QScreen* scr = screen()) {
         const QRect area = scr->availableGeometry();
@@ -133,7 +133,7 @@ bool TteDynaMess::exec() {
     return m_accepted;
 }
 
-void TteDynaMess::finish(bool accepted) {
+void ReaderMessageBox::finish(bool accepted) {
     m_accepted = accepted;
     hide();
     if (m_loop != nullptr) {
@@ -141,7 +141,7 @@ void TteDynaMess::finish(bool accepted) {
     }
 }
 
-void TteDynaMess::keyPressEvent(QKeyEvent* event) {
+void ReaderMessageBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         m_ok->click();
         return;
@@ -150,10 +150,10 @@ void TteDynaMess::keyPressEvent(QKeyEvent* event) {
         finish(false);
         return;
     }
-    TWinMagnetForm::keyPressEvent(event);
+    SnappingWindow::keyPressEvent(event);
 }
 
-void TteDynaMess::closeEvent(QCloseEvent* event) {
+void ReaderMessageBox::closeEvent(QCloseEvent* event) {
     event->accept();
     finish(false);
 }
@@ -167,9 +167,9 @@ QString helpProgramPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
-bool ShowReaderMessage(int kind, const QString& text, const QString& helpTopic) {
+bool showReaderMessage(int kind, const QString& text, const QString& helpTopic) {
     // Owned by the active window so that it stays above it.
-    TteDynaMess dialog(kind, text, helpTopic, helpProgramPath(), QApplication::activeWindow());
+    ReaderMessageBox dialog(kind, text, helpTopic, helpProgramPath(), QApplication::activeWindow());
     QApplication::beep();
     return dialog.exec();
 }

@@ -1,4 +1,4 @@
-#include "app/zorv_registry.h"
+#include "app/ini_settings_store.h"
 
 #include "publication/ansi_text.h"
 
@@ -58,18 +58,18 @@ QString singleLine(const QString& text) {
 
 } // namespace
 
-TzorvRegistry::TzorvRegistry(const QString& fileName) : m_fileName(fileName) {
+IniSettingsStore::IniSettingsStore(const QString& fileName) : m_fileName(fileName) {
     m_inert = fileName.isEmpty() || !QFileInfo(fileName).absoluteDir().exists();
     if (!m_inert) {
         readFile();
     }
 }
 
-TzorvRegistry::~TzorvRegistry() {
+IniSettingsStore::~IniSettingsStore() {
     flush();
 }
 
-void TzorvRegistry::readFile() {
+void IniSettingsStore::readFile() {
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         return; // a missing file starts empty
@@ -105,7 +105,7 @@ void TzorvRegistry::readFile() {
     }
 }
 
-qsizetype TzorvRegistry::findSection(const QString& name) const {
+qsizetype IniSettingsStore::findSection(const QString& name) const {
     QStringView section;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         if (parseSection(m_lines[i], &section) && sameName(section, name)) {
@@ -115,7 +115,7 @@ qsizetype TzorvRegistry::findSection(const QString& name) const {
     return -1;
 }
 
-qsizetype TzorvRegistry::sectionEnd(qsizetype header) const {
+qsizetype IniSettingsStore::sectionEnd(qsizetype header) const {
     QStringView section;
     for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
         if (parseSection(m_lines[i], &section)) {
@@ -126,7 +126,7 @@ qsizetype TzorvRegistry::sectionEnd(qsizetype header) const {
 }
 
 // The line of the key in the current section, or -1. The first of repeated keys counts.
-qsizetype TzorvRegistry::findKey(const QString& name) const {
+qsizetype IniSettingsStore::findKey(const QString& name) const {
     if (m_inert || m_currentKey.isEmpty()) {
         return -1;
     }
@@ -145,7 +145,7 @@ qsizetype TzorvRegistry::findKey(const QString& name) const {
     return -1;
 }
 
-bool TzorvRegistry::OpenKey(const QString& name, bool mayCreate) {
+bool IniSettingsStore::openKey(const QString& name, bool mayCreate) {
     Q_UNUSED(mayCreate);
     if (m_inert) {
         return false;
@@ -154,16 +154,16 @@ bool TzorvRegistry::OpenKey(const QString& name, bool mayCreate) {
     return true;
 }
 
-void TzorvRegistry::CloseKey() {
+void IniSettingsStore::closeKey() {
     m_currentKey.clear();
     m_rootKey = 0;
 }
 
-bool TzorvRegistry::ValueExists(const QString& name) const {
+bool IniSettingsStore::valueExists(const QString& name) const {
     return findKey(name) >= 0;
 }
 
-QString TzorvRegistry::ReadString(const QString& name) const {
+QString IniSettingsStore::readString(const QString& name) const {
     const qsizetype line = findKey(name);
     if (line < 0) {
         return {};
@@ -178,17 +178,17 @@ QString TzorvRegistry::ReadString(const QString& name) const {
     return value.toString();
 }
 
-qint32 TzorvRegistry::ReadInteger(const QString& name) const {
+qint32 IniSettingsStore::readInteger(const QString& name) const {
     bool ok = false;
-    const qint32 value = ReadString(name).toInt(&ok, 10);
+    const qint32 value = readString(name).toInt(&ok, 10);
     return ok ? value : 0;
 }
 
-bool TzorvRegistry::ReadBool(const QString& name) const {
-    return ReadInteger(name) != 0;
+bool IniSettingsStore::readBool(const QString& name) const {
+    return readInteger(name) != 0;
 }
 
-void TzorvRegistry::WriteString(const QString& name, const QString& value) {
+void IniSettingsStore::writeString(const QString& name, const QString& value) {
     if (m_inert || m_currentKey.isEmpty() || name.isEmpty()) {
         return;
     }
@@ -218,15 +218,15 @@ void TzorvRegistry::WriteString(const QString& name, const QString& value) {
     m_dirty = true;
 }
 
-void TzorvRegistry::WriteInteger(const QString& name, qint32 value) {
-    WriteString(name, QString::number(value));
+void IniSettingsStore::writeInteger(const QString& name, qint32 value) {
+    writeString(name, QString::number(value));
 }
 
-void TzorvRegistry::WriteBool(const QString& name, bool value) {
-    WriteInteger(name, value ? 1 : 0);
+void IniSettingsStore::writeBool(const QString& name, bool value) {
+    writeInteger(name, value ? 1 : 0);
 }
 
-bool TzorvRegistry::flush() {
+bool IniSettingsStore::flush() {
     if (m_inert || !m_dirty) {
         return true;
     }

@@ -1,7 +1,7 @@
-#include "richtext/widgets/rich_view.h"
+#include "richtext/widgets/page_view.h"
 
 #include "richtext/document.h"
-#include "richtext/page_document.h"
+#include "richtext/page_loader.h"
 #include "richtext/render/page_document.h"
 #include "richtext/render/page_picture.h"
 
@@ -24,8 +24,7 @@ Q_LOGGING_CATEGORY(lcPage, "sv.richtext")
 
 } // namespace
 
-TzorvRichView::TzorvRichView(QWidget* parent)
-    : QTextEdit(parent), m_empty(new QTextDocument(this)) {
+PageView::PageView(QWidget* parent) : QTextEdit(parent), m_empty(new QTextDocument(this)) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
     // The window offers its own commands; the standard menu would select and copy even
@@ -39,13 +38,13 @@ TzorvRichView::TzorvRichView(QWidget* parent)
     applyBackground();
 }
 
-TzorvRichView::~TzorvRichView() {
+PageView::~PageView() {
     // The edit control must let go of the page's document before the page goes.
     setDocument(m_empty);
 }
 
-void TzorvRichView::loadPage(qint32 contentFormat, const QByteArray& content, int zoom,
-                             const ImageListProvider* imageLists) {
+void PageView::loadPage(qint32 contentFormat, const QByteArray& content, int zoom,
+                        const ImageListProvider* imageLists) {
     clear();
     auto model = std::make_unique<Document>();
     if (!content.isEmpty()) {
@@ -62,7 +61,7 @@ void TzorvRichView::loadPage(qint32 contentFormat, const QByteArray& content, in
     m_model = std::move(model);
 }
 
-void TzorvRichView::setPage(std::unique_ptr<PageDocument> page) {
+void PageView::setPage(std::unique_ptr<PageDocument> page) {
     setDocument(m_empty);
     m_model.reset();
     m_page = std::move(page);
@@ -92,16 +91,16 @@ void TzorvRichView::setPage(std::unique_ptr<PageDocument> page) {
     viewport()->update();
 }
 
-void TzorvRichView::clear() {
+void PageView::clear() {
     setPage(nullptr);
 }
 
-void TzorvRichView::setSelectionAllowed(bool allowed) {
+void PageView::setSelectionAllowed(bool allowed) {
     m_selectionAllowed = allowed;
     applyInteraction();
 }
 
-void TzorvRichView::applyInteraction() {
+void PageView::applyInteraction() {
     // Keyboard selection stays off in both cases: the arrow keys scroll the page.
     setTextInteractionFlags(m_selectionAllowed
                                 ? Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse
@@ -115,7 +114,7 @@ void TzorvRichView::applyInteraction() {
     }
 }
 
-void TzorvRichView::applyBackground() {
+void PageView::applyBackground() {
     QPalette p = palette();
     const QColor base = QApplication::palette(this).color(QPalette::Base);
     QColor color = base;
@@ -126,7 +125,7 @@ void TzorvRichView::applyBackground() {
     setPalette(p);
 }
 
-const ItemSpan* TzorvRichView::findItemAt(QPoint viewportPoint) const {
+const ItemSpan* PageView::findItemAt(QPoint viewportPoint) const {
     if (m_page == nullptr) {
         return nullptr;
     }
@@ -135,19 +134,19 @@ const ItemSpan* TzorvRichView::findItemAt(QPoint viewportPoint) const {
     return m_page->findItemAt(point);
 }
 
-void TzorvRichView::setHovered(const ItemPath& path) {
+void PageView::setHovered(const ItemPath& path) {
     if (path != m_hovered) {
         m_hovered = path;
         emit hoveredItemChanged(m_hovered);
     }
 }
 
-void TzorvRichView::updateCursor(QPoint viewportPoint) {
+void PageView::updateCursor(QPoint viewportPoint) {
     const bool overLink = !anchorAt(viewportPoint).isEmpty();
     viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TzorvRichView::paintEvent(QPaintEvent* event) {
+void PageView::paintEvent(QPaintEvent* event) {
     if (!m_backgroundPicture.isNull()) {
         QPainter painter(viewport());
         paintBackgroundPicture(painter, event->rect());
@@ -155,7 +154,7 @@ void TzorvRichView::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
 }
 
-void TzorvRichView::paintBackgroundPicture(QPainter& painter, const QRect& exposed) {
+void PageView::paintBackgroundPicture(QPainter& painter, const QRect& exposed) {
     const QPixmap& picture = m_backgroundPicture;
     const QRect view = viewport()->rect();
     const QSize size = picture.size();
@@ -196,13 +195,13 @@ void TzorvRichView::paintBackgroundPicture(QPainter& painter, const QRect& expos
     }
 }
 
-void TzorvRichView::mousePressEvent(QMouseEvent* event) {
+void PageView::mousePressEvent(QMouseEvent* event) {
     m_pressedLink =
         event->button() == Qt::LeftButton ? anchorAt(event->position().toPoint()) : QString();
     QTextEdit::mousePressEvent(event);
 }
 
-void TzorvRichView::mouseMoveEvent(QMouseEvent* event) {
+void PageView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     QTextEdit::mouseMoveEvent(event);
     updateCursor(pos);
@@ -210,7 +209,7 @@ void TzorvRichView::mouseMoveEvent(QMouseEvent* event) {
     setHovered(span != nullptr ? span->path : ItemPath());
 }
 
-void TzorvRichView::mouseReleaseEvent(QMouseEvent* event) {
+void PageView::mouseReleaseEvent(QMouseEvent* event) {
     // A drag that selected text is a selection, not a click.
     const bool selected = textCursor().hasSelection();
     QTextEdit::mouseReleaseEvent(event);
@@ -228,12 +227,12 @@ void TzorvRichView::mouseReleaseEvent(QMouseEvent* event) {
     emit linkActivated(link);
 }
 
-void TzorvRichView::leaveEvent(QEvent* event) {
+void PageView::leaveEvent(QEvent* event) {
     QTextEdit::leaveEvent(event);
     setHovered({});
 }
 
-void TzorvRichView::changeEvent(QEvent* event) {
+void PageView::changeEvent(QEvent* event) {
     // The edit control hands a font change of the widget on to the document as its default
     // font; the page keeps the font it was built with.
     if (event->type() == QEvent::FontChange) {
@@ -245,7 +244,7 @@ void TzorvRichView::changeEvent(QEvent* event) {
     QTextEdit::changeEvent(event);
 }
 
-void TzorvRichView::keyPressEvent(QKeyEvent* event) {
+void PageView::keyPressEvent(QKeyEvent* event) {
     // The edit control selects all and copies whatever its flags say.
     if (!m_selectionAllowed &&
         (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy))) {
@@ -255,7 +254,7 @@ void TzorvRichView::keyPressEvent(QKeyEvent* event) {
     QTextEdit::keyPressEvent(event);
 }
 
-void TzorvRichView::wheelEvent(QWheelEvent* event) {
+void PageView::wheelEvent(QWheelEvent* event) {
     // Control + wheel would change the document's font size: zoom is the window's command.
     if (event->modifiers() & Qt::ControlModifier) {
         event->ignore();

@@ -29,14 +29,14 @@ class ImageListProvider;
 class PageDocument;
 using ItemPath = QList<int>; // as in richtext/render/page_document.h
 
-class TzorvRichView : public QTextEdit {
+class PageView : public QTextEdit {
     Q_OBJECT
 public:
     // Lines the wheel scrolls per notch are this many pixels each.
     static constexpr int kWheelLinePixels = 16;
 
-    explicit TzorvRichView(QWidget* parent = nullptr);
-    ~TzorvRichView() override;
+    explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
 
     // Reads content by the page loading rule (25 packed, 35 RTF, anything else RVF) and
     // shows it at zoom percent. Content that does not read shows as an empty page (the

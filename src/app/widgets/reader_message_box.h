@@ -1,9 +1,9 @@
 #pragma once
 
-// The reader's one message box (`TteDynaMess`) and the standard error report. Both are
+// The reader's one message box (`ReaderMessageBox`) and the standard error report. Both are
 // modal and return when closed; a hand-off from a later instance is still handled meanwhile.
 
-#include "app/widgets/win_magnet_form.h"
+#include "app/widgets/snapping_window.h"
 
 #include <QColor>
 #include <QString>
@@ -21,7 +21,7 @@ enum ReaderMessageKind {
     MessageConfirmation = 3
 };
 
-class TteDynaMess : public TWinMagnetForm {
+class ReaderMessageBox : public SnappingWindow {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 393;
@@ -30,8 +30,8 @@ public:
 
     // `helpProgram` is started with the help topic when "&Help" is pressed; the button is
     // shown only when that program exists.
-    TteDynaMess(int kind, const QString& text, const QString& helpTopic, const QString& helpProgram,
-                QWidget* parent = nullptr);
+    ReaderMessageBox(int kind, const QString& text, const QString& helpTopic,
+                     const QString& helpProgram, QWidget* parent = nullptr);
 
     // Runs modally; true when closed by "&OK" (it answers as a yes button would).
     bool exec();
@@ -65,7 +65,7 @@ private:
 };
 
 // Kinds out of range show as warnings. The help topic is passed to the help program.
-bool ShowReaderMessage(int kind, const QString& text, const QString& helpTopic = {});
+bool showReaderMessage(int kind, const QString& text, const QString& helpTopic = {});
 
 // The program beside the executable that "&Help" starts.
 QString helpProgramPath();

@@ -1,4 +1,4 @@
-#include "app/widgets/input_peb_form.h"
+#include "app/widgets/password_dialog.h"
 
 #include "app_widgets_test_support.h"
 
@@ -14,8 +14,8 @@ using namespace sv;
 
 namespace {
 
-TInputPEBForm* asForm(QWidget* modal) {
-    auto* form = qobject_cast<TInputPEBForm*>(modal);
+PasswordDialog* asForm(QWidget* modal) {
+    auto* form = qobject_cast<PasswordDialog*>(modal);
     if (form == nullptr && modal != nullptr) {
         modal->close(); // not ours: close it so that the test fails instead of hanging
     }
@@ -36,7 +36,7 @@ private slots:
 void InputPebFormTest::showsItsTextsAndHidesThePrompt() {
     bool seen = false;
     sv::test::answerNextModal([&](QWidget* modal) {
-        TInputPEBForm* form = asForm(modal);
+        PasswordDialog* form = asForm(modal);
         QVERIFY(form != nullptr);
         seen = true;
         QCOMPARE(form->windowTitle(), QStringLiteral("Zorv zOvir Erivov - Password"));
@@ -105,7 +105,7 @@ void InputPebFormTest::keysDecide() {
     QByteArray result = accepted ? QByteArray() : QByteArray("old");
     QString caption;
     sv::test::answerNextModal([&](QWidget* modal) {
-        TInputPEBForm* form = asForm(modal);
+        PasswordDialog* form = asForm(modal);
         QVERIFY(form != nullptr);
         caption = form->windowTitle();
         QLineEdit* edit = form->passwordEdit();
@@ -123,14 +123,14 @@ void InputPebFormTest::keysDecide() {
         QTest::keyClick(target, Qt::Key(key));
     });
     QCOMPARE(
-        AskPassword(result, QStringLiteral("Title"), QStringLiteral("Enter the password:"), masked),
+        askPassword(result, QStringLiteral("Title"), QStringLiteral("Enter the password:"), masked),
         accepted);
     QCOMPARE(caption, QStringLiteral("Title"));
     QCOMPARE(result, value);
 }
 
 void InputPebFormTest::takingTheTextEmptiesTheBox() {
-    TInputPEBForm form;
+    PasswordDialog form;
     form.passwordEdit()->setEchoMode(QLineEdit::Normal);
     QTest::keyClicks(form.passwordEdit(), QStringLiteral("abc"));
     QCOMPARE(form.takeText(), QStringLiteral("abc"));
@@ -146,4 +146,4 @@ int runInputPebFormTest(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "input_peb_form_test.moc"
+#include "password_dialog_test.moc"

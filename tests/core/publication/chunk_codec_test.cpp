@@ -1,4 +1,4 @@
-#include "publication/compress_algo.h"
+#include "publication/chunk_codec.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -80,7 +80,7 @@ std::vector<Chunk> chunksOf(const QByteArray& encoded) {
     return chunks;
 }
 
-TEST(TCompAlgo_Zip, DecodesChunkStreams) {
+TEST(ZlibChunkCodec, DecodesChunkStreams) {
     const QByteArray a = text(70000).left(kZipChunkSize);
     const QByteArray b = "tail!";
     struct Case {
@@ -98,16 +98,16 @@ TEST(TCompAlgo_Zip, DecodesChunkStreams) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TCompAlgo_Zip zip(0);
+        ZlibChunkCodec zip(0);
         QByteArray target = "old bytes";
-        const AlgoResult r = zip.Decode(c.stream, target, c.stream.size());
+        const AlgoResult r = zip.decode(c.stream, target, c.stream.size());
         ASSERT_TRUE(r.hasValue()) << r.error().message.toStdString();
         EXPECT_EQ(*r, c.plain.size());
         EXPECT_EQ(target, c.plain);
     }
 }
 
-TEST(TCompAlgo_Zip, RejectsBrokenChunksAndLeavesTargetAlone) {
+TEST(ZlibChunkCodec, RejectsBrokenChunksAndLeavesTargetAlone) {
     const QByteArray good = zlibChunk(text(1000));
     QByteArray corrupt = good;
     corrupt[10] = char(corrupt[10] ^ 0x55);
@@ -134,9 +134,9 @@ TEST(TCompAlgo_Zip, RejectsBrokenChunksAndLeavesTargetAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TCompAlgo_Zip zip(0);
+        ZlibChunkCodec zip(0);
         QByteArray target = "untouched";
-        const AlgoResult r = zip.Decode(c.stream, target, c.stream.size());
+        const AlgoResult r = zip.decode(c.stream, target, c.stream.size());
         ASSERT_FALSE(r.hasValue());
         EXPECT_EQ(r.error().kind, c.kind);
         EXPECT_EQ(target, "untouched");
@@ -146,23 +146,23 @@ TEST(TCompAlgo_Zip, RejectsBrokenChunksAndLeavesTargetAlone) {
     }
 }
 
-TEST(TCompAlgo_Zip, ByteCountBoundsTheChunksRead) {
+TEST(ZlibChunkCodec, ByteCountBoundsTheChunksRead) {
     const QByteArray first = storedChunk("one");
     const QByteArray stream = first + storedChunk("two");
-    TCompAlgo_Zip zip(0);
+    ZlibChunkCodec zip(0);
     QByteArray target;
-    ASSERT_TRUE(zip.Decode(stream, target, first.size()).hasValue());
+    ASSERT_TRUE(zip.decode(stream, target, first.size()).hasValue());
     EXPECT_EQ(target, "one");
     // A chunk reaching past the byte count is cut off like one reaching past the stream.
-    EXPECT_EQ(zip.Decode(stream, target, first.size() + 4).error().kind, AlgoErrorKind::Truncated);
-    EXPECT_EQ(zip.Decode(stream, target, stream.size() + 1).error().kind, AlgoErrorKind::Truncated);
+    EXPECT_EQ(zip.decode(stream, target, first.size() + 4).error().kind, AlgoErrorKind::Truncated);
+    EXPECT_EQ(zip.decode(stream, target, stream.size() + 1).error().kind, AlgoErrorKind::Truncated);
 }
 
-TEST(TCompAlgo_Zip, EncodesRepeatedBytesIntoFullPackedChunks) {
+TEST(ZlibChunkCodec, EncodesRepeatedBytesIntoFullPackedChunks) {
     const QByteArray plain(200000, 'a');
-    TCompAlgo_Zip zip(0);
+    ZlibChunkCodec zip(0);
     QByteArray encoded;
-    ASSERT_TRUE(zip.Encode(plain, encoded, plain.size()).hasValue());
+    ASSERT_TRUE(zip.encode(plain, encoded, plain.size()).hasValue());
     const std::vector<Chunk> chunks = chunksOf(encoded);
     ASSERT_EQ(chunks.size(), 4u);
     const qsizetype covered[] = {65536, 65536, 65536, 3392};
@@ -172,11 +172,11 @@ TEST(TCompAlgo_Zip, EncodesRepeatedBytesIntoFullPackedChunks) {
     }
 }
 
-TEST(TCompAlgo_Zip, StoresDataThatDoesNotShrink) {
+TEST(ZlibChunkCodec, StoresDataThatDoesNotShrink) {
     const QByteArray plain = noise(100000, 7);
-    TCompAlgo_Zip zip(0);
+    ZlibChunkCodec zip(0);
     QByteArray encoded;
-    ASSERT_TRUE(zip.Encode(plain, encoded, plain.size()).hasValue());
+    ASSERT_TRUE(zip.encode(plain, encoded, plain.size()).hasValue());
     const std::vector<Chunk> chunks = chunksOf(encoded);
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(chunks[0].header, -65536);
@@ -184,71 +184,71 @@ TEST(TCompAlgo_Zip, StoresDataThatDoesNotShrink) {
     EXPECT_EQ(encoded.mid(4, 65536), plain.left(65536));
 }
 
-TEST(TCompAlgo_Zip, RoundTripsAtEveryLevelInPlaceAndBetweenTwoArrays) {
+TEST(ZlibChunkCodec, RoundTripsAtEveryLevelInPlaceAndBetweenTwoArrays) {
     const QByteArray plain = text(150000) + noise(70000, 3) + text(10);
     for (int level : {0, 1, 2, 3, 200}) {
         SCOPED_TRACE(level);
-        TCompAlgo_Zip zip(0);
-        zip.SetLevel(level);
+        ZlibChunkCodec zip(0);
+        zip.setLevel(level);
         QByteArray encoded;
-        ASSERT_TRUE(zip.Encode(plain, encoded, plain.size()).hasValue());
+        ASSERT_TRUE(zip.encode(plain, encoded, plain.size()).hasValue());
         EXPECT_LT(encoded.size(), plain.size());
 
         QByteArray decoded;
-        ASSERT_TRUE(zip.Decode(encoded, decoded, encoded.size()).hasValue());
+        ASSERT_TRUE(zip.decode(encoded, decoded, encoded.size()).hasValue());
         EXPECT_EQ(decoded, plain);
 
         QByteArray same = plain;
-        ASSERT_TRUE(zip.Encode(same, same, same.size()).hasValue());
+        ASSERT_TRUE(zip.encode(same, same, same.size()).hasValue());
         EXPECT_EQ(same, encoded);
-        ASSERT_TRUE(zip.Decode(same, same, same.size()).hasValue());
+        ASSERT_TRUE(zip.decode(same, same, same.size()).hasValue());
         EXPECT_EQ(same, plain);
     }
 }
 
-TEST(TCompAlgo_Zip, EncodesOnlyTheByteCountAndRefusesMoreThanTheSource) {
-    TCompAlgo_Zip zip(0);
+TEST(ZlibChunkCodec, EncodesOnlyTheByteCountAndRefusesMoreThanTheSource) {
+    ZlibChunkCodec zip(0);
     QByteArray encoded;
-    ASSERT_TRUE(zip.Encode("abcdefgh", encoded, 3).hasValue());
+    ASSERT_TRUE(zip.encode("abcdefgh", encoded, 3).hasValue());
     EXPECT_EQ(encoded, storedChunk("abc"));
-    ASSERT_TRUE(zip.Encode("abc", encoded, 0).hasValue());
+    ASSERT_TRUE(zip.encode("abc", encoded, 0).hasValue());
     EXPECT_TRUE(encoded.isEmpty());
-    EXPECT_EQ(zip.Encode("abc", encoded, 4).error().kind, AlgoErrorKind::Truncated);
+    EXPECT_EQ(zip.encode("abc", encoded, 4).error().kind, AlgoErrorKind::Truncated);
 }
 
-TEST(TCompAlgo_Zip, MapsLevelsAndKeepsThemAsAByte) {
+TEST(ZlibChunkCodec, MapsLevelsAndKeepsThemAsAByte) {
     const std::pair<int, int> map[] = {{0, 9}, {1, 6}, {2, 5}, {3, 1}, {4, 6}, {-1, 6}};
     for (const auto& [level, zlib] : map) {
-        EXPECT_EQ(TCompAlgo_Zip::zlibLevel(level), zlib) << level;
+        EXPECT_EQ(ZlibChunkCodec::zlibLevel(level), zlib) << level;
     }
-    TCompAlgo_Zip zip(0);
-    EXPECT_EQ(zip.GetLevel(), 1);
-    zip.SetLevel(3);
-    EXPECT_EQ(zip.GetLevel(), 3);
-    zip.SetLevel(256 + 2);
-    EXPECT_EQ(zip.GetLevel(), 2);
+    ZlibChunkCodec zip(0);
+    EXPECT_EQ(zip.level(), 1);
+    zip.setLevel(3);
+    EXPECT_EQ(zip.level(), 3);
+    zip.setLevel(256 + 2);
+    EXPECT_EQ(zip.level(), 2);
 
     // The base class keeps nothing.
-    TCompressAlgo& base = zip;
-    base.SetLevel(0);
-    EXPECT_EQ(zip.GetLevel(), 0);
-    struct Plain : TCompressAlgo {
-        using TCompressAlgo::TCompressAlgo;
-        AlgoResult Encode(const QByteArray&, QByteArray&, qint64) override { return 0; }
-        AlgoResult Decode(const QByteArray&, QByteArray&, qint64) override { return 0; }
+    ChunkCodec& base = zip;
+    base.setLevel(0);
+    EXPECT_EQ(zip.level(), 0);
+    struct Plain : ChunkCodec {
+        using ChunkCodec::ChunkCodec;
+        AlgoResult encode(const QByteArray&, QByteArray&, qint64) override { return 0; }
+        AlgoResult decode(const QByteArray&, QByteArray&, qint64) override { return 0; }
     } plainAlgo(0);
-    plainAlgo.SetLevel(3);
-    EXPECT_EQ(plainAlgo.GetLevel(), 1);
+    plainAlgo.setLevel(3);
+    EXPECT_EQ(plainAlgo.level(), 1);
 }
 
-TEST(TCompAlgo_Zip, ReportsProgressWithItsIdentity) {
-    EXPECT_EQ(TDataProcessAlgo::progressPercent(0, 0), 0);
-    EXPECT_EQ(TDataProcessAlgo::progressPercent(3, 1), 33);
-    EXPECT_EQ(TDataProcessAlgo::progressPercent(3, 2), 67);
-    EXPECT_EQ(TDataProcessAlgo::progressPercent(200, 1), 1);
-    EXPECT_EQ(TDataProcessAlgo::progressPercent(4, 4), 100);
+TEST(ZlibChunkCodec, ReportsProgressWithItsIdentity) {
+    EXPECT_EQ(ChunkCodec::progressPercent(0, 0), 0);
+    EXPECT_EQ(ChunkCodec::progressPercent(3, 1), 33);
+    EXPECT_EQ(ChunkCodec::progressPercent(3, 2), 67);
+    EXPECT_EQ(ChunkCodec::progressPercent(200, 1), 1);
+    EXPECT_EQ(ChunkCodec::progressPercent(4, 4), 100);
 
-    TCompAlgo_Zip zip(42);
+    ZlibChunkCodec zip(42);
     std::vector<int> encodeSteps;
     std::vector<int> decodeSteps;
     zip.setEncodeProgressHandler([&](qint32 id, int percent) {
@@ -261,9 +261,9 @@ TEST(TCompAlgo_Zip, ReportsProgressWithItsIdentity) {
     });
     const QByteArray plain(4 * kZipChunkSize, 'z');
     QByteArray encoded;
-    ASSERT_TRUE(zip.Encode(plain, encoded, plain.size()).hasValue());
+    ASSERT_TRUE(zip.encode(plain, encoded, plain.size()).hasValue());
     EXPECT_EQ(encodeSteps, std::vector<int>({0, 25, 50, 75, 100}));
-    ASSERT_TRUE(zip.Decode(encoded, encoded, encoded.size()).hasValue());
+    ASSERT_TRUE(zip.decode(encoded, encoded, encoded.size()).hasValue());
     ASSERT_EQ(decodeSteps.size(), 5u);
     EXPECT_EQ(decodeSteps.front(), 0);
     EXPECT_EQ(decodeSteps.back(), 100);

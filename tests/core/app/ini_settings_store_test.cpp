@@ -1,4 +1,4 @@
-#include "app/zorv_registry.h"
+#include "app/ini_settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,12 +32,12 @@ protected:
 TEST_F(ZorvRegistryTest, IsInertWhenTheFolderDoesNotExist) {
     const QString file = m_dir.filePath(QStringLiteral("missing/settings.ini"));
     {
-        TzorvRegistry store(file);
+        IniSettingsStore store(file);
         EXPECT_TRUE(store.isInert());
-        EXPECT_FALSE(store.OpenKey("Main", true));
-        store.WriteInteger("Top", 5);
-        EXPECT_FALSE(store.ValueExists("Top"));
-        EXPECT_EQ(store.ReadInteger("Top"), 0);
+        EXPECT_FALSE(store.openKey("Main", true));
+        store.writeInteger("Top", 5);
+        EXPECT_FALSE(store.valueExists("Top"));
+        EXPECT_EQ(store.readInteger("Top"), 0);
         EXPECT_TRUE(store.flush());
     }
     EXPECT_FALSE(QDir(m_dir.filePath("missing")).exists());
@@ -55,16 +55,16 @@ TEST_F(ZorvRegistryTest, NamesCompareWithoutCaseAndUnknownLinesStay) {
               "[Last]\r\n"
               "x=y\r\n");
     {
-        TzorvRegistry store(path());
-        ASSERT_TRUE(store.OpenKey("main", false));
+        IniSettingsStore store(path());
+        ASSERT_TRUE(store.openKey("main", false));
         EXPECT_EQ(store.currentKey(), "main");
-        EXPECT_TRUE(store.ValueExists("Width"));
-        EXPECT_FALSE(store.ValueExists("Top")); // lives in another section
-        EXPECT_EQ(store.ReadInteger("width"), 640);
-        store.WriteInteger("Width", 800);
-        store.WriteInteger("Top", -20);
-        ASSERT_TRUE(store.OpenKey("Fresh", true));
-        store.WriteString("Name", "value with = sign");
+        EXPECT_TRUE(store.valueExists("Width"));
+        EXPECT_FALSE(store.valueExists("Top")); // lives in another section
+        EXPECT_EQ(store.readInteger("width"), 640);
+        store.writeInteger("Width", 800);
+        store.writeInteger("Top", -20);
+        ASSERT_TRUE(store.openKey("Fresh", true));
+        store.writeString("Name", "value with = sign");
     }
     EXPECT_EQ(readFile(), QByteArray("; written by the other reader\r\n"
                                      "[Other]\r\n"
@@ -79,9 +79,9 @@ TEST_F(ZorvRegistryTest, NamesCompareWithoutCaseAndUnknownLinesStay) {
                                      "x=y\r\n"
                                      "[Fresh]\r\n"
                                      "Name=value with = sign\r\n"));
-    TzorvRegistry again(path());
-    again.OpenKey("FRESH", false);
-    EXPECT_EQ(again.ReadString("name"), "value with = sign");
+    IniSettingsStore again(path());
+    again.openKey("FRESH", false);
+    EXPECT_EQ(again.readString("name"), "value with = sign");
 }
 
 TEST_F(ZorvRegistryTest, ReadsValuesAsTheWindowsFormDoes) {
@@ -89,8 +89,8 @@ TEST_F(ZorvRegistryTest, ReadsValuesAsTheWindowsFormDoes) {
               "one=1\nzero=0\ntwo=2\nword=true\nneg= -17 \nplus=+8\nhuge=99999999999\n"
               "junk=12abc\nempty=\nquoted=\"  padded \"\nsingle='x'\nhalf=\"x\n"
               "dup=first\ndup=second\n");
-    TzorvRegistry store(path());
-    ASSERT_TRUE(store.OpenKey("Main", false));
+    IniSettingsStore store(path());
+    ASSERT_TRUE(store.openKey("Main", false));
     struct Case {
         const char* key;
         bool exists;
@@ -116,25 +116,25 @@ TEST_F(ZorvRegistryTest, ReadsValuesAsTheWindowsFormDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(store.ValueExists(c.key), c.exists);
-        EXPECT_EQ(store.ReadBool(c.key), c.asBool);
-        EXPECT_EQ(store.ReadInteger(c.key), c.asInt);
-        EXPECT_EQ(store.ReadString(c.key), QString::fromUtf8(c.asString));
+        EXPECT_EQ(store.valueExists(c.key), c.exists);
+        EXPECT_EQ(store.readBool(c.key), c.asBool);
+        EXPECT_EQ(store.readInteger(c.key), c.asInt);
+        EXPECT_EQ(store.readString(c.key), QString::fromUtf8(c.asString));
     }
-    store.CloseKey();
-    EXPECT_FALSE(store.ValueExists("one"));
+    store.closeKey();
+    EXPECT_FALSE(store.valueExists("one"));
 }
 
 TEST_F(ZorvRegistryTest, AValueCannotAddLinesOfItsOwn) {
     {
-        TzorvRegistry store(path());
-        store.OpenKey("Main", true);
-        store.WriteString("OpenFilename", "/tmp/a\n[Main]\r\nThemeColor=0\n.svp");
+        IniSettingsStore store(path());
+        store.openKey("Main", true);
+        store.writeString("OpenFilename", "/tmp/a\n[Main]\r\nThemeColor=0\n.svp");
     }
-    TzorvRegistry store(path());
-    store.OpenKey("Main", false);
-    EXPECT_FALSE(store.ValueExists("ThemeColor"));
-    EXPECT_EQ(store.ReadString("OpenFilename"), "/tmp/a [Main]  ThemeColor=0 .svp");
+    IniSettingsStore store(path());
+    store.openKey("Main", false);
+    EXPECT_FALSE(store.valueExists("ThemeColor"));
+    EXPECT_EQ(store.readString("OpenFilename"), "/tmp/a [Main]  ThemeColor=0 .svp");
 }
 
 TEST_F(ZorvRegistryTest, KeepsEncodingAndLineEndsAndWritesOnlyWhenChanged) {
@@ -142,48 +142,48 @@ TEST_F(ZorvRegistryTest, KeepsEncodingAndLineEndsAndWritesOnlyWhenChanged) {
     const QByteArray ansi("[Main]\nOpenFilename=caf\xE9.svp\nx=1");
     writeFile(ansi);
     {
-        TzorvRegistry store(path());
-        store.OpenKey("Main", false);
-        EXPECT_EQ(store.ReadString("OpenFilename"), QString::fromUtf8("café.svp"));
+        IniSettingsStore store(path());
+        store.openKey("Main", false);
+        EXPECT_EQ(store.readString("OpenFilename"), QString::fromUtf8("café.svp"));
     }
     EXPECT_EQ(readFile(), ansi);
     {
-        TzorvRegistry store(path());
-        store.OpenKey("Main", false);
-        store.WriteInteger("x", 2);
+        IniSettingsStore store(path());
+        store.openKey("Main", false);
+        store.writeInteger("x", 2);
     }
     EXPECT_EQ(readFile(), QByteArray("[Main]\nOpenFilename=caf\xE9.svp\nx=2\n"));
     {
         // A text the code page cannot hold turns the file into UTF-8 rather than losing it.
-        TzorvRegistry store(path());
-        store.OpenKey("Main", false);
-        store.WriteString("Title", QString::fromUtf8("книга"));
+        IniSettingsStore store(path());
+        store.openKey("Main", false);
+        store.writeString("Title", QString::fromUtf8("книга"));
     }
     EXPECT_EQ(readFile(),
               QString::fromUtf8("[Main]\nOpenFilename=café.svp\nx=2\nTitle=книга\n").toUtf8());
 
     writeFile("\xEF\xBB\xBF[Main]\r\nName=\xC3\xA9\r\n", "bom.ini");
     {
-        TzorvRegistry store(path("bom.ini"));
-        store.OpenKey("main", false);
-        EXPECT_EQ(store.ReadString("Name"), QString::fromUtf8("é"));
-        store.WriteString("Name", QString::fromUtf8("è"));
+        IniSettingsStore store(path("bom.ini"));
+        store.openKey("main", false);
+        EXPECT_EQ(store.readString("Name"), QString::fromUtf8("é"));
+        store.writeString("Name", QString::fromUtf8("è"));
     }
     EXPECT_EQ(readFile("bom.ini"), QByteArray("\xEF\xBB\xBF[Main]\r\nName=\xC3\xA8\r\n"));
 }
 
 TEST_F(ZorvRegistryTest, StartsANewFileWithCrLf) {
     {
-        TzorvRegistry store(path("new.ini"));
+        IniSettingsStore store(path("new.ini"));
         EXPECT_FALSE(store.isInert());
-        store.OpenKey("Main", true);
-        EXPECT_FALSE(store.ValueExists("Top"));
-        store.WriteBool("Maximized", true);
+        store.openKey("Main", true);
+        EXPECT_FALSE(store.valueExists("Top"));
+        store.writeBool("Maximized", true);
         store.setRootKey(7);
         EXPECT_EQ(store.rootKey(), 7);
-        store.CloseKey();
+        store.closeKey();
         EXPECT_EQ(store.rootKey(), 0);
-        store.WriteInteger("Ignored", 1); // no section open
+        store.writeInteger("Ignored", 1); // no section open
     }
     EXPECT_EQ(readFile("new.ini"), QByteArray("[Main]\r\nMaximized=1\r\n"));
 }

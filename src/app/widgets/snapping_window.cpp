@@ -1,4 +1,4 @@
-#include "app/widgets/win_magnet_form.h"
+#include "app/widgets/snapping_window.h"
 
 #include <QApplication>
 #include <QMoveEvent>
@@ -41,26 +41,26 @@ QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distanc
     return out;
 }
 
-TWinMagnetForm::TWinMagnetForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+SnappingWindow::SnappingWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
     applyBackground(g_themeColor);
 }
 
-qint64 TWinMagnetForm::themeColor() {
+qint64 SnappingWindow::themeColor() {
     return g_themeColor;
 }
 
-void TWinMagnetForm::setThemeColor(qint64 value) {
+void SnappingWindow::setThemeColor(qint64 value) {
     g_themeColor = value;
 }
 
-void TWinMagnetForm::applyBackground(qint64 value) {
+void SnappingWindow::applyBackground(qint64 value) {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colorFromWindowsValue(value));
     setPalette(pal);
     setAutoFillBackground(true);
 }
 
-void TWinMagnetForm::moveEvent(QMoveEvent* event) {
+void SnappingWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     // The work area is asked for on every move, so a changed desktop is always seen.
     if (!m_snap || m_snapping || !isVisible() || event->pos() == event->oldPos() || isMaximized() ||

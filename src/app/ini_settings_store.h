@@ -20,13 +20,13 @@
 
 namespace sv {
 
-class TzorvRegistry {
+class IniSettingsStore {
 public:
-    explicit TzorvRegistry(const QString& fileName);
+    explicit IniSettingsStore(const QString& fileName);
     // Writes the file back when anything was written.
-    ~TzorvRegistry();
-    TzorvRegistry(const TzorvRegistry&) = delete;
-    TzorvRegistry& operator=(const TzorvRegistry&) = delete;
+    ~IniSettingsStore();
+    IniSettingsStore(const IniSettingsStore&) = delete;
+    IniSettingsStore& operator=(const IniSettingsStore&) = delete;
 
     bool isInert() const { return m_inert; }
     const QString& fileName() const { return m_fileName; }
@@ -37,22 +37,22 @@ public:
 
     // Makes the section current. Sections come into being by writing, so mayCreate changes
     // nothing. False when inert.
-    bool OpenKey(const QString& name, bool mayCreate);
-    void CloseKey();
+    bool openKey(const QString& name, bool mayCreate);
+    void closeKey();
 
-    bool ValueExists(const QString& name) const;
+    bool valueExists(const QString& name) const;
     // 1 and 0 in the file; anything that reads as a non-zero number is true.
-    bool ReadBool(const QString& name) const;
+    bool readBool(const QString& name) const;
     // Decimal with an optional sign; a missing key or anything else reads as 0.
-    qint32 ReadInteger(const QString& name) const;
+    qint32 readInteger(const QString& name) const;
     // The value with blanks around it removed, and one pair of enclosing quotes.
-    QString ReadString(const QString& name) const;
+    QString readString(const QString& name) const;
 
-    void WriteBool(const QString& name, bool value);
-    void WriteInteger(const QString& name, qint32 value);
+    void writeBool(const QString& name, bool value);
+    void writeInteger(const QString& name, qint32 value);
     // Line breaks cannot be stored in an ini line; they are written as blanks so that a
     // value can never add lines (keys or sections) of its own.
-    void WriteString(const QString& name, const QString& value);
+    void writeString(const QString& name, const QString& value);
 
     // Writes the file now when anything was written since the last write. False when
     // writing failed.

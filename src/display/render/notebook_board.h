@@ -8,7 +8,7 @@
 // Units are pixels; content coordinates minus the scroll position give buffer
 // coordinates. Mouse times are milliseconds of a monotonic clock. GUI thread only.
 
-#include "display/render/mindscape_box.h"
+#include "display/render/board_box.h"
 
 #include <QImage>
 #include <QList>
@@ -55,34 +55,34 @@ struct BoardMouseResult {
 
 enum class BoardCursor { Arrow, Hand };
 
-class TMindscape {
+class NotebookBoard {
 public:
     static constexpr int kScrollBarSize = 16;
     static constexpr int kCornerSquare = 18;
     static constexpr int kFrameWidth = 2;
     static constexpr qint64 kDoubleClickMs = 500;
 
-    TMindscape();
+    NotebookBoard();
 
     // ---- operations -------------------------------------------------------------------
-    void ClearBoard();
+    void clearBoard();
     // A box with the new-box defaults at (x, y), or centred in the control when x is -1.
-    TmmObjectBase& AddBox(int x, int y);
-    void ArrangeBoxes();
-    void RefreshBoard();
-    void UpdateScrollBars();
+    BoardBox& addBox(int x, int y);
+    void arrangeBoxes();
+    void refreshBoard();
+    void updateScrollBars();
     // Paints and returns the buffer (control size, Format_ARGB32_Premultiplied).
-    const QImage& PaintBoard();
-    static int HitTestBox(const TmmObjectBase& box, QPoint contentPoint) {
+    const QImage& paintBoard();
+    static int hitTestBox(const BoardBox& box, QPoint contentPoint) {
         return box.hitTest(contentPoint);
     }
 
     // ---- state ------------------------------------------------------------------------
     int boxCount() const { return int(m_boxes.size()); }
-    TmmObjectBase& boxAt(int i) { return *m_boxes[size_t(i)]; }
-    const TmmObjectBase& boxAt(int i) const { return *m_boxes[size_t(i)]; }
+    BoardBox& boxAt(int i) { return *m_boxes[size_t(i)]; }
+    const BoardBox& boxAt(int i) const { return *m_boxes[size_t(i)]; }
     // The box last clicked, or null.
-    const TmmObjectBase* focusedBox() const { return m_focused; }
+    const BoardBox* focusedBox() const { return m_focused; }
     int selectedCount() const { return m_selectedCount; }
 
     bool autoArrange() const { return m_autoArrange; }
@@ -119,7 +119,7 @@ public:
     // The user moved a bar (positions are clamped to the bars' ranges).
     void scrollTo(QPoint position);
 
-    // Called by RefreshBoard and UpdateScrollBars: the view repaints and copies the bars.
+    // Called by refreshBoard and updateScrollBars: the view repaints and copies the bars.
     void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
     // ---- mouse, in buffer coordinates -------------------------------------------------
@@ -135,8 +135,8 @@ private:
     void paintSelectionFrame(QPainter& p);
     void paintFrame(QPainter& p);
 
-    std::vector<std::unique_ptr<TmmObjectBase>> m_boxes;
-    TmmObjectBase* m_focused = nullptr;
+    std::vector<std::unique_ptr<BoardBox>> m_boxes;
+    BoardBox* m_focused = nullptr;
     int m_selectedCount = 0;
     bool m_autoArrange = true;
     bool m_viewerMode = false;

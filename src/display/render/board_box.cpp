@@ -1,4 +1,4 @@
-#include "display/render/mindscape_box.h"
+#include "display/render/board_box.h"
 
 #include "display/render/board_blur.h"
 #include "display/render/board_colors.h"
@@ -153,7 +153,7 @@ QStringList wrapBoardText(const QString& text, const QFont& font, QSize area) {
     return lines;
 }
 
-int TmmObjectBase::titleHeightNow() const {
+int BoardBox::titleHeightNow() const {
     if (!showTitle) {
         return 0;
     }
@@ -161,7 +161,7 @@ int TmmObjectBase::titleHeightNow() const {
     return std::max(kMinTitleHeight, m_titleFontHeight);
 }
 
-const QFont& TmmObjectBase::titleQFont() const {
+const QFont& BoardBox::titleQFont() const {
     if (!m_fontsMade || !(m_titleFontKey == titleFont)) {
         m_titleFontKey = titleFont;
         m_titleQFont = titleFont.toQFont();
@@ -176,12 +176,12 @@ const QFont& TmmObjectBase::titleQFont() const {
     return m_titleQFont;
 }
 
-const QFont& TmmObjectBase::textQFont() const {
+const QFont& BoardBox::textQFont() const {
     titleQFont();
     return m_textQFont;
 }
 
-int TmmObjectBase::hitTest(QPoint p) const {
+int BoardBox::hitTest(QPoint p) const {
     const int l = left, t = top, r = left + width, b = top + height;
     if (inSpan(p, l, t, r, b)) {
         return BoardHit_Inside;
@@ -201,19 +201,19 @@ int TmmObjectBase::hitTest(QPoint p) const {
     return BoardHit_Outside;
 }
 
-bool TmmObjectBase::cornerSquareContains(QPoint p) const {
+bool BoardBox::cornerSquareContains(QPoint p) const {
     return inSpan(p, left, top, left + kCornerSquare, top + kCornerSquare);
 }
 
-TmmObjectBase::ShadowKey TmmObjectBase::currentShadowKey() const {
+BoardBox::ShadowKey BoardBox::currentShadowKey() const {
     return ShadowKey{width, height, shadowBlur, std::clamp(shadowAlpha, 0, 255), shadowColor};
 }
 
-bool TmmObjectBase::shadowBuilt() const {
+bool BoardBox::shadowBuilt() const {
     return !m_shadow.isNull() && m_shadowKey == currentShadowKey();
 }
 
-QImage TmmObjectBase::buildShadowImage() const {
+QImage BoardBox::buildShadowImage() const {
     const int w = std::max(0, width);
     const int h = std::max(0, height);
     const qint64 iw = qint64(w) + 2 * kShadowMargin;
@@ -235,7 +235,7 @@ QImage TmmObjectBase::buildShadowImage() const {
     return image;
 }
 
-const QImage& TmmObjectBase::shadowImage() {
+const QImage& BoardBox::shadowImage() {
     if (!shadowBuilt()) {
         m_shadowKey = currentShadowKey();
         m_shadow = buildShadowImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -264,7 +264,7 @@ const QImage& TmmObjectBase::shadowImage() {
     return m_shadow;
 }
 
-bool TmmObjectBase::paint(QPainter& p, QPoint scroll, QSize buffer) {
+bool BoardBox::paint(QPainter& p, QPoint scroll, QSize buffer) {
     m_titleHeight = titleHeightNow();
     const int l = left - scroll.x(), t = top - scroll.y();
     const int r = l + width, b = t + height;
@@ -299,7 +299,7 @@ bool TmmObjectBase::paint(QPainter& p, QPoint scroll, QSize buffer) {
     return true;
 }
 
-TmmObjectBase::FaceKey TmmObjectBase::currentFaceKey() const {
+BoardBox::FaceKey BoardBox::currentFaceKey() const {
     FaceKey key;
     key.caption = caption;
     key.text = text;
@@ -321,7 +321,7 @@ TmmObjectBase::FaceKey TmmObjectBase::currentFaceKey() const {
     return key;
 }
 
-bool TmmObjectBase::paintCachedFace(QPainter& p, int l, int t) {
+bool BoardBox::paintCachedFace(QPainter& p, int l, int t) {
     if (width <= 0 || height <= 0 || qint64(width) * height > kMaxFacePixels) {
         return false;
     }
@@ -337,7 +337,7 @@ bool TmmObjectBase::paintCachedFace(QPainter& p, int l, int t) {
     return true;
 }
 
-QImage TmmObjectBase::buildFace() {
+QImage BoardBox::buildFace() {
     // The face is painted on a transparent image with a margin around the box. It is kept
     // only when drawing it is the same as painting the box again: every pixel of the box
     // opaque (then nothing below shows through) and the margin untouched (nothing spilled
@@ -365,7 +365,7 @@ QImage TmmObjectBase::buildFace() {
     return face;
 }
 
-void TmmObjectBase::paintFace(QPainter& p, int l, int t) {
+void BoardBox::paintFace(QPainter& p, int l, int t) {
     const int r = l + width, b = t + height;
     const int th = m_titleHeight;
 

@@ -1,4 +1,4 @@
-#include "publication/compress_algo.h"
+#include "publication/chunk_codec.h"
 
 #include "publication/byte_reader.h"
 #include "publication/limits.h"
@@ -36,28 +36,28 @@ void appendHeader(QByteArray& out, qint32 header) {
 
 } // namespace
 
-int TDataProcessAlgo::progressPercent(qint64 total, qint64 done) {
+int ChunkCodec::progressPercent(qint64 total, qint64 done) {
     if (total <= 0) {
         return 0;
     }
     return int(qRound64(double(done) / double(total) * 100.0));
 }
 
-void TDataProcessAlgo::reportEncodeProgress(qint64 total, qint64 done) const {
+void ChunkCodec::reportEncodeProgress(qint64 total, qint64 done) const {
     if (m_onEncode) {
         m_onEncode(m_identity, progressPercent(total, done));
     }
 }
 
-void TDataProcessAlgo::reportDecodeProgress(qint64 total, qint64 done) const {
+void ChunkCodec::reportDecodeProgress(qint64 total, qint64 done) const {
     if (m_onDecode) {
         m_onDecode(m_identity, progressPercent(total, done));
     }
 }
 
-TCompAlgo_Zip::TCompAlgo_Zip(qint32 identity) : TCompressAlgo(identity) {}
+ZlibChunkCodec::ZlibChunkCodec(qint32 identity) : ChunkCodec(identity) {}
 
-int TCompAlgo_Zip::zlibLevel(int level) {
+int ZlibChunkCodec::zlibLevel(int level) {
     switch (level) {
     case 0:
         return 9;
@@ -72,7 +72,7 @@ int TCompAlgo_Zip::zlibLevel(int level) {
     }
 }
 
-AlgoResult TCompAlgo_Zip::Decode(const QByteArray& source, QByteArray& target, qint64 byteCount) {
+AlgoResult ZlibChunkCodec::decode(const QByteArray& source, QByteArray& target, qint64 byteCount) {
     const qint64 total = std::max<qint64>(byteCount, 0);
     ByteReader reader(QByteArrayView(source).first(std::min<qint64>(total, source.size())));
     const std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(
@@ -129,7 +129,7 @@ AlgoResult TCompAlgo_Zip::Decode(const QByteArray& source, QByteArray& target, q
     return qint64(target.size());
 }
 
-AlgoResult TCompAlgo_Zip::Encode(const QByteArray& source, QByteArray& target, qint64 byteCount) {
+AlgoResult ZlibChunkCodec::encode(const QByteArray& source, QByteArray& target, qint64 byteCount) {
     const qint64 total = std::max<qint64>(byteCount, 0);
     if (total > source.size()) {
         return fail(AlgoErrorKind::Truncated, "Stream read error");

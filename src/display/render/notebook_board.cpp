@@ -1,4 +1,4 @@
-#include "display/render/mindscape.h"
+#include "display/render/notebook_board.h"
 
 #include "display/render/board_colors.h"
 
@@ -12,7 +12,7 @@ namespace sv {
 
 namespace {
 
-constexpr int kCentredWidth = 100; // AddBox centres this size, whatever the box defaults
+constexpr int kCentredWidth = 100; // addBox centres this size, whatever the box defaults
 constexpr int kCentredHeight = 75;
 constexpr int kContentSlack = 100; // scrollable room beyond the farthest box
 constexpr int kSelectionGrow = 5;
@@ -39,9 +39,9 @@ bool isBoxHit(int code) {
 
 } // namespace
 
-TMindscape::TMindscape() = default;
+NotebookBoard::NotebookBoard() = default;
 
-void TMindscape::ClearBoard() {
+void NotebookBoard::clearBoard() {
     m_boxes.clear();
     m_focused = nullptr;
     m_selectedCount = 0;
@@ -50,15 +50,15 @@ void TMindscape::ClearBoard() {
     m_backgroundMode = BoardPictureMode_TileWithContent;
     m_hasBackgroundPicture = false;
     m_boxCounter = 0;
-    RefreshBoard();
+    refreshBoard();
 }
 
-TmmObjectBase& TMindscape::AddBox(int x, int y) {
+BoardBox& NotebookBoard::addBox(int x, int y) {
     if (x == -1) {
         x = (m_size.width() - kCentredWidth) / 2;
         y = (m_size.height() - kCentredHeight) / 2;
     }
-    auto box = std::make_unique<TmmObjectBase>();
+    auto box = std::make_unique<BoardBox>();
     box->caption = QStringLiteral("Cell %1").arg(m_boxes.size() + 1);
     box->id = ++m_boxCounter;
     box->left = x;
@@ -68,7 +68,7 @@ TmmObjectBase& TMindscape::AddBox(int x, int y) {
     return *m_boxes.back();
 }
 
-void TMindscape::ArrangeBoxes() {
+void NotebookBoard::arrangeBoxes() {
     const qint64 ml = m_margins.left;
     const qint64 available = qint64(m_size.width()) - ml - m_margins.right;
     qint64 x = ml, y = m_margins.top, rowHeight = 0;
@@ -85,11 +85,11 @@ void TMindscape::ArrangeBoxes() {
     }
 }
 
-void TMindscape::RefreshBoard() {
-    UpdateScrollBars();
+void NotebookBoard::refreshBoard() {
+    updateScrollBars();
 }
 
-void TMindscape::UpdateScrollBars() {
+void NotebookBoard::updateScrollBars() {
     auto reset = [](BoardScrollBar& bar) {
         bar = BoardScrollBar{};
     };
@@ -123,18 +123,18 @@ void TMindscape::UpdateScrollBars() {
     }
 }
 
-void TMindscape::resize(QSize size) {
+void NotebookBoard::resize(QSize size) {
     m_size = size.expandedTo(QSize(0, 0));
     if (m_autoArrange) {
-        ArrangeBoxes();
+        arrangeBoxes();
     }
     const int w = m_size.width(), h = m_size.height();
     m_vBarRect = QRect(w - kScrollBarSize, 1, kScrollBarSize, h - kScrollBarSize - 2);
     m_hBarRect = QRect(1, h - kScrollBarSize - 1, w - kScrollBarSize - 2, kScrollBarSize);
-    UpdateScrollBars();
+    updateScrollBars();
 }
 
-void TMindscape::scrollTo(QPoint position) {
+void NotebookBoard::scrollTo(QPoint position) {
     m_hBar.position = std::clamp(position.x(), 0, m_hBar.maximum());
     m_vBar.position = std::clamp(position.y(), 0, m_vBar.maximum());
     if (m_changed) {
@@ -142,18 +142,18 @@ void TMindscape::scrollTo(QPoint position) {
     }
 }
 
-void TMindscape::recountSelected() {
+void NotebookBoard::recountSelected() {
     m_selectedCount = int(std::count_if(m_boxes.begin(), m_boxes.end(),
                                         [](const auto& box) { return box->selected; }));
 }
 
-void TMindscape::deselectAll() {
+void NotebookBoard::deselectAll() {
     for (const auto& box : m_boxes) {
         box->selected = false;
     }
 }
 
-BoardMouseResult TMindscape::mouseDown(QPoint bufferPoint, qint64 nowMs) {
+BoardMouseResult NotebookBoard::mouseDown(QPoint bufferPoint, qint64 nowMs) {
     BoardMouseResult result;
     if (m_lastMouseDownMs && nowMs >= *m_lastMouseDownMs &&
         nowMs - *m_lastMouseDownMs < kDoubleClickMs) {
@@ -167,8 +167,8 @@ BoardMouseResult TMindscape::mouseDown(QPoint bufferPoint, qint64 nowMs) {
     m_mouseDownMark = true;
     const QPoint p = bufferPoint + scrollPosition();
     for (auto it = m_boxes.rbegin(); it != m_boxes.rend(); ++it) {
-        TmmObjectBase& box = **it;
-        if (isBoxHit(HitTestBox(box, p))) {
+        BoardBox& box = **it;
+        if (isBoxHit(hitTestBox(box, p))) {
             if (!box.selected) {
                 deselectAll();
                 box.selected = true;
@@ -187,7 +187,7 @@ BoardMouseResult TMindscape::mouseDown(QPoint bufferPoint, qint64 nowMs) {
     return result;
 }
 
-BoardMouseResult TMindscape::mouseUp(QPoint bufferPoint) {
+BoardMouseResult NotebookBoard::mouseUp(QPoint bufferPoint) {
     BoardMouseResult result;
     if (m_doubleClickMark) {
         m_doubleClickMark = false;
@@ -200,11 +200,11 @@ BoardMouseResult TMindscape::mouseUp(QPoint bufferPoint) {
     });
     recountSelected();
     m_mouseDownMark = false;
-    RefreshBoard();
+    refreshBoard();
     return result;
 }
 
-std::optional<BoardCursor> TMindscape::mouseMove(QPoint bufferPoint) const {
+std::optional<BoardCursor> NotebookBoard::mouseMove(QPoint bufferPoint) const {
     if (m_doubleClickMark) {
         return std::nullopt;
     }
@@ -213,12 +213,12 @@ std::optional<BoardCursor> TMindscape::mouseMove(QPoint bufferPoint) const {
     }
     const QPoint p = bufferPoint + scrollPosition();
     const bool overBox = std::any_of(m_boxes.begin(), m_boxes.end(), [&](const auto& box) {
-        return HitTestBox(*box, p) == BoardHit_Inside;
+        return hitTestBox(*box, p) == BoardHit_Inside;
     });
     return overBox ? BoardCursor::Hand : BoardCursor::Arrow;
 }
 
-const QImage& TMindscape::PaintBoard() {
+const QImage& NotebookBoard::paintBoard() {
     if (m_buffer.size() != m_size) {
         m_buffer =
             m_size.isEmpty() ? QImage() : QImage(m_size, QImage::Format_ARGB32_Premultiplied);
@@ -238,7 +238,7 @@ const QImage& TMindscape::PaintBoard() {
     return m_buffer;
 }
 
-void TMindscape::paintBackground(QPainter& p) {
+void NotebookBoard::paintBackground(QPainter& p) {
     const QImage& pic = m_backgroundPicture;
     if (!m_hasBackgroundPicture || pic.width() <= 0 || pic.height() <= 0) {
         return;
@@ -279,7 +279,7 @@ void TMindscape::paintBackground(QPainter& p) {
     }
 }
 
-void TMindscape::paintSelectionFrame(QPainter& p) {
+void NotebookBoard::paintSelectionFrame(QPainter& p) {
     if (m_selectedCount == 0) {
         return;
     }
@@ -306,7 +306,7 @@ void TMindscape::paintSelectionFrame(QPainter& p) {
     }
 }
 
-void TMindscape::paintFrame(QPainter& p) {
+void NotebookBoard::paintFrame(QPainter& p) {
     const int w = m_size.width(), h = m_size.height();
     p.fillRect(QRect(w - kCornerSquare, h - kCornerSquare, kCornerSquare, kCornerSquare),
                systemColor(kSysColorButtonFace));

@@ -62,7 +62,7 @@ QString elideBoardTitle(const QString& caption, const QFont& font, int width);
 // fit whole is left out, and when text remains the last kept line ends in an ellipsis.
 QStringList wrapBoardText(const QString& text, const QFont& font, QSize area);
 
-class TmmObjectBase {
+class BoardBox {
 public:
     static constexpr int kShadowMargin = 25; // the shadow image's border on every side
     // More frames than this only paint over the neighbours; a damaged width stops here.

@@ -1,4 +1,4 @@
-#include "app/widgets/main_reader_form.h"
+#include "app/widgets/main_window.h"
 
 #include "app/reader_settings.h"
 #include "app/widgets/instance_guard.h"
@@ -45,7 +45,7 @@ LoadResult loadBytes(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return sv::LoadPublication(buffer);
+    return sv::loadPublication(buffer);
 }
 
 QStringList actionTexts(const QList<QAction*>& actions) {
@@ -86,7 +86,7 @@ private slots:
 };
 
 void MainReaderFormTest::createsTheWindowAsDesigned() {
-    TMainReaderForm form({QStringLiteral("/opt/books/MyBook"), {}});
+    MainWindow form({QStringLiteral("/opt/books/MyBook"), {}});
     QCOMPARE(form.applicationTitle(), QStringLiteral("mybook"));
     QCOMPARE(form.windowTitle(), QStringLiteral("MyBook")); // until shown
     QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
@@ -110,7 +110,7 @@ void MainReaderFormTest::createsTheWindowAsDesigned() {
     QCOMPARE(form.navigatorTabs()->tabText(1), QStringLiteral("&Bookmarks"));
     QCOMPARE(form.navigatorTabs()->tabText(2), QStringLiteral("&Search"));
     QCOMPARE(form.navigatorTabs()->widget(0), static_cast<QWidget*>(form.navigator()));
-    QCOMPARE(form.pageArea()->panel(TPageArea::Panel::RVE)->objectName(),
+    QCOMPARE(form.pageArea()->panel(PageArea::Panel::RVE)->objectName(),
              QStringLiteral("PanelRVE"));
     QCOMPARE(form.pageIndicator()->text(), QStringLiteral("1 of 1"));
 
@@ -122,9 +122,9 @@ void MainReaderFormTest::createsTheWindowAsDesigned() {
 }
 
 void MainReaderFormTest::canExeSwitchShowsSaveAsExe() {
-    TMainReaderForm exact({QStringLiteral("/x/svreader"), {QStringLiteral("-canexe")}});
+    MainWindow exact({QStringLiteral("/x/svreader"), {QStringLiteral("-canexe")}});
     QVERIFY(exact.saveAsExeAction()->isVisible());
-    TMainReaderForm capitals({QStringLiteral("/x/svreader"), {QStringLiteral("-CANEXE")}});
+    MainWindow capitals({QStringLiteral("/x/svreader"), {QStringLiteral("-CANEXE")}});
     QVERIFY(!capitals.saveAsExeAction()->isVisible());
 }
 
@@ -140,9 +140,9 @@ void MainReaderFormTest::settingsRoundTrip() {
     in.openDialogFilterIndex = 2;
     in.openFilename = QStringLiteral("/books/Garden.svp");
     in.themeColor = 0x00FF00;
-    QVERIFY(SaveReaderSettings(in, QStringLiteral("RoundTrip")));
+    QVERIFY(saveReaderSettings(in, QStringLiteral("RoundTrip")));
     {
-        TMainReaderForm form({QStringLiteral("/x/RoundTrip"), {}});
+        MainWindow form({QStringLiteral("/x/RoundTrip"), {}});
         QCOMPARE(form.currentFileName(), QStringLiteral("/books/Garden.svp"));
         QCOMPARE(form.openDialogFolder(), QStringLiteral("/books"));
         QCOMPARE(form.openFilterIndex(), 2);
@@ -156,7 +156,7 @@ void MainReaderFormTest::settingsRoundTrip() {
         QCOMPARE(form.palette().color(QPalette::Window), QColor(0, 255, 0));
         form.close();
     }
-    const ReaderSettings out = LoadReaderSettings(QStringLiteral("RoundTrip"));
+    const ReaderSettings out = loadReaderSettings(QStringLiteral("RoundTrip"));
     QCOMPARE(out.maximized, in.maximized);
     QCOMPARE(out.left, in.left);
     QCOMPARE(out.top, in.top);
@@ -168,7 +168,7 @@ void MainReaderFormTest::settingsRoundTrip() {
     QCOMPARE(out.openFilename, in.openFilename);
     QCOMPARE(out.themeColor, in.themeColor);
     // The reader's default theme goes back to the next window created.
-    TWinMagnetForm::setThemeColor(TMainReaderForm::kDefaultThemeColor);
+    SnappingWindow::setThemeColor(MainWindow::kDefaultThemeColor);
 }
 
 void MainReaderFormTest::maximizedWindowKeepsItsRestoredSize() {
@@ -178,20 +178,20 @@ void MainReaderFormTest::maximizedWindowKeepsItsRestoredSize() {
     in.top = 50;
     in.width = 640;
     in.height = 420;
-    QVERIFY(SaveReaderSettings(in, QStringLiteral("Maximized")));
+    QVERIFY(saveReaderSettings(in, QStringLiteral("Maximized")));
     {
-        TMainReaderForm form({QStringLiteral("/x/Maximized"), {}});
+        MainWindow form({QStringLiteral("/x/Maximized"), {}});
         form.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(form.isMaximized());
         form.close();
     }
-    const ReaderSettings out = LoadReaderSettings(QStringLiteral("Maximized"));
+    const ReaderSettings out = loadReaderSettings(QStringLiteral("Maximized"));
     QCOMPARE(out.maximized, std::optional<bool>(true));
     QCOMPARE(out.width, std::optional<qint32>(640));
     QCOMPARE(out.height, std::optional<qint32>(420));
 
-    TMainReaderForm again({QStringLiteral("/x/Maximized"), {}});
+    MainWindow again({QStringLiteral("/x/Maximized"), {}});
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QTRY_VERIFY(again.isMaximized());
@@ -200,10 +200,10 @@ void MainReaderFormTest::maximizedWindowKeepsItsRestoredSize() {
 }
 
 void MainReaderFormTest::firstStartUsesTheDesignedPlacement() {
-    TMainReaderForm form({QStringLiteral("/x/FirstStart"), {}});
+    MainWindow form({QStringLiteral("/x/FirstStart"), {}});
     QCOMPARE(form.size(), QSize(538, 372));
     QVERIFY(!form.navigatorCollapsed());
-    QCOMPARE(form.navigatorWidth(), TMainReaderForm::kDesignedPaneWidth);
+    QCOMPARE(form.navigatorWidth(), MainWindow::kDesignedPaneWidth);
     QCOMPARE(form.themeColorValue(), 16115414);
     QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
 }
@@ -253,11 +253,11 @@ void MainReaderFormTest::applyPublicationSettings() {
     QFETCH(bool, email);
     QFETCH(QString, caption);
 
-    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    MainWindow form({QStringLiteral("/x/svreader"), {}});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.LoadPublication(loadBytes(gardenWriter(settings).bytes())));
-    form.ApplyPublicationSettings();
+    QVERIFY(form.loadPublication(loadBytes(gardenWriter(settings).bytes())));
+    form.applyPublicationSettings();
 
     QCOMPARE(form.mainToolbar()->isVisible(), toolbar);
     QCOMPARE(form.navigatorCollapsed(), collapsed);
@@ -277,28 +277,28 @@ void MainReaderFormTest::applyPublicationSettings() {
 }
 
 void MainReaderFormTest::showNavigatorOneKeepsTheCollapsedPane() {
-    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    MainWindow form({QStringLiteral("/x/svreader"), {}});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.setNavigatorCollapsed(true);
-    QVERIFY(form.LoadPublication(loadBytes(gardenWriter().bytes())));
-    form.ApplyPublicationSettings();
+    QVERIFY(form.loadPublication(loadBytes(gardenWriter().bytes())));
+    form.applyPublicationSettings();
     QVERIFY(form.navigatorCollapsed());
     form.setNavigatorCollapsed(false);
-    QCOMPARE(form.navigatorWidth(), TMainReaderForm::kDesignedPaneWidth);
+    QCOMPARE(form.navigatorWidth(), MainWindow::kDesignedPaneWidth);
 }
 
 void MainReaderFormTest::undecodableLogoStopsTheRemainingSteps() {
-    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    MainWindow form({QStringLiteral("/x/svreader"), {}});
     PublicationWriter w = gardenWriter();
     w.setLogoPicture(QByteArray("BMnot a bitmap at all"));
-    QVERIFY(form.LoadPublication(loadBytes(w.bytes())));
+    QVERIFY(form.loadPublication(loadBytes(w.bytes())));
     QString reported;
     sv::test::answerNextModal([&](QWidget* modal) {
         reported = modal->windowTitle();
         static_cast<QMessageBox*>(modal)->accept();
     });
-    form.ApplyPublicationSettings();
+    form.applyPublicationSettings();
     QCOMPARE(reported, QStringLiteral("svreader"));
     // The caption is the last step and was skipped.
     QCOMPARE(form.windowTitle(), QStringLiteral("svreader"));
@@ -309,7 +309,7 @@ void MainReaderFormTest::openDialogLoadsTheChosenFile() {
     const QString path = dir.filePath(QStringLiteral("Garden.svo"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
 
-    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    MainWindow form({QStringLiteral("/x/svreader"), {}});
     QString title;
     QStringList filters;
     form.setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
@@ -321,7 +321,7 @@ void MainReaderFormTest::openDialogLoadsTheChosenFile() {
         dialog.selectNameFilter(filters.value(1));
         return path;
     });
-    form.OpenPublicationCommand();
+    form.openPublicationCommand();
     QCOMPARE(title, QStringLiteral("Zorv zOvir Erivov - Open a file"));
     QCOMPARE(filters,
              QStringList({"Scrivolo Publication files (*.svp)", "Scrivolo files (*.svo)"}));
@@ -335,13 +335,13 @@ void MainReaderFormTest::openDialogLoadsTheChosenFile() {
 }
 
 void MainReaderFormTest::cancelledOpenDialogChangesNothing() {
-    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    MainWindow form({QStringLiteral("/x/svreader"), {}});
     bool asked = false;
     form.setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
         asked = true;
         return std::nullopt;
     });
-    form.OpenPublicationCommand();
+    form.openPublicationCommand();
     QVERIFY(asked);
     QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
     QCOMPARE(form.pageIndicator()->text(), QStringLiteral("1 of 1"));
@@ -353,7 +353,7 @@ void MainReaderFormTest::truncatedPublicationIsReportedAndKeepsItsNotes() {
     PublicationWriter writer = gardenWriter();
     writer.note(3).Content = QByteArray(400, 'c');
     const QByteArray whole = writer.bytes();
-    TMainReaderForm form({QStringLiteral("/x/MyBook"), {}});
+    MainWindow form({QStringLiteral("/x/MyBook"), {}});
     QString title;
     QString text;
     sv::test::answerNextModal([&](QWidget* modal) {
@@ -365,7 +365,7 @@ void MainReaderFormTest::truncatedPublicationIsReportedAndKeepsItsNotes() {
         box->accept();
     });
     // Cut inside the last note's content: three notes are whole.
-    QVERIFY(!form.LoadPublication(loadBytes(whole.left(whole.size() - 200))));
+    QVERIFY(!form.loadPublication(loadBytes(whole.left(whole.size() - 200))));
     QCOMPARE(title, QStringLiteral("mybook"));
     QCOMPARE(text, QStringLiteral("Stream read error."));
     // The window keeps the notes the loader read before the error.
@@ -374,7 +374,7 @@ void MainReaderFormTest::truncatedPublicationIsReportedAndKeepsItsNotes() {
     QVERIFY(form.publication().has_value());
     QCOMPARE(form.publication()->notes.size(), partial.publication->notes.size());
     // The window still takes the next load.
-    QVERIFY(form.LoadPublication(loadBytes(whole)));
+    QVERIFY(form.loadPublication(loadBytes(whole)));
     QCOMPARE(form.publication()->notes.size(), 4);
 }
 
@@ -386,7 +386,7 @@ void MainReaderFormTest::loadsTheAppendedPublicationWhenNoFileIsNamed() {
     f.write(PublicationWriter::appendToExecutable(QByteArray(1000, 'x'), gardenWriter().bytes(),
                                                   0x3D6B222Du));
     f.close();
-    TMainReaderForm form({book, {}});
+    MainWindow form({book, {}});
     QVERIFY(form.publication().has_value());
     QCOMPARE(form.publication()->notes.size(), 4);
     // An appended Publication does not become the current file.
@@ -407,7 +407,7 @@ void MainReaderFormTest::namedFileThatFailsDoesNotFallBackToTheAppendedOne() {
     QVERIFY(j.open(QIODevice::WriteOnly));
     j.write(QByteArray(100, 'j'));
     j.close();
-    TMainReaderForm form({book, {junk}});
+    MainWindow form({book, {junk}});
     QVERIFY(!form.publication().has_value());
     QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
 }
@@ -435,7 +435,7 @@ void MainReaderFormTest::ownSwitchesActOnceShown() {
     QFETCH(QStringList, params);
     QFETCH(QString, link);
     QFETCH(QString, search);
-    TMainReaderForm form({QStringLiteral("/x/svreader"), params});
+    MainWindow form({QStringLiteral("/x/svreader"), params});
     QVERIFY(form.lastLinkRequest().isEmpty()); // not before the window is shown
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -456,7 +456,7 @@ void MainReaderFormTest::handOffActsOnTheStoredSwitchesOnly() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Garden.svp"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
-    TMainReaderForm form({QStringLiteral("/x/svreader"), {}});
+    MainWindow form({QStringLiteral("/x/svreader"), {}});
 
     // Word 0 of the hand-off value is never a switch.
     writeLastParams(QStringLiteral("-goto 12 "));
@@ -473,13 +473,13 @@ void MainReaderFormTest::handOffActsOnTheStoredSwitchesOnly() {
 }
 
 void MainReaderFormTest::saveAsExeNeedsAPublicationFile() {
-    TMainReaderForm form({QStringLiteral(SVREADER_BINARY), {QStringLiteral("-canexe")}});
+    MainWindow form({QStringLiteral(SVREADER_BINARY), {QStringLiteral("-canexe")}});
     bool asked = false;
     form.setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
         asked = true;
         return std::nullopt;
     });
-    form.SaveAsExeCommand();
+    form.saveAsExeCommand();
     QVERIFY(!asked);
 }
 
@@ -487,7 +487,7 @@ void MainReaderFormTest::savedBookStartsAndOpensItsPublication() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Garden.svp"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
-    TMainReaderForm form({QStringLiteral(SVREADER_BINARY), {path, QStringLiteral("-canexe")}});
+    MainWindow form({QStringLiteral(SVREADER_BINARY), {path, QStringLiteral("-canexe")}});
     QCOMPARE(form.currentFileName(), path);
 
     QString proposed;
@@ -497,7 +497,7 @@ void MainReaderFormTest::savedBookStartsAndOpensItsPublication() {
         proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
         return output;
     });
-    form.SaveAsExeCommand();
+    form.saveAsExeCommand();
     QCOMPARE(proposed, QStringLiteral("Garden"));
 
     QFile exe(QStringLiteral(SVREADER_BINARY));
@@ -527,4 +527,4 @@ int runMainReaderFormTest(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "main_reader_form_test.moc"
+#include "main_window_test.moc"

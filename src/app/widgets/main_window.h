@@ -6,7 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/reader_settings.h"
-#include "app/widgets/win_magnet_form.h"
+#include "app/widgets/snapping_window.h"
 #include "display/render/picture_decoder.h"
 #include "navigation/page_indicator.h"
 #include "publication/note_lock.h"
@@ -36,7 +36,7 @@ namespace sv {
 
 class NavigatorView;
 class NoteHistory;
-class TPageArea;
+class PageArea;
 struct NoteShowContext;
 
 // What the running process is: its executable and its parameters 1 to N.
@@ -49,7 +49,7 @@ struct ReaderStartup {
 // permission and visibility flag on.
 PublicationSettings defaultPublicationSettings();
 
-// What `ApplyPublicationSettings` decides from the settings, kept so that commands built
+// What `applyPublicationSettings` decides from the settings, kept so that commands built
 // later (printing, bookmarks, zoom, copy) read their state from one place.
 struct CommandStates {
     bool mainToolbarVisible = true;
@@ -72,7 +72,7 @@ CommandStates commandStatesFor(const PublicationSettings& settings);
 // The caption when a Publication names no title.
 inline const QString kDefaultCaption = QStringLiteral("Zorv zOvir Erivov");
 
-class TMainReaderForm : public TWinMagnetForm {
+class MainWindow : public SnappingWindow {
     Q_OBJECT
     // The last link or search this window was asked to act on. Following links between
     // notes and running the search come with their own views; until then the request is
@@ -88,24 +88,24 @@ public:
     static constexpr int kDesignedPaneWidth = 240;
     static constexpr qint64 kDefaultThemeColor = sv::kDefaultThemeColor;
 
-    explicit TMainReaderForm(const ReaderStartup& startup, QWidget* parent = nullptr);
-    ~TMainReaderForm() override;
+    explicit MainWindow(const ReaderStartup& startup, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The loader in the window: reads the Publication from `result`, fills the window and
     // reports what the user must hear of. True when the whole Publication was read.
-    bool LoadPublication(LoadResult result);
+    bool loadPublication(LoadResult result);
     // File and appended sources; on success of a file load the path becomes the current
     // file name.
-    bool OpenPublicationFile(const QString& path);
-    void ApplyPublicationSettings();
-    void OpenPublicationCommand();
-    void SaveAsExeCommand();
-    void UpdatePageIndicator();
+    bool openPublicationFile(const QString& path);
+    void applyPublicationSettings();
+    void openPublicationCommand();
+    void saveAsExeCommand();
+    void updatePageIndicator();
     // Shows note `note` in the page area: the navigator's focus moved there, or the zoom
     // changed. Does nothing while loading, after a refused lock, or for no note (-1).
-    void vstFocusChanged(int note);
+    void showNote(int note);
     // The board's mouse-up and double click: focuses the focused box's note.
-    void SelectBoardFocusedNote();
+    void selectBoardFocusedNote();
 
     // Acts on the switches of `LastParams` (a later instance asked for it).
     void handOff();
@@ -141,8 +141,8 @@ public:
     QLabel* pageIndicator() const { return m_pageIndicator; }
     QLabel* logoPicture() const { return m_logoPicture; }
     QTabWidget* navigatorTabs() const { return m_navigatorTabs; }
-    NavigatorView* navigator() const { return m_vst; }
-    TPageArea* pageArea() const { return m_pageArea; }
+    NavigatorView* navigator() const { return m_navigator; }
+    PageArea* pageArea() const { return m_pageArea; }
     QMenu* pagePopupMenu() const { return m_pagePopup; }
     QAction* saveAsExeAction() const { return m_actSaveAsExe; }
     QAction* webButton() const { return m_actWebButton; }
@@ -169,8 +169,8 @@ private:
     void FormShow();
     void FormClose();
     void FormDestroy();
-    void LoadReaderSettings();
-    void SaveReaderSettings();
+    void loadReaderSettings();
+    void saveReaderSettings();
 
     // The resets every load starts with, also one that then fails; the options to load with.
     LoadOptions prepareLoad();
@@ -231,8 +231,8 @@ private:
     QLabel* m_logoPicture = nullptr;
     QSplitter* m_splitter = nullptr;
     QTabWidget* m_navigatorTabs = nullptr;
-    NavigatorView* m_vst = nullptr;
-    TPageArea* m_pageArea = nullptr;
+    NavigatorView* m_navigator = nullptr;
+    PageArea* m_pageArea = nullptr;
     QMenu* m_pagePopup = nullptr;
     QAction* m_actOpen = nullptr;
     QAction* m_actExit = nullptr;

@@ -1,6 +1,6 @@
-#include "app/widgets/input_peb_form.h"
+#include "app/widgets/password_dialog.h"
 
-#include "app/widgets/win_magnet_form.h"
+#include "app/widgets/snapping_window.h"
 #include "publication/ansi_text.h"
 
 #include <QApplication>
@@ -65,11 +65,11 @@ QPixmap padlockPicture(qreal ratio) {
 
 } // namespace
 
-TInputPEBForm::TInputPEBForm(QWidget* parent)
+PasswordDialog::PasswordDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     // The theme colour of the reader's other windows.
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, colorFromWindowsValue(TWinMagnetForm::themeColor()));
+    pal.setColor(QPalette::Window, colorFromWindowsValue(SnappingWindow::themeColor()));
     setPalette(pal);
     setAutoFillBackground(true);
     setModal(true);
@@ -131,14 +131,14 @@ TInputPEBForm::TInputPEBForm(QWidget* parent)
     m_edit->setFocus();
 }
 
-QString TInputPEBForm::takeText() {
+QString PasswordDialog::takeText() {
     QString text = m_edit->text();
     // setText (unlike clear) also drops the box's undo history.
     m_edit->setText(QString());
     return text;
 }
 
-void TInputPEBForm::showEvent(QShowEvent* event) {
+void PasswordDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* scr = screen()) {
         QRect frame = frameGeometry();
@@ -150,7 +150,7 @@ void TInputPEBForm::showEvent(QShowEvent* event) {
     m_edit->setFocus();
 }
 
-void TInputPEBForm::moveEvent(QMoveEvent* event) {
+void PasswordDialog::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     // Edge snapping, as the reader's other windows.
     const QScreen* scr = screen();
@@ -159,7 +159,7 @@ void TInputPEBForm::moveEvent(QMoveEvent* event) {
     }
     const QRect frame = frameGeometry();
     const QPoint snapped = snapToWorkArea(frame.topLeft(), frame.size(), scr->availableGeometry(),
-                                          TWinMagnetForm::kSnapDistance);
+                                          SnappingWindow::kSnapDistance);
     if (snapped != frame.topLeft()) {
         m_snapping = true;
         move(snapped);
@@ -167,9 +167,9 @@ void TInputPEBForm::moveEvent(QMoveEvent* event) {
     }
 }
 
-bool AskPassword(QByteArray& value, const QString& caption, const QString& prompt, bool masked,
+bool askPassword(QByteArray& value, const QString& caption, const QString& prompt, bool masked,
                  QWidget* parent) {
-    TInputPEBForm form(parent);
+    PasswordDialog form(parent);
     form.setWindowTitle(caption);
     form.promptLabel()->setText(prompt);
     form.passwordEdit()->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
@@ -187,7 +187,7 @@ bool AskPassword(QByteArray& value, const QString& caption, const QString& promp
 PasswordPrompt passwordPromptFromDialog(QWidget* parent) {
     return [owner = QPointer<QWidget>(parent)](const QString& caption) {
         QByteArray typed;
-        if (!AskPassword(typed, caption, QStringLiteral("Enter the password:"), true, owner)) {
+        if (!askPassword(typed, caption, QStringLiteral("Enter the password:"), true, owner)) {
             return std::optional<QByteArray>();
         }
         return std::optional<QByteArray>(std::move(typed));

@@ -17,12 +17,12 @@ class QPushButton;
 
 namespace sv {
 
-class TInputPEBForm : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kMaxPasswordLength = 100;
 
-    explicit TInputPEBForm(QWidget* parent = nullptr);
+    explicit PasswordDialog(QWidget* parent = nullptr);
 
     QLabel* picture() const { return m_picture; }
     QLabel* messageLabel() const { return m_message; }
@@ -53,7 +53,7 @@ private:
 
 // Shows the dialog modally with `caption` as title and `value` in the box. On "&OK": true,
 // and `value` is the typed text in the system code page. On "&Cancel": false, `value` kept.
-bool AskPassword(QByteArray& value, const QString& caption, const QString& prompt, bool masked,
+bool askPassword(QByteArray& value, const QString& caption, const QString& prompt, bool masked,
                  QWidget* parent = nullptr);
 
 // The prompt every caller uses: an empty box, "Enter the password:", masked.

@@ -1,4 +1,4 @@
-#include "richtext/page_document.h"
+#include "richtext/page_loader.h"
 
 #include "publication/page_content.h"
 #include "richtext/rtf_reader.h"

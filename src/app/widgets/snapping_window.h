@@ -19,12 +19,12 @@ QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distanc
 
 // Base of the reader's windows (the main window and its dialogs): the theme colour as
 // background, taken when the window is created, and edge snapping while it is moved.
-class TWinMagnetForm : public QWidget {
+class SnappingWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSnapDistance = 8;
 
-    explicit TWinMagnetForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Window);
+    explicit SnappingWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Window);
 
     // The theme colour shared by every window created from now on (a Windows colour value).
     static qint64 themeColor();

@@ -1,18 +1,18 @@
-#include "app/widgets/main_reader_form.h"
+#include "app/widgets/main_window.h"
 
 #include "app/command_line.h"
 #include "app/reader_settings.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
-#include "app/widgets/input_peb_form.h"
 #include "app/widgets/instance_guard.h"
-#include "app/widgets/reader_message.h"
+#include "app/widgets/password_dialog.h"
+#include "app/widgets/reader_message_box.h"
 #include "app/widgets/self_contained_book.h"
 #include "display/widgets/board_view.h"
 #include "display/widgets/navigator_view.h"
 #include "display/widgets/page_area.h"
 #include "navigation/note_history.h"
-#include "richtext/widgets/rich_view.h"
+#include "richtext/widgets/page_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,16 +118,16 @@ CommandStates commandStatesFor(const PublicationSettings& s) {
     return c;
 }
 
-TMainReaderForm::TMainReaderForm(const ReaderStartup& startup, QWidget* parent)
-    : TWinMagnetForm(parent), m_startup(startup) {
+MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
+    : SnappingWindow(parent), m_startup(startup) {
     FormCreate();
 }
 
-TMainReaderForm::~TMainReaderForm() {
+MainWindow::~MainWindow() {
     FormDestroy();
 }
 
-void TMainReaderForm::FormCreate() {
+void MainWindow::FormCreate() {
     const QFileInfo exe(m_startup.exeFilePath);
     m_applicationTitle = exe.completeBaseName().toLower();
     setWindowTitle(exe.completeBaseName());
@@ -135,7 +135,7 @@ void TMainReaderForm::FormCreate() {
 
     m_currentFileName = QStringLiteral("untitled.svp");
     m_themeColor = kDefaultThemeColor;
-    TWinMagnetForm::setThemeColor(m_themeColor);
+    SnappingWindow::setThemeColor(m_themeColor);
     m_zoom = 100;
     m_settings = defaultPublicationSettings();
     m_commands = commandStatesFor(m_settings);
@@ -152,26 +152,26 @@ void TMainReaderForm::FormCreate() {
         exe.fileName().toLower() != QStringLiteral("svreader.exe")) {
         FileAssociation a{QStringLiteral(".svp"), QStringLiteral("svp"),
                           QStringLiteral("Scrivolo Publication"), 0, exe.absoluteFilePath()};
-        RegisterFileAssociation(
+        registerFileAssociation(
             a, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), true);
     }
 
-    m_actSaveAsExe->setVisible(HasSwitch(ownArguments(), u"-canexe"));
-    LoadReaderSettings();
+    m_actSaveAsExe->setVisible(hasSwitch(ownArguments(), u"-canexe"));
+    loadReaderSettings();
 
     const QString first = m_startup.params.value(0);
     if (!first.isEmpty() && QFileInfo(first).isFile()) {
-        OpenPublicationFile(first);
-    } else if (HasAppendedPublication(m_startup.exeFilePath)) {
-        LoadPublication(LoadAppendedPublication(m_startup.exeFilePath, prepareLoad()));
+        openPublicationFile(first);
+    } else if (hasAppendedPublication(m_startup.exeFilePath)) {
+        loadPublication(loadAppendedPublication(m_startup.exeFilePath, prepareLoad()));
     }
     m_openDialogFolder = QFileInfo(m_currentFileName).absolutePath();
-    UpdatePageIndicator();
+    updatePageIndicator();
 }
 
-void TMainReaderForm::LoadReaderSettings() {
+void MainWindow::loadReaderSettings() {
     // Nothing is read, and nothing created, when the user's settings folder is missing.
-    const ReaderSettings s = sv::LoadReaderSettings(ExeBaseName(m_startup.exeFilePath));
+    const ReaderSettings s = sv::loadReaderSettings(exeBaseName(m_startup.exeFilePath));
     if (s.vstShrunken) {
         setNavigatorCollapsed(*s.vstShrunken);
     }
@@ -208,13 +208,13 @@ void TMainReaderForm::LoadReaderSettings() {
     }
     if (s.themeColor) {
         m_themeColor = *s.themeColor;
-        TWinMagnetForm::setThemeColor(m_themeColor);
+        SnappingWindow::setThemeColor(m_themeColor);
     }
     m_scramble = s.scrambleSettings();
     m_noteLock.setScrambleSettings(m_scramble);
 }
 
-void TMainReaderForm::SaveReaderSettings() {
+void MainWindow::saveReaderSettings() {
     ReaderSettings s;
     s.maximized = isMaximized();
     if (!isMaximized()) {
@@ -229,10 +229,10 @@ void TMainReaderForm::SaveReaderSettings() {
     s.lastVstPositionW2 = navigatorWidth();
     s.themeColor = qint32(m_themeColor);
     // A folder that cannot be made means nothing is saved, and nothing is said.
-    sv::SaveReaderSettings(s, ExeBaseName(m_startup.exeFilePath));
+    sv::saveReaderSettings(s, exeBaseName(m_startup.exeFilePath));
 }
 
-LoadOptions TMainReaderForm::prepareLoad() {
+LoadOptions MainWindow::prepareLoad() {
     m_noteLock.forget();
     LoadOptions options;
     options.scramble = m_scramble;
@@ -240,18 +240,18 @@ LoadOptions TMainReaderForm::prepareLoad() {
     return options;
 }
 
-PasswordPrompt TMainReaderForm::passwordPrompt() {
+PasswordPrompt MainWindow::passwordPrompt() {
     return m_passwordPrompt ? m_passwordPrompt : passwordPromptFromDialog(this);
 }
 
-void TMainReaderForm::buildMenus() {
+void MainWindow::buildMenus() {
     m_menuBar = new QMenuBar(this);
 
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
     m_actOpen = file->addAction(QStringLiteral("&Open an Existing File..."));
     m_actOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_actOpen->setIconText(QStringLiteral("Open"));
-    connect(m_actOpen, &QAction::triggered, this, &TMainReaderForm::OpenPublicationCommand);
+    connect(m_actOpen, &QAction::triggered, this, &MainWindow::openPublicationCommand);
     file->addSeparator();
     m_actExit = file->addAction(QStringLiteral("E&xit"));
     connect(m_actExit, &QAction::triggered, this, &QWidget::close);
@@ -265,7 +265,7 @@ void TMainReaderForm::buildMenus() {
             [this] { openAddress(m_settings.WebAddress); });
 }
 
-void TMainReaderForm::buildToolbars() {
+void MainWindow::buildToolbars() {
     m_mainToolbar = new QToolBar(QStringLiteral("Main Toolbar"), this);
     m_mainToolbar->setObjectName(QStringLiteral("MainToolbar"));
     m_mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -289,7 +289,7 @@ void TMainReaderForm::buildToolbars() {
     m_logoToolbar->addWidget(m_logoPicture);
 }
 
-void TMainReaderForm::buildPanes() {
+void MainWindow::buildPanes() {
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(true);
 
@@ -297,34 +297,34 @@ void TMainReaderForm::buildPanes() {
     m_navigatorTabs->setObjectName(QStringLiteral("NavigatorPane"));
     // All three tabs stay in sight rather than behind scroll arrows.
     m_navigatorTabs->setUsesScrollButtons(false);
-    m_vst = new NavigatorView(m_navigatorTabs);
-    m_vst->setObjectName(QStringLiteral("vst"));
-    connect(m_vst, &NavigatorView::focusChanging, this, &TMainReaderForm::lockCheck);
-    connect(m_vst, &NavigatorView::focusChanged, this, &TMainReaderForm::vstFocusChanged);
-    m_navigatorTabs->addTab(m_vst, QStringLiteral("&Contents"));
+    m_navigator = new NavigatorView(m_navigatorTabs);
+    m_navigator->setObjectName(QStringLiteral("vst"));
+    connect(m_navigator, &NavigatorView::focusChanging, this, &MainWindow::lockCheck);
+    connect(m_navigator, &NavigatorView::focusChanged, this, &MainWindow::showNote);
+    m_navigatorTabs->addTab(m_navigator, QStringLiteral("&Contents"));
     m_navigatorTabs->addTab(emptyPanel(QStringLiteral("BookmarksTab"), m_navigatorTabs),
                             QStringLiteral("&Bookmarks"));
     m_navigatorTabs->addTab(emptyPanel(QStringLiteral("SearchTab"), m_navigatorTabs),
                             QStringLiteral("&Search"));
 
     // One panel per kind of view: rich text page, notebook board, picture, drawing.
-    m_pageArea = new TPageArea(m_splitter);
+    m_pageArea = new PageArea(m_splitter);
     m_pageArea->setObjectName(QStringLiteral("PageArea"));
-    m_pageArea->setBoardIconList(m_vst->imageList().boardIconList());
+    m_pageArea->setBoardIconList(m_navigator->imageList().boardIconList());
     connect(m_pageArea->board(), &BoardView::focusedNoteActivated, this,
-            &TMainReaderForm::SelectBoardFocusedNote);
+            &MainWindow::selectBoardFocusedNote);
     m_splitter->addWidget(m_navigatorTabs);
     m_splitter->addWidget(m_pageArea);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({kDesignedPaneWidth, kDesignedWidth - kDesignedPaneWidth});
-    connect(m_splitter, &QSplitter::splitterMoved, this, &TMainReaderForm::paneMoved);
+    connect(m_splitter, &QSplitter::splitterMoved, this, &MainWindow::paneMoved);
 
     m_pagePopup = new QMenu(this);
     m_actPopupOpen = m_pagePopup->addAction(QStringLiteral("Open a file..."));
-    connect(m_actPopupOpen, &QAction::triggered, this, &TMainReaderForm::OpenPublicationCommand);
+    connect(m_actPopupOpen, &QAction::triggered, this, &MainWindow::openPublicationCommand);
     m_actSaveAsExe = m_pagePopup->addAction(QStringLiteral("Save as an EXE..."));
     m_actSaveAsExe->setVisible(false);
-    connect(m_actSaveAsExe, &QAction::triggered, this, &TMainReaderForm::SaveAsExeCommand);
+    connect(m_actSaveAsExe, &QAction::triggered, this, &MainWindow::saveAsExeCommand);
     m_pagePopup->addSeparator();
     m_actCloseAndExit = m_pagePopup->addAction(QStringLiteral("Close and Exit the Reader"));
     connect(m_actCloseAndExit, &QAction::triggered, this, &QWidget::close);
@@ -333,7 +333,7 @@ void TMainReaderForm::buildPanes() {
     m_pageArea->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pageArea, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_pagePopup->popup(m_pageArea->mapToGlobal(at)); });
-    TzorvRichView* rv = m_pageArea->rv();
+    PageView* rv = m_pageArea->pageView();
     rv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rv, &QWidget::customContextMenuRequested, this,
             [this, rv](const QPoint& at) { m_pagePopup->popup(rv->viewport()->mapToGlobal(at)); });
@@ -358,27 +358,27 @@ void TMainReaderForm::buildPanes() {
     layout->addWidget(m_statusBar);
 }
 
-bool TMainReaderForm::navigatorCollapsed() const {
+bool MainWindow::navigatorCollapsed() const {
     return m_navigatorCollapsed;
 }
 
-int TMainReaderForm::navigatorWidth() const {
+int MainWindow::navigatorWidth() const {
     return m_paneWidth;
 }
 
-void TMainReaderForm::setNavigatorCollapsed(bool collapsed) {
+void MainWindow::setNavigatorCollapsed(bool collapsed) {
     m_navigatorCollapsed = collapsed;
     layoutPanes();
 }
 
-void TMainReaderForm::layoutPanes() {
+void MainWindow::layoutPanes() {
     const QList<int> sizes = m_splitter->sizes();
     const int total = std::max(sizes.value(0) + sizes.value(1), width());
     const int pane = m_navigatorCollapsed ? 0 : m_paneWidth;
     m_splitter->setSizes({pane, std::max(0, total - pane)});
 }
 
-void TMainReaderForm::paneMoved() {
+void MainWindow::paneMoved() {
     // The user dragged the splitter: a pane pushed to nothing counts as collapsed, and an
     // open pane's width is the one to come back to.
     const int shown = m_splitter->sizes().value(0);
@@ -388,19 +388,19 @@ void TMainReaderForm::paneMoved() {
     }
 }
 
-void TMainReaderForm::showEvent(QShowEvent* event) {
-    TWinMagnetForm::showEvent(event);
+void MainWindow::showEvent(QShowEvent* event) {
+    SnappingWindow::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
     }
 }
 
-void TMainReaderForm::FormShow() {
+void MainWindow::FormShow() {
     if (m_showGuard) {
         return;
     }
     m_inShow = true;
-    ApplyPublicationSettings();
+    applyPublicationSettings();
     m_inShow = false;
     applyBackground(m_themeColor);
     // The own switches act once the window is up, as a queued call after this handler;
@@ -411,22 +411,22 @@ void TMainReaderForm::FormShow() {
     });
 }
 
-void TMainReaderForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
 }
 
-void TMainReaderForm::FormClose() {
-    SaveReaderSettings();
+void MainWindow::FormClose() {
+    saveReaderSettings();
 }
 
-void TMainReaderForm::FormDestroy() {
+void MainWindow::FormDestroy() {
     // The tree lets go of the notes before they go.
-    m_vst->setPublication(nullptr);
+    m_navigator->setPublication(nullptr);
     m_publication.reset();
 }
 
-void TMainReaderForm::ApplyPublicationSettings() {
+void MainWindow::applyPublicationSettings() {
     m_commands = commandStatesFor(m_settings);
     const CommandStates& c = m_commands;
 
@@ -465,16 +465,16 @@ void TMainReaderForm::ApplyPublicationSettings() {
     setWindowTitle(c.caption);
 }
 
-bool TMainReaderForm::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_logoPicture && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         logoClicked();
         return true;
     }
-    return TWinMagnetForm::eventFilter(watched, event);
+    return SnappingWindow::eventFilter(watched, event);
 }
 
-void TMainReaderForm::logoClicked() {
+void MainWindow::logoClicked() {
     switch (m_settings.LogoAction) {
     case 1:
         openAddress(m_settings.WebAddress);
@@ -488,14 +488,14 @@ void TMainReaderForm::logoClicked() {
     }
 }
 
-void TMainReaderForm::openAddress(const QString& address) const {
+void MainWindow::openAddress(const QString& address) const {
     const QString trimmed = address.trimmed();
     if (!trimmed.isEmpty()) {
-        OpenExternalLink(trimmed);
+        openExternalLink(trimmed);
     }
 }
 
-void TMainReaderForm::UpdatePageIndicator() {
+void MainWindow::updatePageIndicator() {
     const std::optional<int> focused = focusedNote();
     if (!m_publication || !focused) {
         return;
@@ -505,16 +505,16 @@ void TMainReaderForm::UpdatePageIndicator() {
     m_pageIndicator->setText(m_pageMoves.text);
 }
 
-std::optional<int> TMainReaderForm::focusedNote() const {
-    const int note = m_vst->currentNote();
+std::optional<int> MainWindow::focusedNote() const {
+    const int note = m_navigator->currentNote();
     return note >= 0 ? std::optional<int>(note) : std::nullopt;
 }
 
-bool TMainReaderForm::pageLoading() const {
+bool MainWindow::pageLoading() const {
     return m_pageArea->pageLoading();
 }
 
-void TMainReaderForm::lockCheck(int /*oldNote*/, int newNote) {
+void MainWindow::lockCheck(int /*oldNote*/, int newNote) {
     m_refusedLock = false;
     if (m_loading || !m_publication || newNote < 0) {
         return;
@@ -526,16 +526,16 @@ void TMainReaderForm::lockCheck(int /*oldNote*/, int newNote) {
     if (!m_noteLock.opensWithoutPrompt(record)) {
         // Nothing of the page shown before stays in sight while the password is asked.
         m_pageArea->hidePagePanel();
-        UpdatePageIndicator();
+        updatePageIndicator();
     }
     const bool opened =
-        m_noteLock.UnlockNote(&record, m_loading, passwordPrompt(),
-                              [](const QString& text) { ShowReaderMessage(MessageError, text); });
+        m_noteLock.unlockNote(&record, m_loading, passwordPrompt(),
+                              [](const QString& text) { showReaderMessage(MessageError, text); });
     // A refused note stays focused in the navigator with nothing of it shown.
     m_refusedLock = !opened;
 }
 
-NoteShowContext TMainReaderForm::showContext() const {
+NoteShowContext MainWindow::showContext() const {
     NoteShowContext context;
     context.zoom = m_zoom;
     // From the settings themselves: a load shows its start note before the window applies
@@ -549,7 +549,7 @@ NoteShowContext TMainReaderForm::showContext() const {
     return context;
 }
 
-void TMainReaderForm::vstFocusChanged(int note) {
+void MainWindow::showNote(int note) {
     if (m_loading || m_refusedLock || note < 0 || !m_publication) {
         return;
     }
@@ -557,7 +557,7 @@ void TMainReaderForm::vstFocusChanged(int note) {
     m_shownAt = quint32(QDeadlineTimer::current().deadline() / 1000);
     m_refusedLock = false;
     const std::optional<PictureError> error =
-        m_pageArea->ShowNote(m_publication->notes, note, showContext());
+        m_pageArea->showNote(m_publication->notes, note, showContext());
     if (record.isPage()) {
         record.ViewedDate = toDayCount(QDateTime::currentDateTime());
     }
@@ -567,23 +567,23 @@ void TMainReaderForm::vstFocusChanged(int note) {
         return;
     }
     if (m_history && !m_history->moving()) {
-        m_history->RecordHistory(record.NoteId);
+        m_history->recordHistory(record.NoteId);
     }
-    UpdatePageIndicator();
+    updatePageIndicator();
 }
 
-void TMainReaderForm::SelectBoardFocusedNote() {
-    const TmmObjectBase* box = m_pageArea->board()->board().focusedBox();
+void MainWindow::selectBoardFocusedNote() {
+    const BoardBox* box = m_pageArea->board()->board().focusedBox();
     if (box == nullptr || !m_publication) {
         return;
     }
-    m_vst->clearSelection();
+    m_navigator->clearSelection();
     if (const std::optional<int> note = m_publication->notes.findNoteId(qint32(box->id))) {
-        m_vst->setCurrentNote(*note);
+        m_navigator->setCurrentNote(*note);
     }
 }
 
-bool TMainReaderForm::LoadPublication(LoadResult result) {
+bool MainWindow::loadPublication(LoadResult result) {
     if (m_loading) {
         // A hand-off or a second command during a password prompt must not start a load.
         return false;
@@ -596,7 +596,7 @@ bool TMainReaderForm::LoadPublication(LoadResult result) {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The tree lets go of the old notes before they go.
-    m_vst->setPublication(nullptr);
+    m_navigator->setPublication(nullptr);
     m_publication = std::move(result.publication);
     m_settings = m_publication->effectiveSettings();
     m_zoom = m_settings.AllowZoom == 1 ? m_zoom : 100;
@@ -618,19 +618,19 @@ bool TMainReaderForm::LoadPublication(LoadResult result) {
     return true;
 }
 
-std::optional<PictureError> TMainReaderForm::applyLoadedTree(bool whole) {
+std::optional<PictureError> MainWindow::applyLoadedTree(bool whole) {
     // Focus changes made while the tree is filled neither show notes nor ask for passwords.
     m_loading = true;
-    m_vst->setPublication(&*m_publication);
+    m_navigator->setPublication(&*m_publication);
     const NoteTree& notes = m_publication->notes;
     for (int i = 0; i < notes.size(); ++i) {
         if (notes.recordAt(i).Expanded) {
-            m_vst->setExpanded(m_vst->noteModel().indexOfNote(i), true);
+            m_navigator->setExpanded(m_navigator->noteModel().indexOfNote(i), true);
         }
     }
     const std::optional<int> start = m_publication->startNote;
     if (start) {
-        m_vst->setCurrentNote(*start);
+        m_navigator->setCurrentNote(*start);
     }
     // A load cut short by a read error stops with the notes; it never gets this far.
     if (whole) {
@@ -641,40 +641,40 @@ std::optional<PictureError> TMainReaderForm::applyLoadedTree(bool whole) {
     }
     m_loading = false;
     if (start) {
-        m_vst->scrollTo(m_vst->noteModel().indexOfNote(*start),
-                        QAbstractItemView::PositionAtCenter);
+        m_navigator->scrollTo(m_navigator->noteModel().indexOfNote(*start),
+                              QAbstractItemView::PositionAtCenter);
         lockCheck(-1, *start);
-        vstFocusChanged(*start);
+        showNote(*start);
     }
     return std::nullopt;
 }
 
-std::optional<PictureError> TMainReaderForm::applyNavigatorBackground() {
+std::optional<PictureError> MainWindow::applyNavigatorBackground() {
     // Files before version 3.0 carry no picture: the previous one stays.
     if (!m_publication->navigatorBackground) {
         return std::nullopt;
     }
     const QByteArray& bytes = *m_publication->navigatorBackground;
     if (bytes.isEmpty()) {
-        m_vst->setBackgroundPicture({});
+        m_navigator->setBackgroundPicture({});
         return std::nullopt;
     }
     PictureResult picture = decodePicture(bytes, NotePictureFormat::Bmp);
     if (!picture) {
         return picture.error();
     }
-    m_vst->setBackgroundPicture(*picture);
+    m_navigator->setBackgroundPicture(*picture);
     return std::nullopt;
 }
 
-void TMainReaderForm::showLoadError(const LoadError& error) {
+void MainWindow::showLoadError(const LoadError& error) {
     switch (error.kind) {
     case LoadErrorKind::NotAPublication:
     case LoadErrorKind::Cancelled:
         // Not a Publication, or the user said no: the load just fails.
         return;
     case LoadErrorKind::WrongPassword:
-        ShowReaderMessage(MessageError, kPasswordIncorrectMessage);
+        showReaderMessage(MessageError, kPasswordIncorrectMessage);
         return;
     default:
         showStandardErrorReport(this, m_applicationTitle,
@@ -684,22 +684,22 @@ void TMainReaderForm::showLoadError(const LoadError& error) {
     }
 }
 
-bool TMainReaderForm::OpenPublicationFile(const QString& path) {
+bool MainWindow::openPublicationFile(const QString& path) {
     if (!QFileInfo(path).isFile() || m_loading) {
         return false;
     }
     // No second load starts while the file password prompt waits.
     m_loading = true;
-    LoadResult result = sv::OpenPublicationFile(path, prepareLoad());
+    LoadResult result = sv::openPublicationFile(path, prepareLoad());
     m_loading = false;
-    if (!LoadPublication(std::move(result))) {
+    if (!loadPublication(std::move(result))) {
         return false;
     }
     m_currentFileName = path;
     return true;
 }
 
-void TMainReaderForm::OpenPublicationCommand() {
+void MainWindow::openPublicationCommand() {
     QFileDialog dialog(this, kOpenDialogTitle, m_openDialogFolder);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -718,13 +718,13 @@ void TMainReaderForm::OpenPublicationCommand() {
         m_openFilterIndex = 1;
     }
     m_openDialogFolder = QFileInfo(chosen).absolutePath();
-    if (OpenPublicationFile(chosen)) {
-        ApplyPublicationSettings();
+    if (openPublicationFile(chosen)) {
+        applyPublicationSettings();
     }
-    UpdatePageIndicator();
+    updatePageIndicator();
 }
 
-std::optional<QString> TMainReaderForm::runFileDialog(QFileDialog& dialog) {
+std::optional<QString> MainWindow::runFileDialog(QFileDialog& dialog) {
     if (m_runFileDialog) {
         return m_runFileDialog(dialog);
     }
@@ -734,7 +734,7 @@ std::optional<QString> TMainReaderForm::runFileDialog(QFileDialog& dialog) {
     return dialog.selectedFiles().first();
 }
 
-void TMainReaderForm::SaveAsExeCommand() {
+void MainWindow::saveAsExeCommand() {
     const QFileInfo current(m_currentFileName);
     if (m_currentFileName.isEmpty() || m_currentFileName == QStringLiteral("untitled.svp") ||
         !current.isFile()) {
@@ -760,7 +760,7 @@ void TMainReaderForm::SaveAsExeCommand() {
     }
 }
 
-void TMainReaderForm::followLink(const QString& link) {
+void MainWindow::followLink(const QString& link) {
     // Following links between notes comes with the navigator; until then the request is
     // shown where the user sees link targets, and logged.
     m_lastLinkRequest = link;
@@ -768,11 +768,11 @@ void TMainReaderForm::followLink(const QString& link) {
     qCInfo(lcReader).noquote() << "link requested:" << link;
 }
 
-QStringList TMainReaderForm::ownArguments() const {
+QStringList MainWindow::ownArguments() const {
     return QStringList{m_startup.exeFilePath} + m_startup.params;
 }
 
-void TMainReaderForm::actOn(const std::optional<SwitchRequest>& request) {
+void MainWindow::actOn(const std::optional<SwitchRequest>& request) {
     if (!request) {
         return;
     }
@@ -783,17 +783,17 @@ void TMainReaderForm::actOn(const std::optional<SwitchRequest>& request) {
     }
 }
 
-void TMainReaderForm::handOff() {
+void MainWindow::handOff() {
     // Only the switches count: a file named in the hand-off is not opened, and the window
     // is neither raised nor activated.
-    actOn(ActOnSwitches(CommandWords(readLastParams())));
+    actOn(actOnSwitches(commandWords(readLastParams())));
 }
 
-void TMainReaderForm::actOnStartSwitches() {
-    actOn(ActOnSwitches(ownArguments()));
+void MainWindow::actOnStartSwitches() {
+    actOn(actOnSwitches(ownArguments()));
 }
 
-void TMainReaderForm::runSearch(const QString& text) {
+void MainWindow::runSearch(const QString& text) {
     if (m_navigatorTabs->isTabEnabled(2)) {
         m_navigatorTabs->setCurrentIndex(2);
     }
