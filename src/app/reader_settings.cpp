@@ -7,18 +7,20 @@ namespace sv {
 
 namespace {
 
+// A value that does not read as a number counts as missing, so the setting keeps its
+// default: read as 0 it would turn a theme black, and be written back so at close.
 std::optional<qint32> readInt(const IniSettingsStore& store, const QString& key) {
     if (!store.valueExists(key)) {
         return std::nullopt;
     }
-    return store.readInteger(key);
+    bool ok = false;
+    const qint32 value = store.readString(key).toInt(&ok, 10);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
 }
 
 std::optional<bool> readBool(const IniSettingsStore& store, const QString& key) {
-    if (!store.valueExists(key)) {
-        return std::nullopt;
-    }
-    return store.readBool(key);
+    const std::optional<qint32> value = readInt(store, key);
+    return value ? std::optional<bool>(*value != 0) : std::nullopt;
 }
 
 std::optional<int> readScrambleValue(const IniSettingsStore& store, const QString& key) {

@@ -39,7 +39,7 @@ QString localOpenErrorText(const QString& path) {
 QUrl openExternalLink(const QString& text, const ExternalLinkHooks& hooks) {
     const auto open =
         hooks.open ? hooks.open : std::function<bool(const QUrl&)>(&QDesktopServices::openUrl);
-    const auto report = hooks.report ? hooks.report : [](int kind, const QString& message) {
+    const auto report = hooks.report ? hooks.report : [](MessageKind kind, const QString& message) {
         showReaderMessage(kind, message);
     };
     if (text.trimmed().isEmpty()) {
@@ -75,7 +75,7 @@ QUrl openExternalLink(const QString& text, const ExternalLinkHooks& hooks) {
     }
     const QUrl url = QUrl::fromLocalFile(s);
     if (!QFileInfo::exists(s) || !open(url)) {
-        report(MessageError, s + QStringLiteral("\r\n") + localOpenErrorText(s));
+        report(MessageKind::Error, s + QStringLiteral("\r\n") + localOpenErrorText(s));
     }
     return url;
 }

@@ -4,6 +4,8 @@
 // through the desktop's URL handler, anything else as a local file. Never through a shell,
 // so no text of a Publication can become a command.
 
+#include "app/widgets/reader_message_box.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -13,8 +15,8 @@ namespace sv {
 
 // Seams for tests: how a URL is handed to the desktop, and how a failure is reported.
 struct ExternalLinkHooks {
-    std::function<bool(const QUrl&)> open;                     // default: QDesktopServices
-    std::function<void(int kind, const QString& text)> report; // default: showReaderMessage
+    std::function<bool(const QUrl&)> open;                             // default: QDesktopServices
+    std::function<void(MessageKind kind, const QString& text)> report; // default: showReaderMessage
 };
 
 // Why a local file could not be opened, in the words of the shell error table.

@@ -1,6 +1,5 @@
 #include "app/widgets/password_dialog.h"
 
-#include "app/widgets/snapping_window.h"
 #include "publication/ansi_text.h"
 
 #include <QApplication>
@@ -8,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -66,12 +64,7 @@ QPixmap padlockPicture(qreal ratio) {
 } // namespace
 
 PasswordDialog::PasswordDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
-    // The theme colour of the reader's other windows.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, colorFromWindowsValue(SnappingWindow::themeColor()));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    : SnappingWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setModal(true);
 
     m_picture = new QLabel(this);
@@ -139,32 +132,15 @@ QString PasswordDialog::takeText() {
 }
 
 void PasswordDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    SnappingWindow::showEvent(event);
     if (const QScreen* scr = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(scr->availableGeometry().center());
-        m_snapping = true;
+        setSnapEnabled(false);
         move(frame.topLeft());
-        m_snapping = false;
+        setSnapEnabled(true);
     }
     m_edit->setFocus();
-}
-
-void PasswordDialog::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    // Edge snapping, as the reader's other windows.
-    const QScreen* scr = screen();
-    if (m_snapping || !isVisible() || scr == nullptr || event->pos() == event->oldPos()) {
-        return;
-    }
-    const QRect frame = frameGeometry();
-    const QPoint snapped = snapToWorkArea(frame.topLeft(), frame.size(), scr->availableGeometry(),
-                                          SnappingWindow::kSnapDistance);
-    if (snapped != frame.topLeft()) {
-        m_snapping = true;
-        move(snapped);
-        m_snapping = false;
-    }
 }
 
 bool askPassword(QByteArray& value, const QString& caption, const QString& prompt, bool masked,

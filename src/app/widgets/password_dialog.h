@@ -4,6 +4,7 @@
 // leaves the dialog once, converted to the system code page, and the box is emptied; the
 // caller wipes its copy after the check.
 
+#include "app/widgets/snapping_window.h"
 #include "publication/password.h"
 
 #include <QByteArray>
@@ -12,12 +13,11 @@
 
 class QLabel;
 class QLineEdit;
-class QMoveEvent;
 class QPushButton;
 
 namespace sv {
 
-class PasswordDialog : public QDialog {
+class PasswordDialog : public SnappingWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr int kMaxPasswordLength = 100;
@@ -38,7 +38,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     QLabel* m_picture = nullptr;
@@ -48,7 +47,6 @@ private:
     QLineEdit* m_edit = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
-    bool m_snapping = false;
 };
 
 // Shows the dialog modally with `caption` as title and `value` in the box. On "&OK": true,

@@ -1,13 +1,10 @@
 #include "app/widgets/reader_message_box.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -24,17 +21,13 @@ constexpr int kBandHeight = 53;
 constexpr int kPictureWidth = 74;
 constexpr int kPictureHeight = 52;
 
-int clampKind(int kind) {
-    return kind >= MessageWarning && kind <= MessageConfirmation ? kind : MessageWarning;
-}
-
-QPixmap pictureFor(int kind, const QStyle* style) {
+QPixmap pictureFor(MessageKind kind, const QStyle* style) {
     static const QStyle::StandardPixmap icons[] = {
         QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
         QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion};
     QPixmap canvas(kPictureWidth, kPictureHeight);
     canvas.fill(Qt::white);
-    const QPixmap icon = style->standardIcon(icons[clampKind(kind)]).pixmap(40, 40);
+    const QPixmap icon = style->standardIcon(icons[int(kind)]).pixmap(40, 40);
     QPainter p(&canvas);
     p.drawPixmap((kPictureWidth - icon.width()) / 2, (kPictureHeight - icon.height()) / 2, icon);
     return canvas;
@@ -42,31 +35,31 @@ QPixmap pictureFor(int kind, const QStyle* style) {
 
 } // namespace
 
-QString ReaderMessageBox::titleFor(int kind) {
+QString ReaderMessageBox::titleFor(MessageKind kind) {
     static const char* titles[] = {"zOvir Erivov 4.5 - Warning", "zOvir Erivov 4.5 - Error",
                                    "zOvir Erivov 4.5 - Information",
                                    "zOvir Erivov 4.5 - Confirmation"};
-    return QString::fromLatin1(titles[clampKind(kind)]);
+    return QString::fromLatin1(titles[int(kind)]);
 }
 
-QString ReaderMessageBox::headingFor(int kind) {
+QString ReaderMessageBox::headingFor(MessageKind kind) {
     static const char* headings[] = {"Warning", "Error", "Information", "Confirmation"};
-    return QString::fromLatin1(headings[clampKind(kind)]);
+    return QString::fromLatin1(headings[int(kind)]);
 }
 
-QColor ReaderMessageBox::headingColorFor(int kind) {
+QColor ReaderMessageBox::headingColorFor(MessageKind kind) {
     static const QColor colors[] = {QColor(255, 0, 0), QColor(255, 128, 0), QColor(47, 175, 29),
                                     QColor(73, 141, 216)};
-    return colors[clampKind(kind)];
+    return colors[int(kind)];
 }
 
-ReaderMessageBox::ReaderMessageBox(int kind, const QString& text, const QString& helpTopic,
+ReaderMessageBox::ReaderMessageBox(MessageKind kind, const QString& text, const QString& helpTopic,
                                    const QString& helpProgram, QWidget* parent)
     : SnappingWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_helpTopic(helpTopic),
       m_helpProgram(helpProgram) {
     setWindowTitle(titleFor(kind));
     setFixedSize(kClientWidth, kClientHeight);
-    setWindowModality(Qt::ApplicationModal);
+    setModal(true);
 
     auto* band = new QWidget(this);
     band->setGeometry(0, 0, kClientWidth, kBandHeight);
@@ -115,47 +108,23 @@ ReaderMessageBox::ReaderMessageBox(int kind, const QString& text, const QString&
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setGeometry(kOkButtonLeft, 180, 75, 25);
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, [this] { finish(true); });
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-bool ReaderMessageBox::exec() {
+bool ReaderMessageBox::ask() {
+    return exec() == QDialog::Accepted;
+}
+
+void ReaderMessageBox::showEvent(QShowEvent* event) {
+    SnappingWindow::showEvent(event);
     // Centred on the screen, as every message box of the reader.
     if (const QScreen* scr = screen()) {
         const QRect area = scr->availableGeometry();
+        setSnapEnabled(false);
         move(area.center() - rect().center());
+        setSnapEnabled(true);
     }
-    show();
     m_ok->setFocus();
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec(QEventLoop::DialogExec);
-    m_loop = nullptr;
-    return m_accepted;
-}
-
-void ReaderMessageBox::finish(bool accepted) {
-    m_accepted = accepted;
-    hide();
-    if (m_loop != nullptr) {
-        m_loop->quit();
-    }
-}
-
-void ReaderMessageBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        m_ok->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        finish(false);
-        return;
-    }
-    SnappingWindow::keyPressEvent(event);
-}
-
-void ReaderMessageBox::closeEvent(QCloseEvent* event) {
-    event->accept();
-    finish(false);
 }
 
 QString helpProgramPath() {
@@ -167,11 +136,11 @@ QString helpProgramPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
-bool showReaderMessage(int kind, const QString& text, const QString& helpTopic) {
+bool showReaderMessage(MessageKind kind, const QString& text, const QString& helpTopic) {
     // Owned by the active window so that it stays above it.
     ReaderMessageBox dialog(kind, text, helpTopic, helpProgramPath(), QApplication::activeWindow());
     QApplication::beep();
-    return dialog.exec();
+    return dialog.ask();
 }
 
 QString errorReportText(const QString& text) {

@@ -1,27 +1,22 @@
 #pragma once
 
-// The reader's one message box (`ReaderMessageBox`) and the standard error report. Both are
-// modal and return when closed; a hand-off from a later instance is still handled meanwhile.
+// The reader's one message box and the standard error report. Both are modal and return
+// when closed; a hand-off from a later instance is still handled meanwhile.
 
 #include "app/widgets/snapping_window.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QString>
 
-class QEventLoop;
 class QLabel;
 class QPushButton;
 
 namespace sv {
 
-enum ReaderMessageKind {
-    MessageWarning = 0,
-    MessageError = 1,
-    MessageInformation = 2,
-    MessageConfirmation = 3
-};
+enum class MessageKind { Warning, Error, Information, Confirmation };
 
-class ReaderMessageBox : public SnappingWindow {
+class ReaderMessageBox : public SnappingWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 393;
@@ -30,11 +25,12 @@ public:
 
     // `helpProgram` is started with the help topic when "&Help" is pressed; the button is
     // shown only when that program exists.
-    ReaderMessageBox(int kind, const QString& text, const QString& helpTopic,
+    ReaderMessageBox(MessageKind kind, const QString& text, const QString& helpTopic,
                      const QString& helpProgram, QWidget* parent = nullptr);
 
-    // Runs modally; true when closed by "&OK" (it answers as a yes button would).
-    bool exec();
+    // Runs modally; true when closed by "&OK" (it answers as a yes button would), false
+    // when closed otherwise.
+    bool ask();
 
     QLabel* heading() const { return m_heading; }
     QLabel* messageLabel() const { return m_message; }
@@ -42,17 +38,14 @@ public:
     QPushButton* okButton() const { return m_ok; }
     QPushButton* helpButton() const { return m_help; }
 
-    static QString titleFor(int kind);
-    static QString headingFor(int kind);
-    static QColor headingColorFor(int kind);
+    static QString titleFor(MessageKind kind);
+    static QString headingFor(MessageKind kind);
+    static QColor headingColorFor(MessageKind kind);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void finish(bool accepted);
-
     QLabel* m_picture = nullptr;
     QLabel* m_heading = nullptr;
     QLabel* m_message = nullptr;
@@ -60,12 +53,10 @@ private:
     QPushButton* m_help = nullptr;
     QString m_helpTopic;
     QString m_helpProgram;
-    QEventLoop* m_loop = nullptr;
-    bool m_accepted = false;
 };
 
-// Kinds out of range show as warnings. The help topic is passed to the help program.
-bool showReaderMessage(int kind, const QString& text, const QString& helpTopic = {});
+// The help topic is passed to the help program.
+bool showReaderMessage(MessageKind kind, const QString& text, const QString& helpTopic = {});
 
 // The program beside the executable that "&Help" starts.
 QString helpProgramPath();

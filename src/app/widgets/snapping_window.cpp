@@ -1,23 +1,16 @@
 #include "app/widgets/snapping_window.h"
 
-#include <QApplication>
-#include <QMoveEvent>
+#include "app/reader_settings.h"
+#include "display/render/board_colors.h"
+
 #include <QPalette>
 #include <QScreen>
 
 namespace sv {
 
 namespace {
-// Default theme: red 214, green 230, blue 245.
-qint64 g_themeColor = 16115414;
+qint32 g_themeColor = kDefaultThemeColor;
 } // namespace
-
-QColor colorFromWindowsValue(qint64 value) {
-    if (value < 0 || value > 0xFFFFFF) {
-        return QApplication::palette().color(QPalette::Window);
-    }
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distance) {
     auto near = [distance](int a, int b) {
@@ -41,44 +34,38 @@ QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distanc
     return out;
 }
 
-SnappingWindow::SnappingWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
-    applyBackground(g_themeColor);
-}
-
-qint64 SnappingWindow::themeColor() {
+qint32 themeColor() {
     return g_themeColor;
 }
 
-void SnappingWindow::setThemeColor(qint64 value) {
+void setThemeColor(qint32 value) {
     g_themeColor = value;
 }
 
-void SnappingWindow::applyBackground(qint64 value) {
-    QPalette pal = palette();
+void applyThemeBackground(QWidget& widget, qint32 value) {
+    QPalette pal = widget.palette();
     pal.setColor(QPalette::Window, colorFromWindowsValue(value));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    widget.setPalette(pal);
+    widget.setAutoFillBackground(true);
 }
 
-void SnappingWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
+std::optional<QPoint> snappedPosition(const QWidget& window, const QMoveEvent& event) {
     // The work area is asked for on every move, so a changed desktop is always seen.
-    if (!m_snap || m_snapping || !isVisible() || event->pos() == event->oldPos() || isMaximized() ||
-        isFullScreen()) {
-        return;
+    if (!window.isVisible() || event.pos() == event.oldPos() || window.isMaximized() ||
+        window.isFullScreen()) {
+        return std::nullopt;
     }
-    const QScreen* scr = screen();
-    if (scr == nullptr) {
-        return;
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return std::nullopt;
     }
-    const QRect frame = frameGeometry();
+    const QRect frame = window.frameGeometry();
     const QPoint snapped =
-        snapToWorkArea(frame.topLeft(), frame.size(), scr->availableGeometry(), kSnapDistance);
-    if (snapped != frame.topLeft()) {
-        m_snapping = true;
-        move(snapped);
-        m_snapping = false;
+        snapToWorkArea(frame.topLeft(), frame.size(), screen->availableGeometry(), kSnapDistance);
+    if (snapped == frame.topLeft()) {
+        return std::nullopt;
     }
+    return snapped;
 }
 
 } // namespace sv

@@ -1,41 +1,60 @@
 #pragma once
 
-#include <QColor>
+// What every reader window shares (the main window and its dialogs, not the reader
+// splash): the theme colour as background, taken when the window is created, and edges
+// that snap to the screen's work area while the window is moved.
+
+#include <QMoveEvent>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
 
+#include <optional>
+
 namespace sv {
 
-// Windows colour values keep red in the low byte; a negative value (the top bit set) names a
-// system colour, which here becomes the palette's window colour.
-QColor colorFromWindowsValue(qint64 value);
+constexpr int kSnapDistance = 8;
 
 // Where a window moved to `pos` with outer size `size` ends up when its edges snap to the work
 // area: an edge strictly closer than `distance` pixels to the matching work-area edge is put
 // on it. Left and top are tested first, then right and bottom, which win when both apply.
 QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distance);
 
-// Base of the reader's windows (the main window and its dialogs): the theme colour as
-// background, taken when the window is created, and edge snapping while it is moved.
-class SnappingWindow : public QWidget {
-    Q_OBJECT
+// The theme colour (a Windows colour value; system colours negative) that every reader
+// window created from now on takes.
+qint32 themeColor();
+void setThemeColor(qint32 value);
+
+// Fills the widget's background with the theme colour `value`.
+void applyThemeBackground(QWidget& widget, qint32 value);
+
+// Where a visible, movable window that just moved should snap to; nothing when it stays.
+std::optional<QPoint> snappedPosition(const QWidget& window, const QMoveEvent& event);
+
+// The mix-in: SnappingWindow<QMainWindow>, SnappingWindow<QDialog>.
+template <class Base> class SnappingWindow : public Base {
 public:
-    static constexpr int kSnapDistance = 8;
-
-    explicit SnappingWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Window);
-
-    // The theme colour shared by every window created from now on (a Windows colour value).
-    static qint64 themeColor();
-    static void setThemeColor(qint64 value);
+    explicit SnappingWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {})
+        : Base(parent, flags) {
+        applyThemeBackground(*this, themeColor());
+    }
 
     void setSnapEnabled(bool on) { m_snap = on; }
     bool snapEnabled() const { return m_snap; }
 
 protected:
-    void applyBackground(qint64 value);
-    void moveEvent(QMoveEvent* event) override;
+    void moveEvent(QMoveEvent* event) override {
+        Base::moveEvent(event);
+        if (!m_snap || m_snapping) {
+            return;
+        }
+        if (const std::optional<QPoint> to = snappedPosition(*this, *event)) {
+            m_snapping = true;
+            this->move(*to);
+            m_snapping = false;
+        }
+    }
 
 private:
     bool m_snap = true;

@@ -139,7 +139,6 @@ void NavigatorView::setPublication(const Publication* publication) {
     applyColors();
     // The reset dropped the current index without a currentChanged.
     if (old != -1) {
-        emit focusChanging(old, -1);
         emit focusChanged(-1);
     }
 }
@@ -238,7 +237,6 @@ void NavigatorView::keyboardSearch(const QString& search) {
 void NavigatorView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTreeView::currentChanged(current, previous);
     const int note = NoteTreeModel::noteOf(current);
-    emit focusChanging(NoteTreeModel::noteOf(previous), note);
     emit focusChanged(note);
 }
 

@@ -5,10 +5,9 @@
 // focus, and no dragging. The presentation rules live in NoteTreeModel and its pure
 // functions; this view only wires them to QTreeView.
 //
-// Focus: every change of the current note emits focusChanging(old, new) and then
-// focusChanged(new), in that order and synchronously. The window runs its lock check on
-// focusChanging (it may ask for a password there) and shows the note on focusChanged.
-// -1 stands for "no note".
+// Focus: every change of the current note emits focusChanged(new) synchronously; the
+// window hands it to the note navigator, which decides what shows, and mirrors the
+// navigator's focus back here with signals blocked. -1 stands for "no note".
 //
 // The view does not own the Publication: it must outlive the view or be replaced with
 // setPublication (nullptr empties the tree).
@@ -54,7 +53,6 @@ public:
     void keyboardSearch(const QString& search) override;
 
 signals:
-    void focusChanging(int oldNote, int newNote);
     void focusChanged(int note);
 
 protected:

@@ -63,9 +63,9 @@ PageArea::PageArea(QWidget* parent) : QWidget(parent) {
     m_pictureView = new PictureView;
     m_pictureView->setObjectName(QStringLiteral("ivDoodle"));
 
-    m_panels[size_t(Panel::RVE)] = makePanel("PanelRVE", m_pageView, this);
-    m_panels[size_t(Panel::Notebook)] = makePanel("PanelNotebook", m_board, this);
-    m_panels[size_t(Panel::Image)] = makePanel("PanelImage", m_pictureView, this);
+    m_panels[size_t(Panel::Page)] = makePanel("PanelRVE", m_pageView, this);
+    m_panels[size_t(Panel::Board)] = makePanel("PanelNotebook", m_board, this);
+    m_panels[size_t(Panel::Picture)] = makePanel("PanelImage", m_pictureView, this);
     QFrame* drawing = makePanel("PanelDrawing", nullptr, this);
     drawing->setFrameStyle(QFrame::Box | QFrame::Plain);
     drawing->setLineWidth(1);
@@ -79,7 +79,7 @@ PageArea::PageArea(QWidget* parent) : QWidget(parent) {
     for (QFrame* panel : m_panels) {
         grid->addWidget(panel, 0, 0);
     }
-    showOnly(Panel::RVE);
+    showOnly(Panel::Page);
 }
 
 PageArea::~PageArea() = default;
@@ -100,7 +100,14 @@ std::optional<PageArea::Panel> PageArea::visiblePanel() const {
 }
 
 void PageArea::hidePagePanel() {
-    m_panels[size_t(Panel::RVE)]->hide();
+    m_panels[size_t(Panel::Page)]->hide();
+}
+
+void PageArea::clear() {
+    m_pageView->clear();
+    m_board->board().clearBoard();
+    m_pictureView->setBitmap(QImage());
+    showOnly(Panel::Page);
 }
 
 void PageArea::setBoardIconList(BoardIconList icons) {
@@ -118,7 +125,7 @@ std::optional<PictureError> PageArea::showNote(const NoteTree& tree, int note,
         showPage(record, context);
         return std::nullopt;
     case NoteKind_Notebook:
-        showOnly(Panel::Notebook);
+        showOnly(Panel::Board);
         return fillBoardFromNotebook(m_board->board(), tree, note, context.boardStyle);
     case NoteKind_Drawing: {
         UpdatesSuspended suspended(window());
@@ -126,10 +133,10 @@ std::optional<PictureError> PageArea::showNote(const NoteTree& tree, int note,
         return std::nullopt;
     }
     case NoteKind_Picture:
-        showOnly(Panel::Image);
+        showOnly(Panel::Picture);
         return showPicture(record);
     case NoteKind_Doodle:
-        showOnly(Panel::Image);
+        showOnly(Panel::Picture);
         return showDoodle(record);
     default:
         return std::nullopt;
@@ -137,7 +144,7 @@ std::optional<PictureError> PageArea::showNote(const NoteTree& tree, int note,
 }
 
 void PageArea::showPage(const NoteRecord& record, const NoteShowContext& context) {
-    showOnly(Panel::RVE);
+    showOnly(Panel::Page);
     m_pageLoading = true;
     m_pageView->setSelectionAllowed(context.selectionAllowed);
     {

@@ -39,7 +39,7 @@ struct NoteShowContext {
 class PageArea : public QWidget {
     Q_OBJECT
 public:
-    enum class Panel { RVE, Notebook, Image, Drawing };
+    enum class Panel { Page, Board, Picture, Drawing };
 
     explicit PageArea(QWidget* parent = nullptr);
     ~PageArea() override;
@@ -53,6 +53,8 @@ public:
 
     // The note lock refused a note: the page panel goes, the others stay as they are.
     void hidePagePanel();
+    // Empties every view and shows the empty page panel.
+    void clear();
     // Set while a page is being loaded into the page view.
     bool pageLoading() const { return m_pageLoading; }
 

@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int failed = 0;
     failed += runShellServicesTest(argc, argv);
-    failed += runMainReaderFormTest(argc, argv);
+    failed += runMainWindowTest(argc, argv);
     failed += runInstanceHandOffTest(argc, argv);
-    failed += runInputPebFormTest(argc, argv);
+    failed += runPasswordDialogTest(argc, argv);
     failed += runNoteDisplayTest(argc, argv);
     return failed == 0 ? 0 : 1;
 }

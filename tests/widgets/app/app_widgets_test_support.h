@@ -35,7 +35,7 @@ bool waitForOutput(QProcess& process, const QString& needle, QString& seen, int 
 } // namespace sv::test
 
 int runShellServicesTest(int argc, char** argv);
-int runMainReaderFormTest(int argc, char** argv);
+int runMainWindowTest(int argc, char** argv);
 int runInstanceHandOffTest(int argc, char** argv);
-int runInputPebFormTest(int argc, char** argv);
+int runPasswordDialogTest(int argc, char** argv);
 int runNoteDisplayTest(int argc, char** argv);

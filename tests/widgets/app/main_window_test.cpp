@@ -1,10 +1,18 @@
 #include "app/widgets/main_window.h"
 
+#include "app/reader_session.h"
 #include "app/reader_settings.h"
+#include "app/user_data_folder.h"
+#include "app/widgets/file_commands.h"
 #include "app/widgets/instance_guard.h"
+#include "app/widgets/navigator_pane.h"
+#include "app/widgets/reader_actions.h"
+#include "app/widgets/window_placement.h"
 #include "app_widgets_test_support.h"
 #include "display/widgets/navigator_view.h"
+#include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
+#include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 
 #include <QAction>
@@ -60,7 +68,7 @@ QStringList actionTexts(const QList<QAction*>& actions) {
 
 } // namespace
 
-class MainReaderFormTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { sv::test::stopAnsweringModals(); }
@@ -69,29 +77,32 @@ private slots:
     void settingsRoundTrip();
     void maximizedWindowKeepsItsRestoredSize();
     void firstStartUsesTheDesignedPlacement();
+    void unreadableThemeColorKeepsTheDefault();
+    void startNoteStandsInTheMiddleOfTheNavigator();
     void applyPublicationSettings_data();
     void applyPublicationSettings();
     void showNavigatorOneKeepsTheCollapsedPane();
-    void undecodableLogoStopsTheRemainingSteps();
+    void undecodableLogoIsReportedAndTheCaptionStillSet();
     void openDialogLoadsTheChosenFile();
     void cancelledOpenDialogChangesNothing();
-    void truncatedPublicationIsReportedAndKeepsItsNotes();
+    void failedOpenLeavesTheShownBookAsItWas();
+    void failedFirstLoadLeavesTheWindowEmpty();
     void loadsTheAppendedPublicationWhenNoFileIsNamed();
     void namedFileThatFailsDoesNotFallBackToTheAppendedOne();
-    void ownSwitchesActOnceShown_data();
-    void ownSwitchesActOnceShown();
+    void searchSwitchActsOnceShown_data();
+    void searchSwitchActsOnceShown();
     void handOffActsOnTheStoredSwitchesOnly();
     void saveAsExeNeedsAPublicationFile();
     void savedBookStartsAndOpensItsPublication();
 };
 
-void MainReaderFormTest::createsTheWindowAsDesigned() {
+void MainWindowTest::createsTheWindowAsDesigned() {
     MainWindow form({QStringLiteral("/opt/books/MyBook"), {}});
     QCOMPARE(form.applicationTitle(), QStringLiteral("mybook"));
     QCOMPARE(form.windowTitle(), QStringLiteral("MyBook")); // until shown
-    QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
-    QCOMPARE(form.zoomPercentage(), 100);
-    QCOMPARE(form.themeColorValue(), 16115414);
+    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
+    QCOMPARE(form.display().zoom(), 100);
+    QCOMPARE(themeColor(), 16115414);
     QVERIFY(form.minimumWidth() == 480 && form.minimumHeight() == 312);
 
     QCOMPARE(actionTexts(form.menuBar()->actions()), QStringList({"&File", "&Help"}));
@@ -100,35 +111,35 @@ void MainReaderFormTest::createsTheWindowAsDesigned() {
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(actionTexts(form.menuBar()->actions().at(1)->menu()->actions()),
              QStringList({"Customer &Support E-mail", "Web Site"}));
-    QCOMPARE(form.mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
-    QCOMPARE(actionTexts(form.pagePopupMenu()->actions()),
+    QCOMPARE(form.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
+    QCOMPARE(actionTexts(form.actions().pagePopup()->actions()),
              QStringList({"Open a file...", "Save as an EXE...", "Close and Exit the Reader"}));
-    QVERIFY(!form.saveAsExeAction()->isVisible());
+    QVERIFY(!form.actions().saveAsExe()->isVisible());
 
-    QCOMPARE(form.navigatorTabs()->count(), 3);
-    QCOMPARE(form.navigatorTabs()->tabText(0), QStringLiteral("&Contents"));
-    QCOMPARE(form.navigatorTabs()->tabText(1), QStringLiteral("&Bookmarks"));
-    QCOMPARE(form.navigatorTabs()->tabText(2), QStringLiteral("&Search"));
-    QCOMPARE(form.navigatorTabs()->widget(0), static_cast<QWidget*>(form.navigator()));
-    QCOMPARE(form.pageArea()->panel(PageArea::Panel::RVE)->objectName(),
+    QCOMPARE(form.navigatorPane().count(), 3);
+    QCOMPARE(form.navigatorPane().tabText(0), QStringLiteral("&Contents"));
+    QCOMPARE(form.navigatorPane().tabText(1), QStringLiteral("&Bookmarks"));
+    QCOMPARE(form.navigatorPane().tabText(2), QStringLiteral("&Search"));
+    QCOMPARE(form.navigatorPane().widget(0), static_cast<QWidget*>(&form.navigator()));
+    QCOMPARE(form.display().pageArea()->panel(PageArea::Panel::Page)->objectName(),
              QStringLiteral("PanelRVE"));
-    QCOMPARE(form.pageIndicator()->text(), QStringLiteral("1 of 1"));
+    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Zorv zOvir Erivov"));
-    QVERIFY(!form.navigatorCollapsed());
+    QVERIFY(!form.placement().navigatorCollapsed());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(214, 230, 245));
 }
 
-void MainReaderFormTest::canExeSwitchShowsSaveAsExe() {
+void MainWindowTest::canExeSwitchShowsSaveAsExe() {
     MainWindow exact({QStringLiteral("/x/svreader"), {QStringLiteral("-canexe")}});
-    QVERIFY(exact.saveAsExeAction()->isVisible());
+    QVERIFY(exact.actions().saveAsExe()->isVisible());
     MainWindow capitals({QStringLiteral("/x/svreader"), {QStringLiteral("-CANEXE")}});
-    QVERIFY(!capitals.saveAsExeAction()->isVisible());
+    QVERIFY(!capitals.actions().saveAsExe()->isVisible());
 }
 
-void MainReaderFormTest::settingsRoundTrip() {
+void MainWindowTest::settingsRoundTrip() {
     ReaderSettings in;
     in.maximized = false;
     in.left = 40;
@@ -143,16 +154,16 @@ void MainReaderFormTest::settingsRoundTrip() {
     QVERIFY(saveReaderSettings(in, QStringLiteral("RoundTrip")));
     {
         MainWindow form({QStringLiteral("/x/RoundTrip"), {}});
-        QCOMPARE(form.currentFileName(), QStringLiteral("/books/Garden.svp"));
-        QCOMPARE(form.openDialogFolder(), QStringLiteral("/books"));
-        QCOMPARE(form.openFilterIndex(), 2);
-        QCOMPARE(form.themeColorValue(), 0x00FF00);
+        QCOMPARE(form.session().currentFileName(), QStringLiteral("/books/Garden.svp"));
+        QCOMPARE(form.fileCommands().dialogFolder(), QStringLiteral("/books"));
+        QCOMPARE(form.fileCommands().filterIndex(), 2);
+        QCOMPARE(themeColor(), 0x00FF00);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.pos(), QPoint(40, 30));
         QCOMPARE(form.size(), QSize(700, 500));
-        QVERIFY(form.navigatorCollapsed());
-        QCOMPARE(form.navigatorWidth(), 150);
+        QVERIFY(form.placement().navigatorCollapsed());
+        QCOMPARE(form.placement().navigatorWidth(), 150);
         QCOMPARE(form.palette().color(QPalette::Window), QColor(0, 255, 0));
         form.close();
     }
@@ -168,10 +179,10 @@ void MainReaderFormTest::settingsRoundTrip() {
     QCOMPARE(out.openFilename, in.openFilename);
     QCOMPARE(out.themeColor, in.themeColor);
     // The reader's default theme goes back to the next window created.
-    SnappingWindow::setThemeColor(MainWindow::kDefaultThemeColor);
+    setThemeColor(kDefaultThemeColor);
 }
 
-void MainReaderFormTest::maximizedWindowKeepsItsRestoredSize() {
+void MainWindowTest::maximizedWindowKeepsItsRestoredSize() {
     ReaderSettings in;
     in.maximized = false;
     in.left = 60;
@@ -199,16 +210,61 @@ void MainReaderFormTest::maximizedWindowKeepsItsRestoredSize() {
     QTRY_COMPARE(again.size(), QSize(640, 420));
 }
 
-void MainReaderFormTest::firstStartUsesTheDesignedPlacement() {
+void MainWindowTest::firstStartUsesTheDesignedPlacement() {
     MainWindow form({QStringLiteral("/x/FirstStart"), {}});
     QCOMPARE(form.size(), QSize(538, 372));
-    QVERIFY(!form.navigatorCollapsed());
-    QCOMPARE(form.navigatorWidth(), MainWindow::kDesignedPaneWidth);
-    QCOMPARE(form.themeColorValue(), 16115414);
-    QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
+    QVERIFY(!form.placement().navigatorCollapsed());
+    QCOMPARE(form.placement().navigatorWidth(), WindowPlacement::kDesignedPaneWidth);
+    QCOMPARE(themeColor(), 16115414);
+    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
-void MainReaderFormTest::applyPublicationSettings_data() {
+void MainWindowTest::unreadableThemeColorKeepsTheDefault() {
+    ReaderSettings in;
+    in.themeColor = 5;
+    QVERIFY(saveReaderSettings(in, QStringLiteral("BadTheme")));
+    const QString file =
+        readerSettingsFile(userDataFolder(kUserDataFolderName, false), QStringLiteral("BadTheme"));
+    QFile ini(file);
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll().replace("ThemeColor=5", "ThemeColor=abc");
+    ini.close();
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(text);
+    ini.close();
+    {
+        MainWindow form({QStringLiteral("/x/BadTheme"), {}});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(214, 230, 245));
+        form.close();
+    }
+    QCOMPARE(loadReaderSettings(QStringLiteral("BadTheme")).themeColor,
+             std::optional<qint32>(kDefaultThemeColor));
+}
+
+void MainWindowTest::startNoteStandsInTheMiddleOfTheNavigator() {
+    PublicationWriter w(40);
+    for (int i = 1; i <= 200; ++i) {
+        w.addNote(QStringLiteral("Note %1").arg(i));
+    }
+    w.setStartNoteId(101);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Long.svp"));
+    QVERIFY(sv::test::writePublication(w, path));
+    MainWindow form({QStringLiteral("/x/svreader"), {path}});
+    form.resize(700, 600);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    NavigatorView& view = form.navigator();
+    const QModelIndex start = view.noteModel().indexOfNote(100);
+    QCOMPARE(view.currentIndex(), start);
+    const int middle = view.viewport()->height() / 2;
+    QTRY_VERIFY(std::abs(view.visualRect(start).center().y() - middle) <=
+                view.visualRect(start).height());
+}
+
+void MainWindowTest::applyPublicationSettings_data() {
     QTest::addColumn<PublicationSettings>("settings");
     QTest::addColumn<bool>("toolbar");
     QTest::addColumn<bool>("collapsed");
@@ -244,7 +300,7 @@ void MainReaderFormTest::applyPublicationSettings_data() {
         << hidden << false << true << true << false << true << "Garden";
 }
 
-void MainReaderFormTest::applyPublicationSettings() {
+void MainWindowTest::applyPublicationSettings() {
     QFETCH(PublicationSettings, settings);
     QFETCH(bool, toolbar);
     QFETCH(bool, collapsed);
@@ -256,55 +312,47 @@ void MainReaderFormTest::applyPublicationSettings() {
     MainWindow form({QStringLiteral("/x/svreader"), {}});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.loadPublication(loadBytes(gardenWriter(settings).bytes())));
+    QVERIFY(form.session().take(loadBytes(gardenWriter(settings).bytes())));
     form.applyPublicationSettings();
 
-    QCOMPARE(form.mainToolbar()->isVisible(), toolbar);
-    QCOMPARE(form.navigatorCollapsed(), collapsed);
-    QCOMPARE(form.navigatorTabs()->isTabVisible(2), searchTab);
-    QCOMPARE(form.navigatorTabs()->isTabEnabled(2), searchTab);
-    QCOMPARE(form.webButton()->isVisible(), web);
-    QCOMPARE(form.emailButton()->isVisible(), email);
+    QCOMPARE(form.actions().mainToolbar()->isVisible(), toolbar);
+    QCOMPARE(form.placement().navigatorCollapsed(), collapsed);
+    QCOMPARE(form.navigatorPane().isTabVisible(2), searchTab);
+    QCOMPARE(form.navigatorPane().isTabEnabled(2), searchTab);
+    QCOMPARE(form.actions().webButton()->isVisible(), web);
+    QCOMPARE(form.actions().emailButton()->isVisible(), email);
     QCOMPARE(form.windowTitle(), caption);
-
-    const CommandStates& c = form.commandStates();
-    QCOMPARE(c.zoomEnabled, settings.AllowZoom == 1);
-    QCOMPARE(c.printingVisible, settings.AllowPrinting == 1);
-    QCOMPARE(c.bookmarksVisible, settings.AllowBookmarks == 1);
-    QCOMPARE(c.selectionAllowed, settings.AllowSelection == 1);
-    QCOMPARE(c.navigatorToggleVisible, settings.AllowNavigatorToggle == 1);
-    QCOMPARE(form.zoomPercentage(), 100);
+    QCOMPARE(form.display().zoom(), 100);
 }
 
-void MainReaderFormTest::showNavigatorOneKeepsTheCollapsedPane() {
+void MainWindowTest::showNavigatorOneKeepsTheCollapsedPane() {
     MainWindow form({QStringLiteral("/x/svreader"), {}});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.setNavigatorCollapsed(true);
-    QVERIFY(form.loadPublication(loadBytes(gardenWriter().bytes())));
+    form.placement().setNavigatorCollapsed(true);
+    QVERIFY(form.session().take(loadBytes(gardenWriter().bytes())));
     form.applyPublicationSettings();
-    QVERIFY(form.navigatorCollapsed());
-    form.setNavigatorCollapsed(false);
-    QCOMPARE(form.navigatorWidth(), MainWindow::kDesignedPaneWidth);
+    QVERIFY(form.placement().navigatorCollapsed());
+    form.placement().setNavigatorCollapsed(false);
+    QCOMPARE(form.placement().navigatorWidth(), WindowPlacement::kDesignedPaneWidth);
 }
 
-void MainReaderFormTest::undecodableLogoStopsTheRemainingSteps() {
+void MainWindowTest::undecodableLogoIsReportedAndTheCaptionStillSet() {
     MainWindow form({QStringLiteral("/x/svreader"), {}});
     PublicationWriter w = gardenWriter();
     w.setLogoPicture(QByteArray("BMnot a bitmap at all"));
-    QVERIFY(form.loadPublication(loadBytes(w.bytes())));
     QString reported;
     sv::test::answerNextModal([&](QWidget* modal) {
         reported = modal->windowTitle();
         static_cast<QMessageBox*>(modal)->accept();
     });
-    form.applyPublicationSettings();
+    QVERIFY(form.session().take(loadBytes(w.bytes())));
     QCOMPARE(reported, QStringLiteral("svreader"));
-    // The caption is the last step and was skipped.
-    QCOMPARE(form.windowTitle(), QStringLiteral("svreader"));
+    // A bad logo must not leave the caption of the reader or of the previous book.
+    QCOMPARE(form.windowTitle(), QStringLiteral("Garden"));
 }
 
-void MainReaderFormTest::openDialogLoadsTheChosenFile() {
+void MainWindowTest::openDialogLoadsTheChosenFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Garden.svo"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
@@ -312,7 +360,7 @@ void MainReaderFormTest::openDialogLoadsTheChosenFile() {
     MainWindow form({QStringLiteral("/x/svreader"), {}});
     QString title;
     QStringList filters;
-    form.setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+    form.fileCommands().setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
         title = dialog.windowTitle();
         filters = dialog.nameFilters();
         if (dialog.defaultSuffix() != QStringLiteral("svp")) {
@@ -321,39 +369,56 @@ void MainReaderFormTest::openDialogLoadsTheChosenFile() {
         dialog.selectNameFilter(filters.value(1));
         return path;
     });
-    form.openPublicationCommand();
+    form.actions().open()->trigger();
     QCOMPARE(title, QStringLiteral("Zorv zOvir Erivov - Open a file"));
     QCOMPARE(filters,
              QStringList({"Scrivolo Publication files (*.svp)", "Scrivolo files (*.svo)"}));
-    QCOMPARE(form.currentFileName(), path);
-    QCOMPARE(form.openFilterIndex(), 2);
-    QCOMPARE(form.openDialogFolder(), dir.path());
+    QCOMPARE(form.session().currentFileName(), path);
+    QCOMPARE(form.fileCommands().filterIndex(), 2);
+    QCOMPARE(form.fileCommands().dialogFolder(), dir.path());
     QCOMPARE(form.windowTitle(), QStringLiteral("Garden"));
-    QCOMPARE(form.pageIndicator()->text(), QStringLiteral("2 of 3"));
-    QVERIFY(form.publication().has_value());
-    QCOMPARE(form.publication()->notes.size(), 4);
+    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
+    QVERIFY(form.session().publication() != nullptr);
+    QCOMPARE(form.session().publication()->notes.size(), 4);
 }
 
-void MainReaderFormTest::cancelledOpenDialogChangesNothing() {
+void MainWindowTest::cancelledOpenDialogChangesNothing() {
     MainWindow form({QStringLiteral("/x/svreader"), {}});
     bool asked = false;
-    form.setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+    form.fileCommands().setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
         asked = true;
         return std::nullopt;
     });
-    form.openPublicationCommand();
+    form.actions().open()->trigger();
     QVERIFY(asked);
-    QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
-    QCOMPARE(form.pageIndicator()->text(), QStringLiteral("1 of 1"));
-    QVERIFY(!form.publication().has_value());
-    QCOMPARE(form.openFilterIndex(), 1);
+    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
+    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
+    QVERIFY(form.session().publication() == nullptr);
+    QCOMPARE(form.fileCommands().filterIndex(), 1);
 }
 
-void MainReaderFormTest::truncatedPublicationIsReportedAndKeepsItsNotes() {
-    PublicationWriter writer = gardenWriter();
-    writer.note(3).Content = QByteArray(400, 'c');
-    const QByteArray whole = writer.bytes();
-    MainWindow form({QStringLiteral("/x/MyBook"), {}});
+void MainWindowTest::failedOpenLeavesTheShownBookAsItWas() {
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("Garden.svp"));
+    QVERIFY(sv::test::writePublication(gardenWriter(), good));
+    PublicationWriter other = gardenWriter();
+    other.note(3).Title = QStringLiteral("Weeds");
+    other.note(3).Content = QByteArray(400, 'c');
+    const QByteArray whole = other.bytes();
+    const QString cut = dir.filePath(QStringLiteral("Cut.svp"));
+    QFile f(cut);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // Cut inside the last note's content: three notes are whole.
+    f.write(whole.left(whole.size() - 200));
+    f.close();
+
+    MainWindow form({QStringLiteral("/x/MyBook"), {good}});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Garden"));
+    const int shown = form.navigator().currentNote();
+    const QString page = form.display().pageArea()->pageView()->toPlainText();
+
     QString title;
     QString text;
     sv::test::answerNextModal([&](QWidget* modal) {
@@ -364,21 +429,38 @@ void MainReaderFormTest::truncatedPublicationIsReportedAndKeepsItsNotes() {
         QCOMPARE(box->icon(), QMessageBox::Critical);
         box->accept();
     });
-    // Cut inside the last note's content: three notes are whole.
-    QVERIFY(!form.loadPublication(loadBytes(whole.left(whole.size() - 200))));
+    form.fileCommands().setFileDialogRunner([&](QFileDialog&) { return std::optional(cut); });
+    form.actions().open()->trigger();
     QCOMPARE(title, QStringLiteral("mybook"));
     QCOMPARE(text, QStringLiteral("Stream read error."));
-    // The window keeps the notes the loader read before the error.
-    const LoadResult partial = loadBytes(whole.left(whole.size() - 200));
-    QVERIFY(partial.publication && partial.publication->notes.size() >= 3);
-    QVERIFY(form.publication().has_value());
-    QCOMPARE(form.publication()->notes.size(), partial.publication->notes.size());
-    // The window still takes the next load.
-    QVERIFY(form.loadPublication(loadBytes(whole)));
-    QCOMPARE(form.publication()->notes.size(), 4);
+
+    // Title, tree, page and indicator all still belong to the book shown before.
+    QCOMPARE(form.windowTitle(), QStringLiteral("Garden"));
+    QCOMPARE(form.session().currentFileName(), good);
+    QCOMPARE(form.navigator().model()->rowCount(), 2);
+    const QModelIndex herbs = form.navigator().model()->index(1, 0);
+    QCOMPARE(herbs.data().toString(), QStringLiteral("Herbs"));
+    QCOMPARE(form.navigator().currentNote(), shown);
+    QCOMPARE(form.display().pageArea()->pageView()->toPlainText(), page);
+    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
 }
 
-void MainReaderFormTest::loadsTheAppendedPublicationWhenNoFileIsNamed() {
+void MainWindowTest::failedFirstLoadLeavesTheWindowEmpty() {
+    const QByteArray whole = gardenWriter().bytes();
+    QTemporaryDir dir;
+    const QString cut = dir.filePath(QStringLiteral("Cut.svp"));
+    QFile f(cut);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(whole.left(whole.size() - 10));
+    f.close();
+    sv::test::answerNextModal([](QWidget* modal) { static_cast<QMessageBox*>(modal)->accept(); });
+    MainWindow form({QStringLiteral("/x/svreader"), {cut}});
+    QVERIFY(form.session().publication() == nullptr);
+    QCOMPARE(form.navigator().model()->rowCount(), 0);
+    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
+}
+
+void MainWindowTest::loadsTheAppendedPublicationWhenNoFileIsNamed() {
     QTemporaryDir dir;
     const QString book = dir.filePath(QStringLiteral("Garden"));
     QFile f(book);
@@ -387,14 +469,14 @@ void MainReaderFormTest::loadsTheAppendedPublicationWhenNoFileIsNamed() {
                                                   0x3D6B222Du));
     f.close();
     MainWindow form({book, {}});
-    QVERIFY(form.publication().has_value());
-    QCOMPARE(form.publication()->notes.size(), 4);
+    QVERIFY(form.session().publication() != nullptr);
+    QCOMPARE(form.session().publication()->notes.size(), 4);
     // An appended Publication does not become the current file.
-    QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
-    QCOMPARE(form.pageIndicator()->text(), QStringLiteral("2 of 3"));
+    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
+    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
 }
 
-void MainReaderFormTest::namedFileThatFailsDoesNotFallBackToTheAppendedOne() {
+void MainWindowTest::namedFileThatFailsDoesNotFallBackToTheAppendedOne() {
     QTemporaryDir dir;
     const QString book = dir.filePath(QStringLiteral("Garden"));
     QFile f(book);
@@ -408,96 +490,76 @@ void MainReaderFormTest::namedFileThatFailsDoesNotFallBackToTheAppendedOne() {
     j.write(QByteArray(100, 'j'));
     j.close();
     MainWindow form({book, {junk}});
-    QVERIFY(!form.publication().has_value());
-    QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
+    QVERIFY(form.session().publication() == nullptr);
+    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
-void MainReaderFormTest::ownSwitchesActOnceShown_data() {
+void MainWindowTest::searchSwitchActsOnceShown_data() {
     QTest::addColumn<QStringList>("params");
-    QTest::addColumn<QString>("link");
-    QTest::addColumn<QString>("search");
-    QTest::newRow("goto") << QStringList{"book.svp", "-goto", "12"} << "scrivolo://go.12"
-                          << "";
-    QTest::newRow("first switch with a value wins")
-        << QStringList{"book.svp", "-goto", "12", "-search", "cat"} << "scrivolo://go.12"
-        << "";
-    QTest::newRow("id") << QStringList{"-id", "7"} << "scrivolo://id.7"
-                        << "";
-    QTest::newRow("search") << QStringList{"-search", "red roses"} << ""
-                            << "red roses";
-    QTest::newRow("switch without a value") << QStringList{"book.svp", "-goto"} << ""
-                                            << "";
-    QTest::newRow("switches are case-sensitive") << QStringList{"-GOTO", "12"} << ""
-                                                 << "";
+    QTest::addColumn<bool>("searchTab");
+    QTest::newRow("search") << QStringList{"-search", "red roses"} << true;
+    QTest::newRow("an earlier switch with a value wins")
+        << QStringList{"book.svp", "-goto", "12", "-search", "cat"} << false;
+    QTest::newRow("switch without a value") << QStringList{"book.svp", "-search"} << false;
+    QTest::newRow("switches are case-sensitive") << QStringList{"-SEARCH", "cat"} << false;
 }
 
-void MainReaderFormTest::ownSwitchesActOnceShown() {
+void MainWindowTest::searchSwitchActsOnceShown() {
     QFETCH(QStringList, params);
-    QFETCH(QString, link);
-    QFETCH(QString, search);
+    QFETCH(bool, searchTab);
     MainWindow form({QStringLiteral("/x/svreader"), params});
-    QVERIFY(form.lastLinkRequest().isEmpty()); // not before the window is shown
+    QCOMPARE(form.navigatorPane().currentIndex(), 0); // not before the window is shown
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    if (link.isEmpty() && search.isEmpty()) {
-        QCoreApplication::processEvents(); // runs the queued call made by the show
-        QCOMPARE(form.lastLinkRequest(), link);
-        QCOMPARE(form.lastSearchRequest(), search);
-        return;
-    }
-    QTRY_COMPARE(form.lastLinkRequest(), link);
-    QTRY_COMPARE(form.lastSearchRequest(), search);
-    if (!search.isEmpty()) {
-        QCOMPARE(form.navigatorTabs()->currentIndex(), 2);
-    }
+    QCoreApplication::processEvents(); // runs the queued call made by the show
+    QCOMPARE(form.navigatorPane().currentIndex(), searchTab ? 2 : 0);
 }
 
-void MainReaderFormTest::handOffActsOnTheStoredSwitchesOnly() {
+void MainWindowTest::handOffActsOnTheStoredSwitchesOnly() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Garden.svp"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
     MainWindow form({QStringLiteral("/x/svreader"), {}});
 
     // Word 0 of the hand-off value is never a switch.
-    writeLastParams(QStringLiteral("-goto 12 "));
+    writeLastParams(QStringLiteral("-search cat "));
     form.handOff();
-    QVERIFY(form.lastLinkRequest().isEmpty());
+    QCOMPARE(form.navigatorPane().currentIndex(), 0);
 
     // A file named in a hand-off is not opened; a quoted value arrives whole.
     writeLastParams(path + QStringLiteral(" -search \"red roses\" "));
     form.handOff();
-    QCOMPARE(form.lastSearchRequest(), QStringLiteral("red roses"));
-    QCOMPARE(form.navigatorTabs()->currentIndex(), 2);
-    QVERIFY(!form.publication().has_value());
-    QCOMPARE(form.currentFileName(), QStringLiteral("untitled.svp"));
+    QCOMPARE(form.navigatorPane().currentIndex(), 2);
+    QVERIFY(form.session().publication() == nullptr);
+    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
-void MainReaderFormTest::saveAsExeNeedsAPublicationFile() {
+void MainWindowTest::saveAsExeNeedsAPublicationFile() {
     MainWindow form({QStringLiteral(SVREADER_BINARY), {QStringLiteral("-canexe")}});
     bool asked = false;
-    form.setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+    form.fileCommands().setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
         asked = true;
         return std::nullopt;
     });
-    form.saveAsExeCommand();
+    form.actions().saveAsExe()->trigger();
     QVERIFY(!asked);
 }
 
-void MainReaderFormTest::savedBookStartsAndOpensItsPublication() {
+void MainWindowTest::savedBookStartsAndOpensItsPublication() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Garden.svp"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
     MainWindow form({QStringLiteral(SVREADER_BINARY), {path, QStringLiteral("-canexe")}});
-    QCOMPARE(form.currentFileName(), path);
+    QCOMPARE(form.session().currentFileName(), path);
 
     QString proposed;
     const QString output = dir.filePath(QStringLiteral("out/Garden"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
-    form.setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+    form.fileCommands().setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
         proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
         return output;
     });
-    form.saveAsExeCommand();
+    form.actions().saveAsExe()->trigger();
     QCOMPARE(proposed, QStringLiteral("Garden"));
 
     QFile exe(QStringLiteral(SVREADER_BINARY));
@@ -522,8 +584,8 @@ void MainReaderFormTest::savedBookStartsAndOpensItsPublication() {
     QVERIFY2(loaded, qPrintable(seen));
 }
 
-int runMainReaderFormTest(int argc, char** argv) {
-    MainReaderFormTest test;
+int runMainWindowTest(int argc, char** argv) {
+    MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

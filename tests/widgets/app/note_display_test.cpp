@@ -1,11 +1,15 @@
+#include "display/widgets/note_display.h"
+
+#include "app/reader_session.h"
 #include "app/widgets/main_window.h"
+#include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_message_box.h"
 #include "app_widgets_test_support.h"
 #include "display/widgets/board_view.h"
 #include "display/widgets/navigator_view.h"
 #include "display/widgets/page_area.h"
 #include "display/widgets/picture_view.h"
-#include "navigation/note_history.h"
+#include "navigation/note_navigator.h"
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
@@ -18,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -136,14 +141,6 @@ PublicationWriter everyKindWriter() {
     return w;
 }
 
-// A history double: records what it is told, and can pretend to be moving.
-struct RecordedHistory : NoteHistory {
-    QList<qint32> recorded;
-    bool isMoving = false;
-    void recordHistory(qint32 noteId) override { recorded << noteId; }
-    bool moving() const override { return isMoving; }
-};
-
 struct Reader {
     QTemporaryDir dir;
     MainWindow form{{QStringLiteral("/x/svreader"), {}}};
@@ -155,13 +152,15 @@ struct Reader {
         form.setPasswordPrompt(prompts.prompt());
         const QString path = dir.filePath(QStringLiteral("every-kind.svp"));
         if (sv::test::writePublication(writer, path)) {
-            form.openPublicationFile(path);
+            form.session().openFile(path);
         }
     }
-    int indexOf(qint32 id) const { return *form.publication()->notes.findNoteId(id); }
-    void focus(qint32 id) { form.navigator()->setCurrentNote(indexOf(id)); }
-    std::optional<Panel> panel() const { return form.pageArea()->visiblePanel(); }
-    QString pageText() const { return form.pageArea()->pageView()->document()->toPlainText(); }
+    int indexOf(qint32 id) const { return *form.session().publication()->notes.findNoteId(id); }
+    void focus(qint32 id) { form.navigator().setCurrentNote(indexOf(id)); }
+    std::optional<Panel> panel() const { return form.display().pageArea()->visiblePanel(); }
+    QString pageText() const {
+        return form.display().pageArea()->pageView()->document()->toPlainText();
+    }
 };
 
 PublicationWriter protectedWriter(int version) {
@@ -189,7 +188,7 @@ private slots:
     void boardClickFocusesTheBoxNote();
     void pageShowsTheReadersMenu();
     void navigatorPictureFollowsEachLoad();
-    void showsAreRecordedUnlessThePictureFails();
+    void showsAreToldUnlessThePictureFails();
 };
 
 void NoteDisplayTest::protectedFileAsksOnceUnderTheCaptionOfItsVersion_data() {
@@ -228,46 +227,45 @@ void NoteDisplayTest::protectedFileAsksOnceUnderTheCaptionOfItsVersion() {
     if (!message.isEmpty()) {
         answerReaderMessage(shown);
     }
-    QCOMPARE(form.openPublicationFile(path), opens);
+    QCOMPARE(form.session().openFile(path), opens);
     QCOMPARE(prompts.captions, QStringList{caption});
     QCOMPARE(shown, message);
-    QCOMPARE(form.publication().has_value(), opens);
+    QCOMPARE((form.session().publication() != nullptr), opens);
 }
 
 void NoteDisplayTest::showsEachNoteKindInItsPanel() {
     Reader r(everyKindWriter());
-    QVERIFY(r.form.publication().has_value());
-    QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("1 of 1"));
+    QVERIFY((r.form.session().publication() != nullptr));
+    QCOMPARE(r.form.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
 
     r.focus(FirstPage);
-    QCOMPARE(r.panel(), Panel::RVE);
+    QCOMPARE(r.panel(), Panel::Page);
     QVERIFY(r.pageText().contains(QStringLiteral("The first page")));
-    QVERIFY(r.form.pageArea()->pageView()->selectionAllowed());
-    QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("1 of 5"));
-    QVERIFY(!r.form.pageMoves().previousEnabled && r.form.pageMoves().nextEnabled);
-    QVERIFY(r.form.publication()->notes.recordAt(r.indexOf(FirstPage)).ViewedDate > 0);
+    QVERIFY(r.form.display().pageArea()->pageView()->selectionAllowed());
+    QCOMPARE(r.form.actions().pageIndicator()->text(), QStringLiteral("1 of 5"));
+    QVERIFY(r.form.session().publication()->notes.recordAt(r.indexOf(FirstPage)).ViewedDate > 0);
 
     r.focus(Board);
-    QCOMPARE(r.panel(), Panel::Notebook);
-    const NotebookBoard& board = r.form.pageArea()->board()->board();
+    QCOMPARE(r.panel(), Panel::Board);
+    const NotebookBoard& board = r.form.display().pageArea()->board()->board();
     QCOMPARE(board.boxCount(), 2); // the note of no view gets no box
     QCOMPARE(board.boxAt(0).id, quint32(BoxPage));
     QCOMPARE(board.boxAt(1).id, quint32(BoxPicture));
 
     r.focus(Picture);
-    QCOMPARE(r.panel(), Panel::Image);
-    QCOMPARE(r.form.pageArea()->pictureView()->bitmap().size(), QSize(30, 20));
+    QCOMPARE(r.panel(), Panel::Picture);
+    QCOMPARE(r.form.display().pageArea()->pictureView()->bitmap().size(), QSize(30, 20));
 
     r.focus(Doodle);
-    QCOMPARE(r.panel(), Panel::Image);
-    QCOMPARE(r.form.pageArea()->pictureView()->bitmap().size(), QSize(400, 400));
+    QCOMPARE(r.panel(), Panel::Picture);
+    QCOMPARE(r.form.display().pageArea()->pictureView()->bitmap().size(), QSize(400, 400));
 
     r.focus(Drawing);
     QCOMPARE(r.panel(), Panel::Drawing);
     // A note of no view leaves the area as it was, but its page number shows.
     r.focus(NoView);
     QCOMPARE(r.panel(), Panel::Drawing);
-    QCOMPARE(r.form.pageIndicator()->text(), QStringLiteral("2 of 5"));
+    QCOMPARE(r.form.actions().pageIndicator()->text(), QStringLiteral("2 of 5"));
 }
 
 void NoteDisplayTest::everyVersionShowsItsPagesAndBoards_data() {
@@ -289,21 +287,21 @@ void NoteDisplayTest::everyVersionShowsItsPagesAndBoards() {
     w.note(page).Content = rvfPage(QStringLiteral("Written as version %1").arg(version));
     w.setStartNoteId(2);
     Reader r(w);
-    QVERIFY(r.form.publication().has_value());
+    QVERIFY((r.form.session().publication() != nullptr));
     // Version 1.0 has no start note: nothing shows until the reader picks a note.
     if (version == 10) {
-        QCOMPARE(r.form.focusedNote(), std::nullopt);
-        r.form.navigator()->setCurrentNote(page);
+        QCOMPARE(r.form.navigator().currentNote(), -1);
+        r.form.navigator().setCurrentNote(page);
     }
-    QCOMPARE(r.panel(), Panel::RVE);
+    QCOMPARE(r.panel(), Panel::Page);
     // No settings block: selecting text is not allowed, from the start note on.
-    QVERIFY(!r.form.pageArea()->pageView()->selectionAllowed());
+    QVERIFY(!r.form.display().pageArea()->pageView()->selectionAllowed());
     // Versions 1.0 and 1.5 never read a page's body.
     const bool hasBody = version > 20;
     QCOMPARE(r.pageText().contains(QStringLiteral("Written as version %1").arg(version)), hasBody);
-    r.form.navigator()->setCurrentNote(book);
-    QCOMPARE(r.panel(), Panel::Notebook);
-    QCOMPARE(r.form.pageArea()->board()->board().boxCount(), 1);
+    r.form.navigator().setCurrentNote(book);
+    QCOMPARE(r.panel(), Panel::Board);
+    QCOMPARE(r.form.display().pageArea()->board()->board().boxCount(), 1);
 }
 
 void NoteDisplayTest::lockedNotesShowOnlyOnceOpened() {
@@ -317,15 +315,15 @@ void NoteDisplayTest::lockedNotesShowOnlyOnceOpened() {
     QCOMPARE(message, QStringLiteral("The password you entered was incorrect."));
     QCOMPARE(r.prompts.captions, QStringList{QStringLiteral("Zorv zOvir Erivov - Password")});
     // The locked note keeps the focus, and nothing of it or of the page before shows.
-    QCOMPARE(r.form.focusedNote(), r.indexOf(LockedA));
-    QVERIFY(r.form.refusedLock());
+    QCOMPARE(r.form.navigator().currentNote(), r.indexOf(LockedA));
+    QVERIFY(r.form.noteNavigator().refusedLock());
     QCOMPARE(r.panel(), std::nullopt);
 
     r.focus(FirstPage);
-    QVERIFY(!r.form.refusedLock());
+    QVERIFY(!r.form.noteNavigator().refusedLock());
     r.prompts.answers = {QByteArray("secret")};
     r.focus(LockedA);
-    QCOMPARE(r.panel(), Panel::RVE);
+    QCOMPARE(r.panel(), Panel::Page);
     QVERIFY(r.pageText().contains(QStringLiteral("Behind the first lock")));
     // The same password opens the next note without asking; another asks again.
     r.prompts.captions.clear();
@@ -346,20 +344,26 @@ void NoteDisplayTest::everyLoadForgetsTheNotePassword() {
     Reader r(everyKindWriter());
     r.prompts.answers = {QByteArray("secret")};
     r.focus(LockedA);
-    QCOMPARE(r.panel(), Panel::RVE);
+    QCOMPARE(r.panel(), Panel::Page);
     r.focus(FirstPage);
 
-    // A load that fails still forgets it.
+    // A load that fails leaves the shown book as it was, its opened lock included.
     const QString junk = r.dir.filePath(QStringLiteral("junk.svp"));
     QFile file(junk);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(64, 'x'));
     file.close();
-    QVERIFY(!r.form.openPublicationFile(junk));
+    QVERIFY(!r.form.session().openFile(junk));
     r.prompts.captions.clear();
     r.focus(LockedB);
+    QCOMPARE(r.prompts.captions.size(), 0);
+    QCOMPARE(r.panel(), Panel::Page);
+
+    // A load that succeeds forgets it.
+    QVERIFY(r.form.session().openFile(r.dir.filePath(QStringLiteral("every-kind.svp"))));
+    r.focus(LockedB);
     QCOMPARE(r.prompts.captions.size(), 1);
-    QVERIFY(r.form.refusedLock());
+    QVERIFY(r.form.noteNavigator().refusedLock());
 }
 
 void NoteDisplayTest::lockedStartNoteAsksBeforeItShows() {
@@ -367,13 +371,13 @@ void NoteDisplayTest::lockedStartNoteAsksBeforeItShows() {
     writer.setStartNoteId(LockedA);
     Reader cancelled(writer);
     QCOMPARE(cancelled.prompts.captions.size(), 1);
-    QCOMPARE(cancelled.form.focusedNote(), cancelled.indexOf(LockedA));
-    QVERIFY(cancelled.form.refusedLock());
+    QCOMPARE(cancelled.form.navigator().currentNote(), cancelled.indexOf(LockedA));
+    QVERIFY(cancelled.form.noteNavigator().refusedLock());
     QVERIFY(cancelled.pageText().isEmpty());
 
     writer.setStartNoteId(LockedB);
     Reader opened(writer, {QByteArray("secret")});
-    QCOMPARE(opened.panel(), Panel::RVE);
+    QCOMPARE(opened.panel(), Panel::Page);
     QVERIFY(opened.pageText().contains(QStringLiteral("Behind the same lock")));
 }
 
@@ -382,13 +386,13 @@ void NoteDisplayTest::boardClickFocusesTheBoxNote() {
     r.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&r.form));
     r.focus(Board);
-    BoardView* view = r.form.pageArea()->board();
+    BoardView* view = r.form.display().pageArea()->board();
     const BoardBox& box = view->board().boxAt(1);
     // Unplaced boxes stack by their own height: the second (40 high) at (50, 50 + 5).
     QCOMPARE(QPoint(box.left, box.top), QPoint(50, 55));
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(box.left + 20, box.top + 25));
-    QCOMPARE(r.form.focusedNote(), r.indexOf(BoxPicture));
-    QCOMPARE(r.panel(), Panel::Image);
+    QCOMPARE(r.form.navigator().currentNote(), r.indexOf(BoxPicture));
+    QCOMPARE(r.panel(), Panel::Picture);
 }
 
 void NoteDisplayTest::pageShowsTheReadersMenu() {
@@ -396,13 +400,13 @@ void NoteDisplayTest::pageShowsTheReadersMenu() {
     r.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&r.form));
     r.focus(FirstPage);
-    QWidget* page = r.form.pageArea()->pageView()->viewport();
+    QWidget* page = r.form.display().pageArea()->pageView()->viewport();
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
                             page->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(page, &click);
-    QTRY_VERIFY(r.form.pagePopupMenu()->isVisible());
-    QCOMPARE(r.form.pagePopupMenu()->pos(), page->mapToGlobal(QPoint(20, 20)));
-    r.form.pagePopupMenu()->hide();
+    QTRY_VERIFY(r.form.actions().pagePopup()->isVisible());
+    QCOMPARE(r.form.actions().pagePopup()->pos(), page->mapToGlobal(QPoint(20, 20)));
+    r.form.actions().pagePopup()->hide();
 }
 
 void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
@@ -425,19 +429,19 @@ void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
     MainWindow form({QStringLiteral("/x/svreader"), {}});
     const auto open = [&](const PublicationWriter& writer) {
         const QString path = dir.filePath(QStringLiteral("n%1.svp").arg(writer.version()));
-        return sv::test::writePublication(writer, path) && form.openPublicationFile(path);
+        return sv::test::writePublication(writer, path) && form.session().openFile(path);
     };
     QVERIFY(open(writerWith(40, bitmap)));
-    QCOMPARE(form.navigator()->backgroundPicture().size(), QSize(20, 10));
+    QCOMPARE(form.navigator().backgroundPicture().size(), QSize(20, 10));
     // A version-2.5 file has no picture block: the previous picture stays.
     QVERIFY(open(writerWith(25, std::nullopt)));
-    QCOMPARE(form.navigator()->backgroundPicture().size(), QSize(20, 10));
+    QCOMPARE(form.navigator().backgroundPicture().size(), QSize(20, 10));
     // An empty block turns it off.
     QVERIFY(open(writerWith(30, QByteArray())));
-    QVERIFY(form.navigator()->backgroundPicture().isNull());
+    QVERIFY(form.navigator().backgroundPicture().isNull());
 
-    // A picture that is no bitmap ends the load with the error report: the notes are in
-    // the tree, the start note is not shown.
+    // A picture that is no bitmap is reported: the notes are in the tree, the start note is
+    // not shown.
     QString reported;
     sv::test::answerNextModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -445,23 +449,21 @@ void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
         reported = box->text();
         box->accept();
     });
-    QVERIFY(!open(writerWith(36, QByteArray("BM not a bitmap"))));
+    QVERIFY(open(writerWith(36, QByteArray("BM not a bitmap"))));
     QVERIFY(!reported.isEmpty());
-    QCOMPARE(form.publication()->notes.size(), 1);
-    QCOMPARE(form.publication()->version, 36);
-    QCOMPARE(form.navigator()->model()->rowCount(), 1);
+    QCOMPARE(form.session().publication()->notes.size(), 1);
+    QCOMPARE(form.session().publication()->version, 36);
+    QCOMPARE(form.navigator().model()->rowCount(), 1);
+    QCOMPARE(form.noteNavigator().currentNote(), -1);
 }
 
-void NoteDisplayTest::showsAreRecordedUnlessThePictureFails() {
+void NoteDisplayTest::showsAreToldUnlessThePictureFails() {
     Reader r(everyKindWriter());
-    RecordedHistory history;
-    r.form.setNoteHistory(&history);
+    QSignalSpy shown(&r.form.display(), &NoteDisplay::noteShown);
     r.focus(FirstPage);
     r.focus(NoView);
-    history.isMoving = true;
-    r.focus(Drawing);
-    history.isMoving = false;
-    QCOMPARE(history.recorded, QList<qint32>({FirstPage, NoView}));
+    QCOMPARE(shown.count(), 2);
+    QCOMPARE(shown.at(1).at(0).toInt(), r.indexOf(NoView));
 
     QString reported;
     sv::test::answerNextModal([&](QWidget* modal) {
@@ -472,9 +474,9 @@ void NoteDisplayTest::showsAreRecordedUnlessThePictureFails() {
     });
     r.focus(BrokenPicture);
     QVERIFY(!reported.isEmpty());
-    // The panel switch stays; the note is neither recorded nor counted in the indicator.
-    QCOMPARE(r.panel(), Panel::Image);
-    QCOMPARE(history.recorded.size(), 2);
+    // The panel switch stays; the note counts as not shown.
+    QCOMPARE(r.panel(), Panel::Picture);
+    QCOMPARE(shown.count(), 2);
 }
 
 int runNoteDisplayTest(int argc, char** argv) {

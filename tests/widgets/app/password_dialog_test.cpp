@@ -24,7 +24,7 @@ PasswordDialog* asForm(QWidget* modal) {
 
 } // namespace
 
-class InputPebFormTest : public QObject {
+class PasswordDialogTest : public QObject {
     Q_OBJECT
 private slots:
     void showsItsTextsAndHidesThePrompt();
@@ -33,7 +33,7 @@ private slots:
     void takingTheTextEmptiesTheBox();
 };
 
-void InputPebFormTest::showsItsTextsAndHidesThePrompt() {
+void PasswordDialogTest::showsItsTextsAndHidesThePrompt() {
     bool seen = false;
     sv::test::answerNextModal([&](QWidget* modal) {
         PasswordDialog* form = asForm(modal);
@@ -63,7 +63,7 @@ void InputPebFormTest::showsItsTextsAndHidesThePrompt() {
     QVERIFY(seen);
 }
 
-void InputPebFormTest::keysDecide_data() {
+void PasswordDialogTest::keysDecide_data() {
     QTest::addColumn<bool>("masked");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("focusOnCancel");
@@ -92,7 +92,7 @@ void InputPebFormTest::keysDecide_data() {
         << QByteArray("old");
 }
 
-void InputPebFormTest::keysDecide() {
+void PasswordDialogTest::keysDecide() {
     QFETCH(bool, masked);
     QFETCH(QString, typed);
     QFETCH(bool, focusOnCancel);
@@ -129,7 +129,7 @@ void InputPebFormTest::keysDecide() {
     QCOMPARE(result, value);
 }
 
-void InputPebFormTest::takingTheTextEmptiesTheBox() {
+void PasswordDialogTest::takingTheTextEmptiesTheBox() {
     PasswordDialog form;
     form.passwordEdit()->setEchoMode(QLineEdit::Normal);
     QTest::keyClicks(form.passwordEdit(), QStringLiteral("abc"));
@@ -141,8 +141,8 @@ void InputPebFormTest::takingTheTextEmptiesTheBox() {
     QVERIFY(form.passwordEdit()->text().isEmpty());
 }
 
-int runInputPebFormTest(int argc, char** argv) {
-    InputPebFormTest test;
+int runPasswordDialogTest(int argc, char** argv) {
+    PasswordDialogTest test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -78,7 +78,8 @@ void ShellServicesTest::messageBoxShowsItsKind() {
     QFETCH(QString, title);
     QFETCH(QString, heading);
     QFETCH(QColor, color);
-    ReaderMessageBox box(kind, QStringLiteral("Ünïcode text"), {}, QStringLiteral("/nonexistent"));
+    ReaderMessageBox box(MessageKind(kind), QStringLiteral("Ünïcode text"), {},
+                         QStringLiteral("/nonexistent"));
     QCOMPARE(box.windowTitle(), title);
     QCOMPARE(box.heading()->text(), heading);
     QCOMPARE(box.heading()->palette().color(QPalette::WindowText), color);
@@ -92,13 +93,13 @@ void ShellServicesTest::messageBoxShowsItsKind() {
 void ShellServicesTest::messageBoxOffersHelpOnlyWhenTheProgramExists() {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("doHelp"));
-    ReaderMessageBox without(1, QStringLiteral("x"), {}, program);
+    ReaderMessageBox without(MessageKind::Error, QStringLiteral("x"), {}, program);
     QVERIFY(without.helpButton()->isHidden());
 
     QFile file(program);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    ReaderMessageBox with(1, QStringLiteral("x"), {}, program);
+    ReaderMessageBox with(MessageKind::Error, QStringLiteral("x"), {}, program);
     QVERIFY(!with.helpButton()->isHidden());
     QCOMPARE(with.helpButton()->text(), QStringLiteral("&Help"));
 }
@@ -111,7 +112,7 @@ void ShellServicesTest::showReaderMessageReturnsWhenOkIsPressed() {
         seenText = modal->findChild<QLabel*>(QStringLiteral("MessageLabel"))->text();
         QTest::keyClick(modal, Qt::Key_Return);
     });
-    QVERIFY(showReaderMessage(2, QStringLiteral("Done")));
+    QVERIFY(showReaderMessage(MessageKind::Information, QStringLiteral("Done")));
     QCOMPARE(seenTitle, QStringLiteral("zOvir Erivov 4.5 - Information"));
     QCOMPARE(seenText, QStringLiteral("Done"));
 }
@@ -161,7 +162,7 @@ void ShellServicesTest::externalLinksGoToTheDesktop() {
                                 urls << u.toString();
                                 return false; // web failures are never reported
                             },
-                            [&](int, const QString&) {
+                            [&](MessageKind, const QString&) {
                                 ++reports;
                             }};
     openExternalLink(text, hooks);
@@ -201,8 +202,8 @@ void ShellServicesTest::localFilesThatFailAreReported() {
                                 urls << u;
                                 return opens;
                             },
-                            [&](int kind, const QString& text) {
-                                QCOMPARE(kind, 1);
+                            [&](MessageKind kind, const QString& text) {
+                                QCOMPARE(kind, MessageKind::Error);
                                 reports << text;
                             }};
     // The "file:///" prefix is dropped and the rest is the local path.

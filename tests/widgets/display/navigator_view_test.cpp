@@ -70,7 +70,6 @@ private slots:
         QCOMPARE(view.currentNote(), 5);
         QVERIFY(view.isExpanded(view.noteModel().indexOfNote(4)));
 
-        QSignalSpy changing(&view, &NavigatorView::focusChanging);
         QSignalSpy changed(&view, &NavigatorView::focusChanged);
         view.collapse(view.noteModel().indexOfNote(2));
         QCOMPARE(view.currentNote(), 2);
@@ -78,8 +77,6 @@ private slots:
         QCOMPARE(view.selectionModel()->selectedIndexes().size(), 1);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toInt(), 2);
-        QCOMPARE(changing.at(0).at(0).toInt(), 5);
-        QCOMPARE(changing.at(0).at(1).toInt(), 2);
 
         // Collapsing the focused note itself leaves the focus alone.
         view.collapse(view.noteModel().indexOfNote(2));

@@ -126,7 +126,7 @@ int find(const Publication& pub, const QString& title) {
 
 int visibleCount(const PageArea& area) {
     int count = 0;
-    for (auto p : {PageArea::Panel::RVE, PageArea::Panel::Notebook, PageArea::Panel::Image,
+    for (auto p : {PageArea::Panel::Page, PageArea::Panel::Board, PageArea::Panel::Picture,
                    PageArea::Panel::Drawing}) {
         count += area.panel(p)->isHidden() ? 0 : 1;
     }
@@ -176,16 +176,16 @@ void PageAreaTest::eachKindShowsInItsPanel_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QSize>("picture");
     using P = PageArea::Panel;
-    QTest::newRow("rvf page") << "RVF page" << int(P::RVE) << "Plain page" << QSize();
-    QTest::newRow("packed page") << "Packed page" << int(P::RVE) << "Packed page" << QSize();
-    QTest::newRow("rtf page") << "RTF page" << int(P::RVE) << "Rich text page" << QSize();
-    QTest::newRow("page without content") << "Empty page" << int(P::RVE) << "" << QSize();
-    QTest::newRow("notebook") << "Notebook" << int(P::Notebook) << "" << QSize();
-    QTest::newRow("png picture") << "PNG picture" << int(P::Image) << "" << QSize(30, 20);
-    QTest::newRow("bmp picture") << "BMP picture" << int(P::Image) << "" << QSize(12, 9);
-    QTest::newRow("empty doodle") << "Empty doodle" << int(P::Image) << "" << QSize(400, 400);
+    QTest::newRow("rvf page") << "RVF page" << int(P::Page) << "Plain page" << QSize();
+    QTest::newRow("packed page") << "Packed page" << int(P::Page) << "Packed page" << QSize();
+    QTest::newRow("rtf page") << "RTF page" << int(P::Page) << "Rich text page" << QSize();
+    QTest::newRow("page without content") << "Empty page" << int(P::Page) << "" << QSize();
+    QTest::newRow("notebook") << "Notebook" << int(P::Board) << "" << QSize();
+    QTest::newRow("png picture") << "PNG picture" << int(P::Picture) << "" << QSize(30, 20);
+    QTest::newRow("bmp picture") << "BMP picture" << int(P::Picture) << "" << QSize(12, 9);
+    QTest::newRow("empty doodle") << "Empty doodle" << int(P::Picture) << "" << QSize(400, 400);
     QTest::newRow("doodle takes the png's size")
-        << "PNG doodle" << int(P::Image) << "" << QSize(64, 32);
+        << "PNG doodle" << int(P::Picture) << "" << QSize(64, 32);
     QTest::newRow("drawing") << "Drawing" << int(P::Drawing) << "" << QSize();
 }
 
@@ -210,11 +210,11 @@ void PageAreaTest::eachKindShowsInItsPanel() {
     QVERIFY(area.panel(PageArea::Panel(panel))->isVisible());
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!area.pageLoading());
-    if (PageArea::Panel(panel) == PageArea::Panel::RVE) {
+    if (PageArea::Panel(panel) == PageArea::Panel::Page) {
         QVERIFY(area.pageView()->page() != nullptr);
         QCOMPARE(area.pageView()->document()->toPlainText().trimmed(), text);
     }
-    if (PageArea::Panel(panel) == PageArea::Panel::Image) {
+    if (PageArea::Panel(panel) == PageArea::Panel::Picture) {
         QCOMPARE(area.pictureView()->bitmap().size(), picture);
         QCOMPARE(area.pictureView()->bitmap().format(), QImage::Format_ARGB32);
     }
@@ -304,16 +304,16 @@ void PageAreaTest::doodleAndPictureViewsDrawOpaquely() {
 
 void PageAreaTest::kindOneAndTheLockLeaveTheOtherPanelsAlone() {
     PageArea area;
-    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::RVE));
+    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Page));
     QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
     const qint64 key = area.pictureView()->bitmap().cacheKey();
     QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Kind one"), {}));
-    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Image));
+    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Picture));
     QCOMPARE(area.pictureView()->bitmap().cacheKey(), key);
     // Indexes outside the tree change nothing either.
     QVERIFY(!area.showNote(m_pub.notes, m_pub.notes.size(), {}));
     QVERIFY(!area.showNote(m_pub.notes, -1, {}));
-    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Image));
+    QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Picture));
 
     // The lock check hides the page panel alone: after a page, nothing is left visible.
     QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), {}));
@@ -329,10 +329,10 @@ void PageAreaTest::undecodablePictureStopsTheShowWithThePanelSwitched_data() {
     QTest::addColumn<int>("panel");
     QTest::addColumn<QSize>("picture");
     using P = PageArea::Panel;
-    QTest::newRow("picture: emptied first") << "Broken picture" << int(P::Image) << QSize(0, 0);
+    QTest::newRow("picture: emptied first") << "Broken picture" << int(P::Picture) << QSize(0, 0);
     QTest::newRow("doodle: the empty area stays")
-        << "Broken doodle" << int(P::Image) << QSize(400, 400);
-    QTest::newRow("board background") << "Broken board" << int(P::Notebook) << QSize();
+        << "Broken doodle" << int(P::Picture) << QSize(400, 400);
+    QTest::newRow("board background") << "Broken board" << int(P::Board) << QSize();
 }
 
 void PageAreaTest::undecodablePictureStopsTheShowWithThePanelSwitched() {
@@ -349,7 +349,7 @@ void PageAreaTest::undecodablePictureStopsTheShowWithThePanelSwitched() {
     QVERIFY(!error->message.isEmpty());
     QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel(panel)));
     QCOMPARE(visibleCount(area), 1);
-    if (PageArea::Panel(panel) == PageArea::Panel::Image) {
+    if (PageArea::Panel(panel) == PageArea::Panel::Picture) {
         QCOMPARE(area.pictureView()->bitmap().size(), picture);
     } else {
         QCOMPARE(area.board()->board().boxCount(), 0); // stopped before the boxes

@@ -1,0 +1,91 @@
+#include "app/widgets/file_commands.h"
+
+#include "app/reader_session.h"
+#include "app/widgets/self_contained_book.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace sv {
+
+namespace {
+
+const QString kOpenDialogTitle = QStringLiteral("Zorv zOvir Erivov - Open a file");
+const QStringList kOpenFilters = {QStringLiteral("Scrivolo Publication files (*.svp)"),
+                                  QStringLiteral("Scrivolo files (*.svo)")};
+
+} // namespace
+
+FileCommands::FileCommands(QWidget& window, ReaderSession& session, const QString& exePath)
+    : QObject(&window), m_window(window), m_session(session), m_exePath(exePath) {
+    m_dialogFolder = QFileInfo(m_session.currentFileName()).absolutePath();
+}
+
+void FileCommands::apply(const ReaderSettings& s) {
+    if (s.openDialogFilterIndex) {
+        m_filterIndex = *s.openDialogFilterIndex;
+    }
+    if (s.openFilename) {
+        m_session.setCurrentFileName(*s.openFilename);
+    }
+    m_dialogFolder = QFileInfo(m_session.currentFileName()).absolutePath();
+}
+
+void FileCommands::store(ReaderSettings& s) const {
+    s.openDialogFilterIndex = m_filterIndex;
+    s.openFilename = m_session.currentFileName();
+}
+
+std::optional<QString> FileCommands::runDialog(QFileDialog& dialog) {
+    if (m_runDialog) {
+        return m_runDialog(dialog);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}
+
+void FileCommands::open() {
+    QFileDialog dialog(&m_window, kOpenDialogTitle, m_dialogFolder);
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("svp"));
+    dialog.setNameFilters(kOpenFilters);
+    dialog.selectNameFilter(kOpenFilters.value(m_filterIndex - 1, kOpenFilters.first()));
+    const std::optional<QString> chosen = runDialog(dialog);
+    if (!chosen) {
+        return;
+    }
+    m_filterIndex = std::max(1, int(kOpenFilters.indexOf(dialog.selectedNameFilter())) + 1);
+    m_dialogFolder = QFileInfo(*chosen).absolutePath();
+    m_session.openFile(*chosen);
+}
+
+void FileCommands::saveAsExe() {
+    const QString current = m_session.currentFileName();
+    const QFileInfo file(current);
+    if (current.isEmpty() || current == kUntitledFileName || !file.isFile()) {
+        return;
+    }
+    QFileDialog dialog(&m_window, QStringLiteral("Save as an EXE"), file.absolutePath());
+    dialog.setObjectName(QStringLiteral("SaveAsExeDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+#ifdef Q_OS_WIN
+    dialog.setNameFilter(QStringLiteral("EXE Files (*.exe)"));
+    dialog.setDefaultSuffix(QStringLiteral("exe"));
+#endif
+    dialog.selectFile(proposedBookName(current));
+    const std::optional<QString> target = runDialog(dialog);
+    if (!target) {
+        return;
+    }
+    const QString error = writeSelfContainedBook(m_exePath, file.absoluteFilePath(), *target);
+    if (!error.isEmpty()) {
+        emit saveFailed(error);
+    }
+}
+
+} // namespace sv

@@ -1,0 +1,91 @@
+#pragma once
+
+// Every command of the main window as a QAction with its caption and shortcut, and the
+// menu bar, toolbars, status bar and page pop-up built from them. No logic: the window
+// connects the actions to the parts that carry them out, and apply() shows or enables
+// them as the Publication's settings say.
+
+#include "app/command_states.h"
+#include "navigation/page_indicator.h"
+
+#include <QObject>
+#include <QPixmap>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+
+namespace sv {
+
+class ReaderActions : public QObject {
+    Q_OBJECT
+public:
+    // Builds the menu bar, the toolbars and the status bar into `window`.
+    explicit ReaderActions(QMainWindow& window);
+
+    QAction* open() const { return m_open; }
+    QAction* exit() const { return m_exit; }
+    QAction* supportEmail() const { return m_supportEmail; }
+    QAction* webSite() const { return m_webSite; }
+    QAction* webButton() const { return m_webButton; }
+    QAction* emailButton() const { return m_emailButton; }
+    QAction* popupOpen() const { return m_popupOpen; }
+    QAction* saveAsExe() const { return m_saveAsExe; }
+    QAction* closeAndExit() const { return m_closeAndExit; }
+
+    QToolBar* mainToolbar() const { return m_mainToolbar; }
+    QToolBar* logoToolbar() const { return m_logoToolbar; }
+    QMenu* pagePopup() const { return m_pagePopup; }
+    QLabel* pageIndicator() const { return m_pageIndicator; }
+    QLabel* logoPicture() const { return m_logoPicture; }
+
+    // A command a Publication may switch off: its menu command is enabled and its toolbar
+    // button or pop-up entry shown by the group's state (zoom buttons are enabled instead).
+    void addToGroup(CommandGroup group, QAction* menuCommand, QAction* button = nullptr);
+
+    // The web and e-mail buttons' hints come with the states.
+    void apply(const CommandStates& states, const QString& webAddress, const QString& emailAddress);
+    // The Publication's logo; a null picture brings the reader's own back.
+    void setLogo(const QPixmap& logo);
+    void showPageIndicator(const PageIndicator& indicator);
+
+signals:
+    void logoClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus(QMainWindow& window);
+    void buildToolbars(QMainWindow& window);
+    void buildStatusBar(QMainWindow& window);
+    void buildPagePopup(QMainWindow& window);
+
+    QAction* m_open = nullptr;
+    QAction* m_exit = nullptr;
+    QAction* m_supportEmail = nullptr;
+    QAction* m_webSite = nullptr;
+    QAction* m_webButton = nullptr;
+    QAction* m_emailButton = nullptr;
+    QAction* m_popupOpen = nullptr;
+    QAction* m_saveAsExe = nullptr;
+    QAction* m_closeAndExit = nullptr;
+    QToolBar* m_mainToolbar = nullptr;
+    QToolBar* m_logoToolbar = nullptr;
+    QMenu* m_pagePopup = nullptr;
+    QLabel* m_pageIndicator = nullptr;
+    QLabel* m_logoPicture = nullptr;
+    QPixmap m_defaultLogo;
+
+    struct Governed {
+        QList<QAction*> menuCommands;
+        QList<QAction*> buttons;
+    };
+    std::array<Governed, kCommandGroupCount> m_groups;
+};
+
+} // namespace sv

@@ -1,0 +1,46 @@
+#include "display/widgets/note_display.h"
+
+#include "display/widgets/page_area.h"
+#include "publication/publication.h"
+#include "publication/publication_loader.h"
+
+#include <QDateTime>
+
+namespace sv {
+
+NoteDisplay::NoteDisplay(QWidget* parent) : QObject(parent), m_area(new PageArea(parent)) {
+    m_area->setObjectName(QStringLiteral("PageArea"));
+}
+
+void NoteDisplay::setPublication(Publication* publication) {
+    m_publication = publication;
+    m_area->clear();
+}
+
+void NoteDisplay::showNote(int note) {
+    if (m_publication == nullptr || note < 0 || note >= m_publication->notes.size()) {
+        return;
+    }
+    NoteRecord& record = m_publication->notes.recordAt(note);
+    NoteShowContext context;
+    context.zoom = m_zoom;
+    context.selectionAllowed = m_selectionAllowed;
+    context.boardStyle.navigatorFontName = m_publication->navigatorStyle.fontName;
+    context.boardStyle.navigatorFontSize = m_publication->navigatorStyle.fontSize;
+    context.boardStyle.themeWindowColor = m_themeWindowColor.rgba();
+    const std::optional<PictureError> error = m_area->showNote(m_publication->notes, note, context);
+    if (record.isPage()) {
+        record.ViewedDate = toDayCount(QDateTime::currentDateTime());
+    }
+    if (error) {
+        emit showFailed(error->message);
+        return;
+    }
+    emit noteShown(note);
+}
+
+void NoteDisplay::hidePage() {
+    m_area->hidePagePanel();
+}
+
+} // namespace sv

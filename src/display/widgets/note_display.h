@@ -1,0 +1,55 @@
+#pragma once
+
+// The one place that shows a note: it fills the page area from the note's record at the
+// current zoom and tells what happened. Whoever cares (the history, the page indicator,
+// auto-scroll) listens to noteShown; a picture that does not decode comes out as
+// showFailed with the panel already switched, and the note then counts as not shown.
+// Does not own the Publication: setPublication(nullptr) before it goes. GUI thread only.
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace sv {
+
+class PageArea;
+struct Publication;
+
+class NoteDisplay : public QObject {
+    Q_OBJECT
+public:
+    // The page area is created as a child of `parent`.
+    explicit NoteDisplay(QWidget* parent);
+
+    PageArea* pageArea() const { return m_area; }
+
+    // The notes to show; empties every view, so nothing of a previous book stays.
+    void setPublication(Publication* publication);
+
+    // Text zoom of pages, in percent; takes effect at the next show.
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent) { m_zoom = percent; }
+    void setSelectionAllowed(bool allowed) { m_selectionAllowed = allowed; }
+    // The board colour of notebooks that store none.
+    void setThemeWindowColor(QColor color) { m_themeWindowColor = color; }
+
+    // Shows note `note`; a page's ViewedDate becomes now (in memory only).
+    void showNote(int note);
+    // A locked note is asked for: the page goes out of sight, the other panels stay.
+    void hidePage();
+
+signals:
+    void noteShown(int note);
+    void showFailed(const QString& error);
+
+private:
+    PageArea* m_area = nullptr;
+    Publication* m_publication = nullptr;
+    int m_zoom = 100;
+    bool m_selectionAllowed = true;
+    QColor m_themeWindowColor = Qt::white;
+};
+
+} // namespace sv
