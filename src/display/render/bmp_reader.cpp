@@ -359,8 +359,8 @@ PictureResult readBmp(QByteArrayView bytes) {
     return decodePixels(bytes, *dib, qsizetype(dataOffset));
 }
 
-PictureResult readIconBitmap(QByteArrayView dib, QSize directorySize) {
-    auto header = readDibHeader(dib, 0, -1, true, directorySize);
+PictureResult readIconBitmap(QByteArrayView entry, qsizetype statedLength, QSize directorySize) {
+    auto header = readDibHeader(entry, 0, -1, true, directorySize);
     if (!header) {
         return unexpected(header.error());
     }
@@ -368,6 +368,11 @@ PictureResult readIconBitmap(QByteArrayView dib, QSize directorySize) {
     if (header->compression == kBitFields && header->headerSize < kV2HeaderSize) {
         dataStart += 12;
     }
+    const qint64 colorStride = (header->width * header->bitCount + 31) / 32 * 4;
+    const qint64 maskStride = (header->width + 31) / 32 * 4;
+    const qsizetype maskStart = dataStart + colorStride * header->height;
+    const qsizetype wholeLength = maskStart + maskStride * header->height;
+    const QByteArrayView dib = statedLength >= wholeLength ? entry.first(statedLength) : entry;
     // A 32-bit icon keeps alpha in the fourth byte.
     if (header->bitCount == 32 && header->compression == kRgb) {
         header->masks[3] = 0xff000000u;
@@ -394,10 +399,7 @@ PictureResult readIconBitmap(QByteArrayView dib, QSize directorySize) {
             row[x] |= 0xff000000u;
         }
     }
-    const qint64 colorStride = (header->width * header->bitCount + 31) / 32 * 4;
-    const qint64 maskStride = (header->width + 31) / 32 * 4;
-    const qsizetype maskStart = dataStart + colorStride * header->height;
-    if (maskStart + maskStride * header->height > dib.size()) {
+    if (wholeLength > dib.size()) {
         return image; // no mask: the icon is opaque
     }
     const auto* mask = reinterpret_cast<const quint8*>(dib.data()) + maskStart;

@@ -18,8 +18,12 @@ PictureResult readBmp(QByteArrayView bytes);
 
 // An icon's bitmap: info header, palette, colour pixels of half the stored height, then
 // the 1-bit AND mask that makes pixels transparent (only where the colour has no alpha).
-// directorySize is the size the icon directory gives for the entry (empty if unknown).
-PictureResult readIconBitmap(QByteArrayView dib, QSize directorySize);
+// dib runs from the entry's start to the end of the file. statedLength and directorySize
+// are what the icon directory gives for the entry (directorySize empty if unknown). The
+// stated length bounds the entry when it holds the whole bitmap; when it is too short to,
+// the bytes that follow are read as the bitmap's, as other icon decoders read them, and
+// only the end of the file cuts the pixels off.
+PictureResult readIconBitmap(QByteArrayView dib, qsizetype statedLength, QSize directorySize);
 
 // The pixel depth a BMP file declares, 0 when its header cannot be read.
 int bmpBitCount(QByteArrayView bytes);

@@ -296,13 +296,16 @@ PictureResult decodeIcon(QByteArrayView bytes) {
     if (!r.ok() || offset >= quint32(bytes.size())) {
         return unexpected(pictureError(QStringLiteral("Icon: the directory is damaged")));
     }
-    const QByteArrayView entry =
-        bytes.sliced(offset).first(qMin<qsizetype>(size, bytes.size() - qsizetype(offset)));
+    // Icon writers often state a wrong length for the entry, so the entry runs to the end
+    // of the file and the stated length is only a hint: a PNG ends itself, and the bitmap
+    // reader knows how many bytes its header asks for.
+    const QByteArrayView entry = bytes.sliced(offset);
     if (entry.startsWith("\x89PNG\r\n\x1a\n")) {
         return readPng(entry);
     }
     // A size byte of 0 means 256.
-    return readIconBitmap(entry, QSize(width ? width : 256, height ? height : 256));
+    return readIconBitmap(entry, qMin<qsizetype>(size, entry.size()),
+                          QSize(width ? width : 256, height ? height : 256));
 }
 
 std::optional<NotePictureFormat> sniffNotePictureFormat(QByteArrayView bytes) {

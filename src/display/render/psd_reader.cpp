@@ -5,7 +5,9 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +22,7 @@ enum PsdMode : quint16 {
     ModeRgb = 3,
     ModeCmyk = 4,
     ModeDuotone = 8,
+    ModeLab = 9,
 };
 
 // Header limits: 30000 pixels a side for PSD, 300000 for PSB; 56 channels.
@@ -123,6 +126,40 @@ quint16 sampleAt(const uchar* row, int x, int depth) {
     }
 }
 
+// A Lab sample's a or b: stored offset by 128 (8 bits) or by 32768 in steps of 1/256 (16
+// bits), so that neutral grey is exactly 0 in both.
+double labChroma(quint16 sample, int depth) {
+    return depth == 8 ? sample / 257.0 - 128.0 : (sample - 32768.0) / 256.0;
+}
+
+// CIE Lab on Photoshop's D50 white to sRGB: Lab to XYZ, XYZ to linear sRGB through the
+// Bradford-adapted D50 matrix, then the sRGB transfer curve. Colours outside sRGB clip.
+Rgba16 labToRgb(double l, double a, double b) {
+    // D50 white and the Bradford-adapted XYZ-to-sRGB matrix, as Lindbloom tabulates them.
+    constexpr double kWhiteX = 0.96422;
+    constexpr double kWhiteZ = 0.82521;
+    constexpr double kToRgb[3][3] = {{3.1338561, -1.6168667, -0.4906146},
+                                     {-0.9787684, 1.9161415, 0.0334540},
+                                     {0.0719453, -0.2289914, 1.4052427}};
+    constexpr double kDelta = 6.0 / 29.0;
+    const auto inverseF = [](double t) {
+        return t > kDelta ? t * t * t : 3.0 * kDelta * kDelta * (t - 4.0 / 29.0);
+    };
+    const double fy = (l + 16.0) / 116.0;
+    const double xyz[3] = {kWhiteX * inverseF(fy + a / 500.0), inverseF(fy),
+                           kWhiteZ * inverseF(fy - b / 200.0)};
+    const auto channel = [&](int row) {
+        double v = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            v += kToRgb[row][i] * xyz[i];
+        }
+        v = std::clamp(v, 0.0, 1.0);
+        v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+        return clampToQuantum(65535.0 * v);
+    };
+    return {channel(0), channel(1), channel(2), 65535};
+}
+
 } // namespace
 
 PictureResult readPsdComposite(QByteArrayView bytes) {
@@ -171,6 +208,13 @@ PictureResult readPsdComposite(QByteArrayView bytes) {
         colourChannels = 1;
         break;
     case ModeRgb:
+        colourChannels = 3;
+        break;
+    case ModeLab:
+        // Photoshop keeps Lab in 8 or 16 bits only.
+        if (depth != 8 && depth != 16) {
+            return unexpected(psdError("unsupported sample depth"));
+        }
         colourChannels = 3;
         break;
     case ModeCmyk:
@@ -290,6 +334,22 @@ PictureResult readPsdComposite(QByteArrayView bytes) {
                 p = cmykToRgb(quint16(65535 - s[0]), quint16(65535 - s[1]), quint16(65535 - s[2]),
                               quint16(65535 - s[3]));
                 break;
+            case ModeLab: {
+                const double l = s[0] * (100.0 / 65535.0);
+                const double a = labChroma(s[1], depth);
+                const double b = labChroma(s[2], depth);
+                if (!transparent) {
+                    p = labToRgb(l, a, b);
+                    break;
+                }
+                // Blended against white as in the other modes, but in Lab: white is
+                // L 100 with no colour, so the blend is undone before converting.
+                const double alpha = s[3] / 65535.0;
+                p = alpha > 0.0 ? labToRgb(100.0 - (100.0 - l) / alpha, a / alpha, b / alpha)
+                                : Rgba16{};
+                p.a = s[3];
+                break;
+            }
             case ModeIndexed: {
                 const int index = rows[0][x];
                 p = {quint16(colourData[index] * 257), quint16(colourData[256 + index] * 257),
@@ -300,7 +360,7 @@ PictureResult readPsdComposite(QByteArrayView bytes) {
                 p = {s[0], s[0], s[0], 65535};
                 break;
             }
-            if (transparent) {
+            if (transparent && mode != ModeLab) {
                 p.a = s[size_t(colourChannels)];
                 // The composite is stored blended against white; take the white out again.
                 unblendFromWhite(p);

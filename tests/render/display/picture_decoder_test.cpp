@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace sv {
@@ -174,16 +175,16 @@ TEST(loadPictureFromStream, OnlyA32BitBitmapKeepsItsAlpha) {
     EXPECT_EQ(qAlpha(target.pixel(0, 1)), 255);
 }
 
-// Photoshop file, 8 bits per sample, raw planes; layerCount 0 writes no layer section.
-QByteArray psd(int width, int height, quint16 mode, const QList<QByteArray>& planes,
-               int layerCount) {
+// Photoshop file with raw planes; layerCount 0 writes no layer section.
+QByteArray psd(int width, int height, quint16 mode, const QList<QByteArray>& planes, int layerCount,
+               quint16 depth = 8) {
     QByteArray out("8BPS");
     appendBe16(out, 1);
     out.append(6, '\0');
     appendBe16(out, quint16(planes.size()));
     appendBe32(out, quint32(height));
     appendBe32(out, quint32(width));
-    appendBe16(out, 8);
+    appendBe16(out, depth);
     appendBe16(out, mode);
     appendBe32(out, 0);
     appendBe32(out, 0);
@@ -232,6 +233,69 @@ TEST(PsdReader, ReadsTheCompositeWithTransparencyOnlyWhenTheLayerCountSaysSo) {
     ASSERT_TRUE(cmyk);
     EXPECT_EQ(cmyk->pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(cmyk->pixel(1, 0), qRgb(0, 255, 255));
+}
+
+void expectNear(QRgb actual, QRgb expected, int tolerance) {
+    EXPECT_NEAR(qRed(actual), qRed(expected), tolerance);
+    EXPECT_NEAR(qGreen(actual), qGreen(expected), tolerance);
+    EXPECT_NEAR(qBlue(actual), qBlue(expected), tolerance);
+    EXPECT_EQ(qAlpha(actual), qAlpha(expected));
+}
+
+// Reference colours: the sRGB primaries and middle grey as CIE Lab on a D50 white
+// (Bradford adaptation), the values colour-management tables give for them.
+TEST(PsdReader, ConvertsLabToSrgbIn8And16Bits) {
+    struct Lab {
+        double l, a, b;
+    };
+    struct Sample {
+        Lab lab;
+        QRgb rgb;
+    };
+    const QList<Sample> samples = {
+        {{54.29, 80.81, 69.89}, qRgb(255, 0, 0)},   {{87.82, -79.29, 80.99}, qRgb(0, 255, 0)},
+        {{29.57, 68.30, -112.03}, qRgb(0, 0, 255)}, {{50, 0, 0}, qRgb(119, 119, 119)},
+        {{100, 0, 0}, qRgb(255, 255, 255)},         {{0, 0, 0}, qRgb(0, 0, 0)},
+    };
+    QList<QByteArray> planes16(3);
+    for (const Sample& sample : samples) {
+        appendBe16(planes16[0], quint16(std::lround(sample.lab.l / 100 * 65535)));
+        appendBe16(planes16[1], quint16(std::lround(32768 + sample.lab.a * 256)));
+        appendBe16(planes16[2], quint16(std::lround(32768 + sample.lab.b * 256)));
+    }
+    const int count = int(samples.size());
+    const auto deep = decodePicture(psd(count, 1, 9, planes16, 0, 16), NotePictureFormat::Psd);
+    ASSERT_TRUE(deep) << deep.error().message.toStdString();
+    for (int x = 0; x < count; ++x) {
+        SCOPED_TRACE(x);
+        expectNear(deep->pixel(x, 0), samples[x].rgb, 1);
+    }
+
+    // 8 bits: L in 255ths of 100, a and b offset by 128. Grey L 128 is L 50.2.
+    const QList<QByteArray> planes8 = {QByteArray("\x00\x80\xff\x8a", 4),
+                                       QByteArray("\x80\x80\x80\xd1", 4),
+                                       QByteArray("\x80\x80\x80\xc6", 4)};
+    const auto shallow = decodePicture(psd(4, 1, 9, planes8, 0), NotePictureFormat::Psd);
+    ASSERT_TRUE(shallow) << shallow.error().message.toStdString();
+    EXPECT_EQ(shallow->pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(shallow->pixel(1, 0), qRgb(119, 119, 119));
+    EXPECT_EQ(shallow->pixel(2, 0), qRgb(255, 255, 255));
+    expectNear(shallow->pixel(3, 0), qRgb(255, 0, 0), 4);
+
+    // Transparency: black at half opacity, stored blended with white in Lab (L 50); the
+    // white comes out before converting, else it would read as grey 119.
+    const auto faded = decodePicture(
+        psd(1, 1, 9,
+            {QByteArray("\x80"), QByteArray("\x80"), QByteArray("\x80"), QByteArray("\x80")}, -1),
+        NotePictureFormat::Psd);
+    ASSERT_TRUE(faded);
+    expectNear(faded->pixel(0, 0), qRgba(0, 0, 0, 128), 4);
+
+    const auto floats = decodePicture(
+        psd(1, 1, 9, {QByteArray(4, '\0'), QByteArray(4, '\0'), QByteArray(4, '\0')}, 0, 32),
+        NotePictureFormat::Psd);
+    ASSERT_FALSE(floats);
+    EXPECT_FALSE(floats.error().message.isEmpty());
 }
 
 QByteArray pspBlock(quint16 id, const QByteArray& body) {
@@ -437,6 +501,73 @@ TEST(PictureDecoder, ReadsIconsAndPicksFormatsByContent) {
     EXPECT_EQ(sniffNotePictureFormat(encode(picture, "jpeg")), NotePictureFormat::Jpeg);
     EXPECT_EQ(sniffNotePictureFormat(QByteArray("8BPS")), NotePictureFormat::Psd);
     EXPECT_FALSE(decodeSniffedPicture(QByteArray("plain text")));
+}
+
+// An icon file with one entry: the directory's stated length, then entry.
+QByteArray iconFile(quint32 statedLength, const QByteArray& entry) {
+    QByteArray out;
+    appendLe16(out, 0);
+    appendLe16(out, 1);
+    appendLe16(out, 1);
+    out.append(char(2)).append(char(2)).append(2, '\0');
+    appendLe16(out, 1);
+    appendLe16(out, 24);
+    appendLe32(out, statedLength);
+    appendLe32(out, 22);
+    return out + entry;
+}
+
+TEST(PictureDecoder, ReadsIconsWhoseDirectoryStatesAWrongLength) {
+    // 2 x 2, 24 bits: red, green over blue, white, bottom-up; the AND mask hides the red.
+    QByteArray bitmap;
+    appendLe32(bitmap, 40);
+    appendLe32(bitmap, 2);
+    appendLe32(bitmap, 4);
+    appendLe16(bitmap, 1);
+    appendLe16(bitmap, 24);
+    bitmap.append(24, '\0');
+    bitmap.append("\xff\x00\x00\xff\xff\xff\0\0", 8);
+    bitmap.append("\x00\x00\xff\x00\xff\x00\0\0", 8);
+    bitmap.append("\x00\0\0\0\x80\0\0\0", 8);
+    const quint32 whole = quint32(bitmap.size());
+    const QByteArray png = encode(sampleImage(), "png");
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool masked;
+    };
+    const Case cases[] = {
+        {"stated length right", iconFile(whole, bitmap), true},
+        {"stated length 0", iconFile(0, bitmap), true},
+        {"stated length covers the header only", iconFile(40, bitmap), true},
+        {"stated length leaves the mask out", iconFile(whole - 8, bitmap), true},
+        {"stated length past the end of the file", iconFile(whole * 3, bitmap), true},
+        {"no mask in the file", iconFile(whole, bitmap.first(whole - 8)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto icon = decodeIcon(c.file);
+        ASSERT_TRUE(icon) << icon.error().message.toStdString();
+        ASSERT_EQ(icon->size(), QSize(2, 2));
+        EXPECT_EQ(icon->pixel(0, 0), c.masked ? 0u : qRgb(255, 0, 0));
+        EXPECT_EQ(icon->pixel(1, 0), qRgb(0, 255, 0));
+        EXPECT_EQ(icon->pixel(0, 1), qRgb(0, 0, 255));
+        EXPECT_EQ(icon->pixel(1, 1), qRgb(255, 255, 255));
+    }
+
+    const auto pngIcon = decodeIcon(iconFile(16, png));
+    ASSERT_TRUE(pngIcon) << pngIcon.error().message.toStdString();
+    EXPECT_EQ(pngIcon->pixel(1, 1), qRgb(255, 255, 255));
+
+    // Pixels the file really lacks stay an error, whatever length the directory states.
+    for (const quint32 stated : {0u, whole}) {
+        SCOPED_TRACE(stated);
+        const auto cut = decodeIcon(iconFile(stated, bitmap.first(40 + 10)));
+        ASSERT_FALSE(cut);
+        EXPECT_TRUE(cut.error().message.contains("cut off"));
+    }
+    ASSERT_FALSE(decodeIcon(iconFile(0, png.first(png.size() - 20))));
 }
 
 } // namespace
