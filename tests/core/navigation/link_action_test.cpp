@@ -1,0 +1,97 @@
+#include "navigation/link_action.h"
+
+#include "written_publication.h"
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+using test::addNote;
+
+struct Links {
+    PublicationWriter w;
+    int chapter = addNote(w, "Chapter One", NoteKind_Notebook, 7);
+    int intro = addNote(w, "Intro", NoteKind_Page, 12, chapter);
+    int chapterPage = addNote(w, "chapter one", NoteKind_Page, 13, chapter);
+    int picture = addNote(w, "Map", NoteKind_Picture, 14);
+    // An id shared by a notebook and, later, a page: id links reach the page.
+    int sharedNotebook = addNote(w, "Shared", NoteKind_Notebook, 20);
+    int sharedPage = addNote(w, "Shared page", NoteKind_Page, 20);
+    int summer = addNote(w, QStringLiteral("\u00c9t\u00e9"), NoteKind_Page, 21);
+    Publication pub = test::loadWritten(w);
+};
+
+QString missing(const QString& link) {
+    return link + QStringLiteral("\r\n\r\nUnable to find the item where this Hyperlink links to.");
+}
+
+TEST(LinkAction, FollowsNoteLinksByIdAndByTitle) {
+    const Links l;
+    using K = LinkActionKind;
+    struct Case {
+        QString link;
+        LinkAction expected;
+    };
+    const Case cases[] = {
+        {"scrivolo://id.12", {K::ShowNote, l.intro, "", ""}},
+        {"SCRIVOLO://ID.12#intro", {K::ShowNote, l.intro, "intro", ""}},
+        {"scrivolo://id.12#a#b", {K::ShowNote, l.intro, "a#b", ""}},
+        {"scrivolo://id.12 \t\r\n", {K::ShowNote, l.intro, "", ""}},
+        {"scrivolo://id.+12", {K::ShowNote, l.intro, "", ""}},
+        {"scrivolo://id.20", {K::ShowNote, l.sharedPage, "", ""}},
+        // Id links reach pages only; one that names no page is said to be missing.
+        {"scrivolo://id.7", {K::NoteNotFound, -1, "", missing("scrivolo://id.7")}},
+        {"scrivolo://id.14#x", {K::NoteNotFound, -1, "", missing("scrivolo://id.14#x")}},
+        {"scrivolo://id.999", {K::NoteNotFound, -1, "", missing("scrivolo://id.999")}},
+        // Ids that are no number, or a negative one, end quietly.
+        {"scrivolo://id.x12", {}},
+        {"scrivolo://id.-12", {}},
+        {"scrivolo://id.", {}},
+        {"scrivolo://id. 12", {}},
+        {"scrivolo://id.99999999999", {}},
+        // The prefix counts only at the very start, before trimming.
+        {" scrivolo://id.12", {}},
+        // Titles: any kind, the first in document order, A to Z compared without case.
+        {"scrivolo://go.chapter one", {K::ShowNote, l.chapter, "", ""}},
+        {"Scrivolo://Go.CHAPTER ONE#top", {K::ShowNote, l.chapter, "top", ""}},
+        {"scrivolo://go.map", {K::ShowNote, l.picture, "", ""}},
+        {QStringLiteral("scrivolo://go.\u00c9T\u00e9"), {K::ShowNote, l.summer, "", ""}},
+        {QStringLiteral("scrivolo://go.\u00e9t\u00e9"),
+         {K::NoteNotFound, -1, "", missing(QStringLiteral("scrivolo://go.\u00e9t\u00e9"))}},
+        {"scrivolo://go.Nowhere ", {K::NoteNotFound, -1, "", missing("scrivolo://go.Nowhere ")}},
+        // A local path is a file link, whatever its start.
+        {"scrivolo://go.C:\\Notes", {K::OpenOutside, -1, "", "scrivolo://go.C:\\Notes"}},
+        {"http://example.org/a \r\n", {K::OpenOutside, -1, "", "http://example.org/a"}},
+        {"me@example.org", {K::OpenOutside, -1, "", "me@example.org"}},
+        {" http://example.org", {}},
+        {"plain words", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        const LinkAction action = resolveLink(c.link, l.pub.notes);
+        EXPECT_EQ(action.kind, c.expected.kind);
+        EXPECT_EQ(action.note, c.expected.note);
+        EXPECT_EQ(action.anchor, c.expected.anchor);
+        EXPECT_EQ(action.text, c.expected.text);
+    }
+}
+
+TEST(LinkAction, CommandLineSwitchesBuildTheSameLinks) {
+    const Links l;
+    EXPECT_EQ(resolveLink(kNoteIdLinkPrefix + QStringLiteral("13#end"), l.pub.notes),
+              (LinkAction{LinkActionKind::ShowNote, l.chapterPage, "end", ""}));
+    EXPECT_EQ(resolveLink(kNoteTitleLinkPrefix + QStringLiteral("Intro"), l.pub.notes),
+              (LinkAction{LinkActionKind::ShowNote, l.intro, "", ""}));
+}
+
+TEST(LinkAction, SplitsNoteLinksAfterRemovingEveryPrefix) {
+    const NoteLinkParts parts =
+        splitNoteLink(u"\tscrivolo://go.A SCRIVOLO://GO.b#c#d ", kNoteTitleLinkPrefix);
+    EXPECT_EQ(parts.target, "A b");
+    EXPECT_EQ(parts.anchor, "c#d");
+}
+
+} // namespace
+} // namespace sv

@@ -1,0 +1,33 @@
+#pragma once
+
+// Navigation fixtures: Publications written by the project's writer and loaded back, so
+// the tree is the one the reader builds.
+
+#include "publication/publication_loader.h"
+#include "support/publication_writer.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace sv::test {
+
+inline Publication loadWritten(const PublicationWriter& writer) {
+    QByteArray bytes = writer.bytes();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadResult result = loadPublication(buffer);
+    EXPECT_TRUE(result.ok()) << (result.error ? result.error->detail.toStdString() : "");
+    return result.publication ? std::move(*result.publication) : Publication{};
+}
+
+// Adds a note of `kind` with `id` (the writer numbers notes from 1 otherwise).
+inline int addNote(PublicationWriter& writer, const QString& title, qint32 kind, qint32 id,
+                   int parent = -1) {
+    const int index = writer.addNote(title, parent);
+    writer.note(index).NoteKind = kind;
+    writer.note(index).NoteId = id;
+    return index;
+}
+
+} // namespace sv::test
