@@ -15,10 +15,6 @@ const QString kSection = QStringLiteral("Recent Files");
 const QString kCountKey = QStringLiteral("Count");
 const QString kFilePrefix = QStringLiteral("File");
 
-QString fileKey(int n) {
-    return kFilePrefix + u'.' + QString::number(n);
-}
-
 } // namespace
 
 RecentFiles::RecentFiles(const QString& appData) : m_appData(appData) {}
@@ -39,7 +35,7 @@ QStringList RecentFiles::files() const {
     }
     const int count = std::clamp(store.readInteger(kCountKey), 0, kMaxRecentFiles);
     for (int n = 1; n <= count; ++n) {
-        const QString path = pathFromIniValue(store.readString(fileKey(n)));
+        const QString path = pathFromIniValue(store.readString(numberedKey(kFilePrefix, n)));
         if (!path.isEmpty()) {
             files.append(path);
         }
@@ -83,7 +79,7 @@ void RecentFiles::write(const QStringList& list) {
     }
     store.writeInteger(kCountKey, int(list.size()));
     for (int n = 1; n <= list.size(); ++n) {
-        store.writeString(fileKey(n), pathToIniValue(list[n - 1]));
+        store.writeString(numberedKey(kFilePrefix, n), pathToIniValue(list[n - 1]));
     }
     removeNumberedKeysAbove(store, {kFilePrefix}, int(list.size()));
     store.flush();

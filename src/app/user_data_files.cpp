@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace sv {
 
 QString userDataFile(const QString& appData, const QString& fileName, bool mayCreateFolder) {
@@ -14,21 +16,33 @@ QString userDataFile(const QString& appData, const QString& fileName, bool mayCr
     return folder.isEmpty() ? QString() : folder + fileName;
 }
 
+QString numberedKey(const QString& prefix, int n) {
+    return prefix + u'.' + QString::number(n);
+}
+
+namespace {
+
+// True for "<prefix>.<n>" with n > count written plainly in decimal.
+bool isNumberedKeyAbove(const QString& name, const QString& prefix, int count) {
+    if (name.size() <= prefix.size() + 1 || !name.startsWith(prefix, Qt::CaseInsensitive) ||
+        name[prefix.size()] != u'.') {
+        return false;
+    }
+    const QString number = name.mid(prefix.size() + 1);
+    bool ok = false;
+    const qint64 n = number.toLongLong(&ok, 10);
+    return ok && n > count && QString::number(n) == number;
+}
+
+} // namespace
+
 void removeNumberedKeysAbove(IniSettingsStore& store, const QStringList& prefixes, int count) {
     const QStringList names = store.valueNames();
     for (const QString& name : names) {
-        for (const QString& prefix : prefixes) {
-            if (name.size() <= prefix.size() + 1 || !name.startsWith(prefix, Qt::CaseInsensitive) ||
-                name[prefix.size()] != u'.') {
-                continue;
-            }
-            const QString number = name.mid(prefix.size() + 1);
-            bool ok = false;
-            const qint64 n = number.toLongLong(&ok, 10);
-            if (ok && n > count && QString::number(n) == number) {
-                store.deleteValue(name);
-            }
-            break;
+        if (std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) {
+                return isNumberedKeyAbove(name, prefix, count);
+            })) {
+            store.deleteValue(name);
         }
     }
 }

@@ -16,6 +16,9 @@ class IniSettingsStore;
 // is set.
 QString userDataFile(const QString& appData, const QString& fileName, bool mayCreateFolder);
 
+// "<prefix>.<n>", the key of a list's n-th entry (counting from 1).
+QString numberedKey(const QString& prefix, int n);
+
 // Removes from the store's current section every key "<prefix>.<n>" with n above count,
 // for each prefix (compared without regard to case). A list that became shorter thus
 // leaves nothing behind that a longer count could bring back. Keys whose number is not

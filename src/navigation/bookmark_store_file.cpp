@@ -14,10 +14,6 @@ const QString kNamePrefix = QStringLiteral("Bookmarks.Name");
 const QString kNoteIdPrefix = QStringLiteral("Bookmarks.NoteId");
 const QString kLastTopRowPrefix = QStringLiteral("Bookmarks.LastTopRow");
 
-QString numbered(const QString& prefix, int n) {
-    return prefix + u'.' + QString::number(n);
-}
-
 bool escapedInSection(QChar c, bool atEnd) {
     return c == u']' || c == u'/' || c.unicode() < 0x20 || c.unicode() == 0x7F ||
            (atEnd && c.isSpace());
@@ -57,13 +53,13 @@ QList<BookmarkRecord> FileBookmarkStore::loadBookmarks(const QString& section) {
     }
     const int count = std::clamp(store.readInteger(kCountKey), 0, kMaxStoredBookmarks);
     for (int n = 1; n <= count; ++n) {
-        const QString nameKey = numbered(kNamePrefix, n);
+        const QString nameKey = numberedKey(kNamePrefix, n);
         if (!store.valueExists(nameKey)) {
             continue;
         }
-        bookmarks.append(storedBookmark(store.readInteger(numbered(kNoteIdPrefix, n)),
+        bookmarks.append(storedBookmark(store.readInteger(numberedKey(kNoteIdPrefix, n)),
                                         store.readString(nameKey),
-                                        store.readInteger(numbered(kLastTopRowPrefix, n))));
+                                        store.readInteger(numberedKey(kLastTopRowPrefix, n))));
     }
     return bookmarks;
 }
@@ -82,9 +78,9 @@ void FileBookmarkStore::saveBookmarks(const QString& section,
     store.writeInteger(kCountKey, count);
     for (int n = 1; n <= count; ++n) {
         const BookmarkRecord& b = bookmarks[n - 1];
-        store.writeString(numbered(kNamePrefix, n), b.Name);
-        store.writeInteger(numbered(kNoteIdPrefix, n), b.NoteId);
-        store.writeInteger(numbered(kLastTopRowPrefix, n), b.LastTopRow);
+        store.writeString(numberedKey(kNamePrefix, n), b.Name);
+        store.writeInteger(numberedKey(kNoteIdPrefix, n), b.NoteId);
+        store.writeInteger(numberedKey(kLastTopRowPrefix, n), b.LastTopRow);
     }
     removeNumberedKeysAbove(store, {kNamePrefix, kNoteIdPrefix, kLastTopRowPrefix}, count);
     store.flush();

@@ -22,19 +22,15 @@ struct Entry {
     LastPlace place;
 };
 
-QString numbered(const QString& prefix, int n) {
-    return prefix + u'.' + QString::number(n);
-}
-
 QList<Entry> readEntries(const IniSettingsStore& store) {
     QList<Entry> entries;
     const int count = std::clamp(store.readInteger(kCountKey), 0, kMaxRememberedPlaces);
     for (int n = 1; n <= count; ++n) {
-        const QString path = pathFromIniValue(store.readString(numbered(kFilePrefix, n)));
+        const QString path = pathFromIniValue(store.readString(numberedKey(kFilePrefix, n)));
         if (!path.isEmpty()) {
             entries.append({path,
-                            {store.readInteger(numbered(kNoteIdPrefix, n)),
-                             store.readInteger(numbered(kLastTopRowPrefix, n))}});
+                            {store.readInteger(numberedKey(kNoteIdPrefix, n)),
+                             store.readInteger(numberedKey(kLastTopRowPrefix, n))}});
         }
     }
     return entries;
@@ -83,9 +79,9 @@ void LastPlaceStore::rememberPlace(const QString& publicationPath, const LastPla
     store.writeInteger(kCountKey, count);
     for (int n = 1; n <= count; ++n) {
         const Entry& e = entries[n - 1];
-        store.writeString(numbered(kFilePrefix, n), pathToIniValue(e.path));
-        store.writeInteger(numbered(kNoteIdPrefix, n), e.place.noteId);
-        store.writeInteger(numbered(kLastTopRowPrefix, n), e.place.scrollPosition);
+        store.writeString(numberedKey(kFilePrefix, n), pathToIniValue(e.path));
+        store.writeInteger(numberedKey(kNoteIdPrefix, n), e.place.noteId);
+        store.writeInteger(numberedKey(kLastTopRowPrefix, n), e.place.scrollPosition);
     }
     removeNumberedKeysAbove(store, {kFilePrefix, kNoteIdPrefix, kLastTopRowPrefix}, count);
     store.flush();
