@@ -163,6 +163,23 @@ bool IniSettingsStore::valueExists(const QString& name) const {
     return findKey(name) >= 0;
 }
 
+QStringList IniSettingsStore::valueNames() const {
+    QStringList names;
+    const qsizetype header = m_inert || m_currentKey.isEmpty() ? -1 : findSection(m_currentKey);
+    if (header < 0) {
+        return names;
+    }
+    const qsizetype end = sectionEnd(header);
+    QStringView key;
+    QStringView value;
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (parseKey(m_lines[i], &key, &value)) {
+            names.append(key.toString());
+        }
+    }
+    return names;
+}
+
 QString IniSettingsStore::readString(const QString& name) const {
     const qsizetype line = findKey(name);
     if (line < 0) {
@@ -216,6 +233,16 @@ void IniSettingsStore::writeString(const QString& name, const QString& value) {
         }
     }
     m_dirty = true;
+}
+
+bool IniSettingsStore::deleteValue(const QString& name) {
+    bool removed = false;
+    for (qsizetype line = findKey(name); line >= 0; line = findKey(name)) {
+        m_lines.removeAt(line);
+        removed = true;
+    }
+    m_dirty = m_dirty || removed;
+    return removed;
 }
 
 void IniSettingsStore::writeInteger(const QString& name, qint32 value) {

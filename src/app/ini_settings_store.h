@@ -12,8 +12,9 @@
 // the whole file in its own escaped form (non-ASCII as %U escapes, quoted values), which
 // the Windows form would read back wrong.
 //
-// A store whose folder does not exist is inert: every read yields false, 0 or empty and
-// every write is dropped. Failures are silent; settings then keep their defaults.
+// Writing is all or nothing (see flush). A store whose folder does not exist is inert: every read
+// yields false, 0 or empty and every write is dropped. Failures are silent; settings then keep
+// their defaults.
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,9 @@ public:
     void closeKey();
 
     bool valueExists(const QString& name) const;
+    // The keys of the current section as the file spells them, in file order, repeats
+    // included. Empty when inert or when the section does not exist.
+    QStringList valueNames() const;
     // 1 and 0 in the file; anything that reads as a non-zero number is true.
     bool readBool(const QString& name) const;
     // Decimal with an optional sign; a missing key or anything else reads as 0.
@@ -53,9 +57,13 @@ public:
     // Line breaks cannot be stored in an ini line; they are written as blanks so that a
     // value can never add lines (keys or sections) of its own.
     void writeString(const QString& name, const QString& value);
+    // Removes the key from the current section, every line of it when it is repeated, so
+    // that no older value shows through. False when the key was not there.
+    bool deleteValue(const QString& name);
 
-    // Writes the file now when anything was written since the last write. False when
-    // writing failed.
+    // Writes the file now when anything was written since the last write. The text goes to
+    // a temporary file in the same folder that then replaces the old one, so a crash or a
+    // full disk mid-write leaves the previous file whole. False when writing failed.
     bool flush();
 
 private:

@@ -172,6 +172,24 @@ TEST_F(ZorvRegistryTest, KeepsEncodingAndLineEndsAndWritesOnlyWhenChanged) {
     EXPECT_EQ(readFile("bom.ini"), QByteArray("\xEF\xBB\xBF[Main]\r\nName=\xC3\xA8\r\n"));
 }
 
+TEST_F(ZorvRegistryTest, ListsAndDeletesKeysOfTheCurrentSectionOnly) {
+    writeFile("[A]\r\nx=1\r\n; note=not a key\r\nY=2\r\nx=old\r\n[B]\r\nx=3\r\n");
+    {
+        IniSettingsStore store(path());
+        EXPECT_TRUE(store.valueNames().isEmpty()) << "no section open";
+        ASSERT_TRUE(store.openKey("a", false));
+        EXPECT_EQ(store.valueNames(), QStringList({"x", "Y", "x"}));
+        // Every line of a repeated key goes, so the older value cannot show through.
+        EXPECT_TRUE(store.deleteValue("X"));
+        EXPECT_FALSE(store.valueExists("x"));
+        EXPECT_FALSE(store.deleteValue("x"));
+        EXPECT_FALSE(store.deleteValue("missing"));
+        store.openKey("Missing", false);
+        EXPECT_TRUE(store.valueNames().isEmpty());
+    }
+    EXPECT_EQ(readFile(), QByteArray("[A]\r\n; note=not a key\r\nY=2\r\n[B]\r\nx=3\r\n"));
+}
+
 TEST_F(ZorvRegistryTest, StartsANewFileWithCrLf) {
     {
         IniSettingsStore store(path("new.ini"));
