@@ -89,24 +89,6 @@ constexpr NamedValue kCharsetNames[] = {
     {"EASTEUROPE_CHARSET", 238},  {"OEM_CHARSET", 255},
 };
 
-// System colours (index = Windows COLOR_* number) as 0xRRGGBB, a light desktop scheme.
-// Index 25 is unused by Windows.
-constexpr qint32 kSystemPalette[] = {
-    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x3399FF, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xFFFFE1, -1,       0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0,
-};
-
-bool isAscii(const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool isPropertyNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '.';
@@ -134,14 +116,6 @@ bool isValidClassName(const QByteArray& name) {
         }
     }
     return true;
-}
-
-QString decodeUtf16Le(QByteArrayView bytes) {
-    const qsizetype count = bytes.size() / 2;
-    QString text(count, Qt::Uninitialized);
-    // The input may sit at an odd address: copy, then fix the byte order.
-    qFromLittleEndian<quint16>(bytes.data(), count, text.data());
-    return text;
 }
 
 // The reader proper. It stops at the first fault (m_failed) and every caller returns what
@@ -231,7 +205,7 @@ private:
                      .arg(m_in.remaining()));
             return std::nullopt;
         }
-        return decodeUtf16Le(m_in.readView(qsizetype(count) * 2));
+        return fromUtf16Le(m_in.readView(qsizetype(count) * 2));
     }
     std::optional<qint64> readIntegerValue() {
         std::optional<ComponentValue> value = readValue();
@@ -1102,23 +1076,6 @@ std::optional<int> charsetFromIdent(QByteArrayView name) {
         }
     }
     return std::nullopt;
-}
-
-std::optional<quint32> rgbFromColor(quint32 tcolor) {
-    quint32 bgr;
-    if ((tcolor & 0xFF000000) == 0) {
-        bgr = tcolor;
-    } else if ((tcolor & 0xFFFFFF00) == 0xFF000000 && (tcolor & 0xFF) < std::size(kSystemPalette) &&
-               kSystemPalette[tcolor & 0xFF] >= 0) {
-        // The palette holds 0xRRGGBB already.
-        return 0xFF000000 | quint32(kSystemPalette[tcolor & 0xFF]);
-    } else {
-        return std::nullopt;
-    }
-    const quint32 red = bgr & 0xFF;
-    const quint32 green = (bgr >> 8) & 0xFF;
-    const quint32 blue = (bgr >> 16) & 0xFF;
-    return 0xFF000000 | (red << 16) | (green << 8) | blue;
 }
 
 // x87 extended: 64-bit significand with explicit integer bit, then 15-bit exponent biased

@@ -264,10 +264,6 @@ constexpr quint32 kColorBtnFace = 0xFF00000F;
 constexpr quint32 kColorBtnHighlight = 0xFF000014;
 constexpr quint32 kColorHighlight = 0xFF00000D;
 
-// A TColor as opaque 0xAARRGGBB (alpha FF): RGB values directly, system colours through a
-// fixed light palette. clNone, clDefault and unknown values yield nothing.
-std::optional<quint32> rgbFromColor(quint32 tcolor);
-
 // x87 80-bit extended floats (10 bytes, little-endian) to and from double.
 double extendedToDouble(QByteArrayView tenBytes);
 QByteArray doubleToExtended(double value);

@@ -8,9 +8,7 @@
 
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtEndian>
 
-#include <cstring>
 #include <optional>
 
 namespace sv {
@@ -167,30 +165,10 @@ std::optional<QByteArray> decodeHex(QByteArrayView hex) {
     return out;
 }
 
-bool isAscii(QByteArrayView bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A deep copy when the bytes only point into the input.
 QByteArray owned(QByteArray bytes) {
     bytes.detach();
     return bytes;
-}
-
-QString fromUtf16Le(QByteArrayView bytes) {
-    QString out(bytes.size() / 2, Qt::Uninitialized);
-    std::memcpy(out.data(), bytes.data(), size_t(out.size()) * 2);
-    if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
-        for (QChar& c : out) {
-            c = QChar(qFromLittleEndian(c.unicode()));
-        }
-    }
-    return out;
 }
 
 QVariant variantOf(const ComponentValue& value);

@@ -275,15 +275,6 @@ TEST(ComponentStream, ColoursReadFromNamesAndNumbers) {
     EXPECT_EQ(p.colorValue("Text", 7), 7u);
     EXPECT_EQ(p.colorValue("Absent", 7), 7u);
 
-    EXPECT_EQ(rgbFromColor(0x00563412), 0xFF123456u);
-    EXPECT_EQ(rgbFromColor(kColorWindow), 0xFFFFFFFFu);
-    EXPECT_EQ(rgbFromColor(kColorWindowText), 0xFF000000u);
-    EXPECT_EQ(rgbFromColor(kColorBtnFace), 0xFFF0F0F0u);
-    EXPECT_EQ(rgbFromColor(kColorHighlight), 0xFF3399FFu);
-    EXPECT_FALSE(rgbFromColor(kColorNone));
-    EXPECT_FALSE(rgbFromColor(kColorDefault));
-    EXPECT_FALSE(rgbFromColor(0xFF000019)) << "no system colour 25";
-    EXPECT_FALSE(rgbFromColor(0xFF0000FF));
     EXPECT_EQ(identFromColor(0xC0C0C0), QByteArray("clSilver"));
     EXPECT_EQ(colorFromIdent("clLtGray"), 0xC0C0C0u);
 }
