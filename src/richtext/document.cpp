@@ -1,7 +1,7 @@
 #include "richtext/document.h"
 
 #include "publication/windows_colors.h"
-#include "richtext/component_stream.h"
+#include "richtext/component_value.h"
 
 namespace sv {
 

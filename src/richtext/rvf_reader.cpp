@@ -1078,15 +1078,16 @@ void Parser::readPictureLike(const Header& h, const std::vector<QByteArrayView>&
             warn(QStringLiteral("control of class \"%1\" skipped").arg(className));
             return;
         }
-        Expected<ComponentObject, QString> object = readComponentStream(*payload);
-        if (!object) {
+        ComponentRead<ComponentObject> read = readComponentStream(*payload);
+        if (!read) {
             warn(QStringLiteral("control of class \"%1\" unreadable: %2")
-                     .arg(className, object.error()));
+                     .arg(className, read.error().detail));
             return;
         }
-        for (const QString& w : object->warnings) {
+        for (const QString& w : read->warnings) {
             warn(QStringLiteral("control \"%1\": %2").arg(className, w));
         }
+        const ComponentObject* object = &read->value;
         ControlItem control;
         control.className = className;
         control.objectName = QString::fromLatin1(object->name);
@@ -1139,14 +1140,15 @@ void Parser::readTable(const Header& h, const std::vector<QByteArrayView>& lines
     if (lines.size() >= 2) {
         readExtras(lines, 1, lines.size() - 1, item, nullptr, nullptr, nullptr);
     }
-    Expected<ComponentObject, QString> object = readComponentStream(*payload);
-    if (!object) {
-        warn(QStringLiteral("table unreadable: %1").arg(object.error()));
+    ComponentRead<ComponentObject> read = readComponentStream(*payload);
+    if (!read) {
+        warn(QStringLiteral("table unreadable: %1").arg(read.error().detail));
         return;
     }
-    for (const QString& w : object->warnings) {
+    for (const QString& w : read->warnings) {
         warn(QStringLiteral("table: %1").arg(w));
     }
+    const ComponentObject* object = &read->value;
     TableItem table;
     ComponentProperties tp; // the table's own properties, without their "T." prefix
     const ComponentValue* cells = nullptr;
@@ -1301,15 +1303,15 @@ void Parser::readDocProperty(const Header& h, const std::vector<QByteArrayView>&
 }
 
 void Parser::readStyles(qint64 id, const QByteArray& payload) {
-    QStringList warnings;
-    Expected<ComponentCollection, QString> items = readComponentCollection(payload, &warnings);
-    for (const QString& w : warnings) {
-        warn(QStringLiteral("styles: %1").arg(w));
-    }
-    if (!items) {
-        warn(QStringLiteral("styles unreadable: %1").arg(items.error()));
+    ComponentRead<ComponentCollection> read = readComponentCollection(payload);
+    if (!read) {
+        warn(QStringLiteral("styles unreadable: %1").arg(read.error().detail));
         return;
     }
+    for (const QString& w : read->warnings) {
+        warn(QStringLiteral("styles: %1").arg(w));
+    }
+    const ComponentCollection* items = &read->value;
     if (id == 1) {
         m_doc.styles.textStyles.clear();
         for (const ComponentCollectionItem& item : *items) {
