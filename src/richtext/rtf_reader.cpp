@@ -86,7 +86,7 @@ enum class Dest : quint8 {
     Picture,
     FieldInst,
     Bookmark,
-    NoText, // formatting destinations (\nesttableprops): control words count, text does not
+    NoText, // control words count, text does not (the 8-bit half of \upr, a symbol's result)
 };
 
 struct CharFormat {
@@ -129,6 +129,8 @@ struct GroupState {
     bool ownsPicture = false;
     bool ownsBookmark = false;
     bool ownsFontEntry = false;
+    bool ownsNestedRowDef = false;
+    int nestedRowDef = -1; // inside \nesttableprops: its row definition in m_nestedRowDefs
     Dest uprOuter = Dest::Text;
 };
 
@@ -151,6 +153,14 @@ struct RowDef {
     int gap = -1;
     int left = 0;
     bool borderPending = false; // a \clbrdr? waits for its line style
+};
+
+// A row definition read inside \nesttableprops. It belongs to the nested row that the next
+// \nestrow ends, whatever table level the paragraph in effect claims: writers give it
+// after that row's cells, or before them while the paragraph is still the outer cell's.
+struct NestedRowDef {
+    RowDef def;
+    bool given = false;
 };
 
 // A sequence of paragraphs being filled: the page itself or one table cell.
@@ -276,6 +286,7 @@ private:
 
     // tables
     RowDef& rowDef();
+    void noteRowDefGiven();
     void endCell(int level);
     void endRow(int level);
     void openTable();
@@ -316,6 +327,7 @@ private:
     Flow m_doc;
     std::vector<TableBuild> m_tables;
     std::vector<RowDef> m_rowDefs;
+    std::vector<NestedRowDef> m_nestedRowDefs; // one per open \nesttableprops group
     std::unordered_map<StyleKey, int, StyleKeyHash> m_textStyles;
     std::unordered_map<ParaFormat, int, ParaFormatHash> m_paraStyles;
 
@@ -399,6 +411,7 @@ void RtfReader::beginGroup() {
     }
     GroupState inner = state();
     inner.ownsField = inner.ownsPicture = inner.ownsBookmark = inner.ownsFontEntry = false;
+    inner.ownsNestedRowDef = false;
     m_stack.push_back(inner);
 }
 
@@ -433,6 +446,15 @@ bool RtfReader::endGroup() {
     if (closing.ownsField && !m_fields.empty()) {
         finishField();
         m_fields.pop_back();
+    }
+    if (closing.ownsNestedRowDef && !m_nestedRowDefs.empty()) {
+        NestedRowDef& unused = m_nestedRowDefs.back();
+        if (unused.given) {
+            // The \nestrow comes after the group: the definition waits for it there.
+            const int level = std::clamp(closing.para.tableLevel, 2, limits::kMaxNestingDepth);
+            m_rowDefs[size_t(level)] = std::move(unused.def);
+        }
+        m_nestedRowDefs.pop_back();
     }
     m_stack.pop_back();
     // The \rtf group closing ends the document; what follows it is not RTF.
@@ -493,7 +515,14 @@ void RtfReader::onDestination(RtfKeyword kw) {
         m_bookmark.clear();
         break;
     case RtfKeyword::NestTableProps:
-        s.dest = Dest::NoText;
+        // Its text is page text: some writers put the nested rows' cells in here too.
+        if (s.ownsNestedRowDef) {
+            m_nestedRowDefs[size_t(s.nestedRowDef)] = NestedRowDef();
+        } else {
+            s.ownsNestedRowDef = true;
+            s.nestedRowDef = int(m_nestedRowDefs.size());
+            m_nestedRowDefs.emplace_back();
+        }
         break;
     case RtfKeyword::Upr:
         s.uprOuter = s.dest;
@@ -794,7 +823,7 @@ void RtfReader::onBreakWord(RtfKeyword kw) {
         break;
     case RtfKeyword::NestCell:
         flushRun();
-        endCell(std::max(1, s.para.tableLevel));
+        endCell(std::max(2, s.para.tableLevel));
         break;
     case RtfKeyword::Row:
         flushRun();
@@ -802,7 +831,7 @@ void RtfReader::onBreakWord(RtfKeyword kw) {
         break;
     case RtfKeyword::NestRow:
         flushRun();
-        endRow(std::max(1, s.para.tableLevel));
+        endRow(std::max(2, s.para.tableLevel));
         break;
     default:
         break;
@@ -812,11 +841,10 @@ void RtfReader::onBreakWord(RtfKeyword kw) {
 void RtfReader::onTableRowWord(RtfKeyword kw, const RtfToken& t) {
     const int p = t.param;
     switch (kw) {
-    case RtfKeyword::TRowD: {
-        RowDef& def = rowDef();
-        def = RowDef();
+    case RtfKeyword::TRowD:
+        rowDef() = RowDef();
+        noteRowDefGiven();
         break;
-    }
     case RtfKeyword::TrGaph:
         rowDef().gap = std::max(p, 0);
         break;
@@ -824,6 +852,7 @@ void RtfReader::onTableRowWord(RtfKeyword kw, const RtfToken& t) {
         rowDef().left = p;
         break;
     case RtfKeyword::CellX: {
+        noteRowDefGiven();
         RowDef& def = rowDef();
         CellDef cell = def.pending;
         cell.right = p;
@@ -1300,14 +1329,28 @@ int RtfReader::paragraphStyleIndex(const ParaFormat& para) {
 // ---- tables --------------------------------------------------------------------------
 
 RowDef& RtfReader::rowDef() {
-    const int level = std::clamp(state().para.tableLevel, 1, limits::kMaxNestingDepth);
+    const GroupState& s = state();
+    if (s.nestedRowDef >= 0) {
+        return m_nestedRowDefs[size_t(s.nestedRowDef)].def;
+    }
+    const int level = std::clamp(s.para.tableLevel, 1, limits::kMaxNestingDepth);
     return m_rowDefs[size_t(level)];
+}
+
+void RtfReader::noteRowDefGiven() {
+    if (const int slot = state().nestedRowDef; slot >= 0) {
+        m_nestedRowDefs[size_t(slot)].given = true;
+    }
 }
 
 void RtfReader::openTable() {
     Flow& parent = flow();
     if (parent.paraOpen || parent.lineBreakPending) {
         endParagraph();
+    }
+    if (!m_tables.empty()) {
+        // The cell now holds a table: it is kept even if its own end never comes.
+        m_tables.back().currentUsed = true;
     }
     m_tables.emplace_back();
 }
@@ -1331,9 +1374,14 @@ void RtfReader::endRow(int level) {
         // Text after the last \cell of the row still belongs to it.
         endCell(level);
     }
+    RowDef& def = m_rowDefs[size_t(std::clamp(level, 1, limits::kMaxNestingDepth))];
+    if (const int slot = state().nestedRowDef; slot >= 0 && m_nestedRowDefs[size_t(slot)].given) {
+        def = std::move(m_nestedRowDefs[size_t(slot)].def);
+        m_nestedRowDefs[size_t(slot)] = NestedRowDef();
+    }
     RowBuild row;
     row.cells = std::move(table.cells);
-    row.def = m_rowDefs[size_t(std::clamp(level, 1, limits::kMaxNestingDepth))];
+    row.def = def;
     table.cells.clear();
     table.current = Flow();
     table.currentUsed = false;
