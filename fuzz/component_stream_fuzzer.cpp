@@ -4,6 +4,7 @@
 
 #include "richtext/component_stream.h"
 #include "richtext/embedded_controls.h"
+#include "richtext/stored_graphic.h"
 #include "support/component_stream_writer.h"
 
 #include <QByteArray>
@@ -20,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QByteArrayView stream : {bytes, QByteArrayView(withSignature)}) {
         const auto object = sv::readComponentStream(stream);
         if (object && object->warnings.isEmpty()) {
-            const auto again = sv::readComponentStream(sv::writeComponentStream(*object));
-            if (!again || !again->warnings.isEmpty() || !(*again == *object)) {
+            const auto again = sv::readComponentStream(sv::writeComponentStream(object->value));
+            if (!again || !again->warnings.isEmpty() || !(again->value == object->value)) {
                 std::abort();
             }
         }
@@ -31,25 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    QStringList warnings;
-    qsizetype consumed = 0;
-    const auto value = sv::readComponentValue(bytes, &consumed, &warnings);
-    if (consumed < 0 || consumed > bytes.size()) {
+    const auto value = sv::readComponentValue(bytes);
+    if (value && (value->consumed < 0 || value->consumed > bytes.size())) {
         std::abort();
     }
-    if (value && warnings.isEmpty()) {
-        const QByteArray written = sv::writeComponentValue(*value);
-        QStringList againWarnings;
-        const auto again = sv::readComponentValue(written, nullptr, &againWarnings);
-        if (!again || !againWarnings.isEmpty() || !(*again == *value)) {
+    if (value && value->warnings.isEmpty()) {
+        const auto again = sv::readComponentValue(sv::writeComponentValue(value->value));
+        if (!again || !again->warnings.isEmpty() || !(again->value == value->value)) {
             std::abort();
         }
     }
-    warnings.clear();
-    const auto items = sv::readComponentCollection(bytes, &warnings);
-    if (items && warnings.isEmpty()) {
-        const auto again = sv::readComponentCollection(sv::writeComponentCollection(*items));
-        if (!again || !(*again == *items)) {
+    const auto items = sv::readComponentCollection(bytes);
+    if (items && items->warnings.isEmpty()) {
+        const auto again = sv::readComponentCollection(sv::writeComponentCollection(items->value));
+        if (!again || !(again->value == items->value)) {
             std::abort();
         }
     }

@@ -2,7 +2,9 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
@@ -142,6 +144,24 @@ QString fromCodePage(QByteArrayView bytes, int codePage) {
         it = decoders.emplace(codePage, std::move(decoder)).first;
     }
     return it->second.decode(bytes);
+}
+
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) < 0x80; });
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+QString fromUtf16Le(QByteArrayView bytes) {
+    const qsizetype count = bytes.size() / 2;
+    if (count == 0) {
+        return {};
+    }
+    QString text(count, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(bytes.data(), count, text.data());
+    return text;
 }
 
 } // namespace sv

@@ -1,12 +1,14 @@
 #pragma once
 
-// 8-bit texts of Publications are in the Windows "ANSI" code page of the machine that
-// wrote them. The reader assumes one code page for the whole process (Windows-1252 unless
-// set otherwise), as the original reader used the system's.
+// Texts as Publications store them. 8-bit texts are in the Windows "ANSI" code page of the
+// machine that wrote them; the reader assumes one code page for the whole process
+// (Windows-1252 unless set otherwise), as the original reader used the system's. Unicode
+// texts are UTF-16LE.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace sv {
 
@@ -24,6 +26,14 @@ QByteArray toAnsi(const QString& text);
 // 204 -> 1251, ...); 0 for DEFAULT_CHARSET, SYMBOL_CHARSET and unknown numbers, which
 // take the writer's default.
 int codePageOfCharset(int charset);
+
+// ASCII reads the same in every code page: callers skip the conversion for it.
+bool isAscii(QByteArrayView bytes);
+bool isAscii(QStringView text);
+
+// UTF-16LE code units as they are, unpaired surrogates included; an odd last byte is
+// dropped. The bytes need not be aligned.
+QString fromUtf16Le(QByteArrayView bytes);
 
 // Decoding in an explicit Windows code page (RTF \ansicpg, \fcharset), falling back to
 // Windows-1252 when the code page is unknown.

@@ -49,16 +49,6 @@ QString shortString(QByteArrayView field, int maxBytes) {
     return fromAnsi(shortStringBytes(field, maxBytes));
 }
 
-// An odd byte count keeps n div 2 characters.
-QString fromUtf16Le(QByteArrayView bytes) {
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        out[i] = QChar(qFromLittleEndian<quint16>(bytes.data() + 2 * i));
-    }
-    return text;
-}
-
 // The device from the Publication's first byte to its end. Reads are either exact (the
 // caller turns a short one into "Stream read error") or soft (take what remains).
 //

@@ -4,108 +4,13 @@
 #include "publication/byte_reader.h"
 #include "publication/limits.h"
 
-#include <QtEndian>
-
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace sv {
 
 namespace {
 
 constexpr char kSignature[] = "TPF0";
-
-struct NamedValue {
-    const char* name;
-    quint32 value;
-};
-
-// Colour names of the stream; where two names share a value the first is written.
-constexpr NamedValue kColorNames[] = {
-    {"clBlack", 0x000000},
-    {"clMaroon", 0x000080},
-    {"clGreen", 0x008000},
-    {"clOlive", 0x008080},
-    {"clNavy", 0x800000},
-    {"clPurple", 0x800080},
-    {"clTeal", 0x808000},
-    {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0},
-    {"clRed", 0x0000FF},
-    {"clLime", 0x00FF00},
-    {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},
-    {"clFuchsia", 0xFF00FF},
-    {"clAqua", 0xFFFF00},
-    {"clWhite", 0xFFFFFF},
-    {"clLtGray", 0xC0C0C0},
-    {"clDkGray", 0x808080},
-    {"clMoneyGreen", 0xC0DCC0},
-    {"clSkyBlue", 0xF0CAA6},
-    {"clCream", 0xF0FBFF},
-    {"clMedGray", 0xA4A0A0},
-    {"clNone", kColorNone},
-    {"clDefault", kColorDefault},
-    {"clScrollBar", 0xFF000000},
-    {"clBackground", 0xFF000001},
-    {"clActiveCaption", 0xFF000002},
-    {"clInactiveCaption", 0xFF000003},
-    {"clMenu", 0xFF000004},
-    {"clWindow", 0xFF000005},
-    {"clWindowFrame", 0xFF000006},
-    {"clMenuText", 0xFF000007},
-    {"clWindowText", 0xFF000008},
-    {"clCaptionText", 0xFF000009},
-    {"clActiveBorder", 0xFF00000A},
-    {"clInactiveBorder", 0xFF00000B},
-    {"clAppWorkSpace", 0xFF00000C},
-    {"clHighlight", 0xFF00000D},
-    {"clHighlightText", 0xFF00000E},
-    {"clBtnFace", 0xFF00000F},
-    {"clBtnShadow", 0xFF000010},
-    {"clGrayText", 0xFF000011},
-    {"clBtnText", 0xFF000012},
-    {"clInactiveCaptionText", 0xFF000013},
-    {"clBtnHighlight", 0xFF000014},
-    {"cl3DDkShadow", 0xFF000015},
-    {"cl3DLight", 0xFF000016},
-    {"clInfoText", 0xFF000017},
-    {"clInfoBk", 0xFF000018},
-    {"clHotLight", 0xFF00001A},
-    {"clGradientActiveCaption", 0xFF00001B},
-    {"clGradientInactiveCaption", 0xFF00001C},
-    {"clMenuHighlight", 0xFF00001D},
-    {"clMenuBar", 0xFF00001E},
-};
-
-constexpr NamedValue kCharsetNames[] = {
-    {"ANSI_CHARSET", 0},          {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},
-    {"MAC_CHARSET", 77},          {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
-    {"HANGUL_CHARSET", 129},      {"JOHAB_CHARSET", 130},    {"GB2312_CHARSET", 134},
-    {"CHINESEBIG5_CHARSET", 136}, {"GREEK_CHARSET", 161},    {"TURKISH_CHARSET", 162},
-    {"VIETNAMESE_CHARSET", 163},  {"HEBREW_CHARSET", 177},   {"ARABIC_CHARSET", 178},
-    {"BALTIC_CHARSET", 186},      {"RUSSIAN_CHARSET", 204},  {"THAI_CHARSET", 222},
-    {"EASTEUROPE_CHARSET", 238},  {"OEM_CHARSET", 255},
-};
-
-// System colours (index = Windows COLOR_* number) as 0xRRGGBB, a light desktop scheme.
-// Index 25 is unused by Windows.
-constexpr qint32 kSystemPalette[] = {
-    0xC8C8C8, 0x000000, 0x99B4D1, 0xBFCDDB, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xF4F7FC, 0xABABAB, 0x3399FF, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xFFFFE1, -1,       0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x3399FF, 0xF0F0F0,
-};
-
-bool isAscii(const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool isPropertyNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -134,14 +39,6 @@ bool isValidClassName(const QByteArray& name) {
         }
     }
     return true;
-}
-
-QString decodeUtf16Le(QByteArrayView bytes) {
-    const qsizetype count = bytes.size() / 2;
-    QString text(count, Qt::Uninitialized);
-    // The input may sit at an odd address: copy, then fix the byte order.
-    qFromLittleEndian<quint16>(bytes.data(), count, text.data());
-    return text;
 }
 
 // The reader proper. It stops at the first fault (m_failed) and every caller returns what
@@ -231,7 +128,7 @@ private:
                      .arg(m_in.remaining()));
             return std::nullopt;
         }
-        return decodeUtf16Le(m_in.readView(qsizetype(count) * 2));
+        return fromUtf16Le(m_in.readView(qsizetype(count) * 2));
     }
     std::optional<qint64> readIntegerValue() {
         std::optional<ComponentValue> value = readValue();
@@ -588,581 +485,55 @@ std::optional<ComponentObject> Reader::readObject() {
     return object;
 }
 
-template <typename T> bool sameData(const T& a, const T& b) {
-    return a == b;
-}
-
-bool sameData(const double& a, const double& b) {
-    // Bitwise, so that a NaN read back equals the NaN written.
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool sameData(const std::shared_ptr<const ComponentObject>& a,
-              const std::shared_ptr<const ComponentObject>& b) {
-    return a == b || (a && b && *a == *b);
-}
-
 } // namespace
-
-// ---- ComponentValue
-
-ComponentValue::ComponentValue() = default;
-ComponentValue::~ComponentValue() = default;
-ComponentValue::ComponentValue(const ComponentValue& other) = default;
-ComponentValue::ComponentValue(ComponentValue&& other) noexcept = default;
-ComponentValue& ComponentValue::operator=(const ComponentValue& other) = default;
-ComponentValue& ComponentValue::operator=(ComponentValue&& other) noexcept = default;
-
-ComponentValue::ComponentValue(ComponentValueType type, Data data)
-    : m_type(type), m_data(std::move(data)) {}
-
-ComponentValue ComponentValue::fromNil() {
-    return {ComponentValueType::Nil, std::monostate()};
-}
-
-ComponentValue ComponentValue::fromBool(bool value) {
-    return {value ? ComponentValueType::True : ComponentValueType::False, std::monostate()};
-}
-
-ComponentValue ComponentValue::fromInt(qint64 value) {
-    ComponentValueType type = ComponentValueType::Int64;
-    if (value >= std::numeric_limits<qint8>::min() && value <= std::numeric_limits<qint8>::max()) {
-        type = ComponentValueType::Int8;
-    } else if (value >= std::numeric_limits<qint16>::min() &&
-               value <= std::numeric_limits<qint16>::max()) {
-        type = ComponentValueType::Int16;
-    } else if (value >= std::numeric_limits<qint32>::min() &&
-               value <= std::numeric_limits<qint32>::max()) {
-        type = ComponentValueType::Int32;
-    }
-    return {type, value};
-}
-
-ComponentValue ComponentValue::fromInteger(ComponentValueType type, qint64 value) {
-    switch (type) {
-    case ComponentValueType::Int8:
-        return {type, qint64(qint8(value))};
-    case ComponentValueType::Int16:
-        return {type, qint64(qint16(value))};
-    case ComponentValueType::Int32:
-        return {type, qint64(qint32(value))};
-    case ComponentValueType::Int64:
-    case ComponentValueType::QWord:
-        return {type, value};
-    default:
-        return fromInt(value);
-    }
-}
-
-ComponentValue ComponentValue::fromString(const QString& text) {
-    if (isAscii(text)) {
-        return fromAnsiString(text.toLatin1());
-    }
-    return fromWideString(text);
-}
-
-ComponentValue ComponentValue::fromAnsiString(const QByteArray& bytes) {
-    return {bytes.size() <= 255 ? ComponentValueType::String : ComponentValueType::LString, bytes};
-}
-
-ComponentValue ComponentValue::fromLongString(const QByteArray& bytes) {
-    return {ComponentValueType::LString, bytes};
-}
-
-ComponentValue ComponentValue::fromWideString(const QString& text) {
-    return {ComponentValueType::WString, text};
-}
-
-ComponentValue ComponentValue::fromUtf8String(const QString& text) {
-    return {ComponentValueType::Utf8String, text};
-}
-
-ComponentValue ComponentValue::fromIdent(const QByteArray& name) {
-    return {ComponentValueType::Ident, name};
-}
-
-ComponentValue ComponentValue::fromSet(const QList<QByteArray>& members) {
-    return {ComponentValueType::Set, members};
-}
-
-ComponentValue ComponentValue::fromBinary(const QByteArray& bytes) {
-    return {ComponentValueType::Binary, bytes};
-}
-
-ComponentValue ComponentValue::fromList(List values) {
-    return {ComponentValueType::List, std::move(values)};
-}
-
-ComponentValue ComponentValue::fromSequence(List values) {
-    return {ComponentValueType::Sequence, std::move(values)};
-}
-
-ComponentValue ComponentValue::fromCollection(ComponentCollection items) {
-    return {ComponentValueType::Collection, std::move(items)};
-}
-
-ComponentValue ComponentValue::fromColor(quint32 tcolor) {
-    if (std::optional<QByteArray> name = identFromColor(tcolor)) {
-        return fromIdent(*name);
-    }
-    return fromInt(qint32(tcolor));
-}
-
-ComponentValue ComponentValue::fromExtended(double value) {
-    return {ComponentValueType::Extended, value};
-}
-
-ComponentValue ComponentValue::fromSingle(float value) {
-    return {ComponentValueType::Single, double(value)};
-}
-
-ComponentValue ComponentValue::fromDouble(double value) {
-    return {ComponentValueType::Double, value};
-}
-
-ComponentValue ComponentValue::fromDate(double daysSince18991230) {
-    return {ComponentValueType::Date, daysSince18991230};
-}
-
-ComponentValue ComponentValue::fromCurrency(qint64 tenThousandths) {
-    return {ComponentValueType::Currency, tenThousandths};
-}
-
-ComponentValue ComponentValue::fromObject(ComponentObject object) {
-    return {ComponentValueType::Object, std::make_shared<const ComponentObject>(std::move(object))};
-}
-
-bool ComponentValue::isInteger() const {
-    switch (m_type) {
-    case ComponentValueType::Int8:
-    case ComponentValueType::Int16:
-    case ComponentValueType::Int32:
-    case ComponentValueType::Int64:
-    case ComponentValueType::QWord:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool ComponentValue::isFloat() const {
-    switch (m_type) {
-    case ComponentValueType::Extended:
-    case ComponentValueType::Single:
-    case ComponentValueType::Double:
-    case ComponentValueType::Date:
-    case ComponentValueType::Currency:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool ComponentValue::isString() const {
-    switch (m_type) {
-    case ComponentValueType::String:
-    case ComponentValueType::LString:
-    case ComponentValueType::WString:
-    case ComponentValueType::Utf8String:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::optional<bool> ComponentValue::toBool() const {
-    if (m_type == ComponentValueType::True) {
-        return true;
-    }
-    if (m_type == ComponentValueType::False) {
-        return false;
-    }
-    return std::nullopt;
-}
-
-std::optional<qint64> ComponentValue::toInt() const {
-    if (!isInteger()) {
-        return std::nullopt;
-    }
-    return std::get<qint64>(m_data);
-}
-
-std::optional<double> ComponentValue::toDouble() const {
-    if (isInteger()) {
-        return double(std::get<qint64>(m_data));
-    }
-    if (m_type == ComponentValueType::Currency) {
-        return double(std::get<qint64>(m_data)) / 10000.0;
-    }
-    if (isFloat()) {
-        return std::get<double>(m_data);
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> ComponentValue::toString(int codePage) const {
-    switch (m_type) {
-    case ComponentValueType::String:
-    case ComponentValueType::LString: {
-        const QByteArray& bytes = std::get<QByteArray>(m_data);
-        return codePage == 0 ? fromAnsi(bytes) : fromCodePage(bytes, codePage);
-    }
-    case ComponentValueType::WString:
-    case ComponentValueType::Utf8String:
-        return std::get<QString>(m_data);
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<QByteArray> ComponentValue::toIdent() const {
-    if (m_type != ComponentValueType::Ident) {
-        return std::nullopt;
-    }
-    return std::get<QByteArray>(m_data);
-}
-
-std::optional<QByteArray> ComponentValue::toBinary() const {
-    if (m_type != ComponentValueType::Binary) {
-        return std::nullopt;
-    }
-    return std::get<QByteArray>(m_data);
-}
-
-std::optional<QByteArray> ComponentValue::toAnsiBytes() const {
-    if (m_type != ComponentValueType::String && m_type != ComponentValueType::LString) {
-        return std::nullopt;
-    }
-    return std::get<QByteArray>(m_data);
-}
-
-std::optional<quint32> ComponentValue::toColor() const {
-    if (isInteger()) {
-        return quint32(std::get<qint64>(m_data));
-    }
-    if (m_type == ComponentValueType::Ident) {
-        return colorFromIdent(std::get<QByteArray>(m_data));
-    }
-    return std::nullopt;
-}
-
-std::optional<qint64> ComponentValue::toCurrency() const {
-    if (m_type != ComponentValueType::Currency) {
-        return std::nullopt;
-    }
-    return std::get<qint64>(m_data);
-}
-
-const QList<QByteArray>* ComponentValue::asSet() const {
-    return m_type == ComponentValueType::Set ? &std::get<QList<QByteArray>>(m_data) : nullptr;
-}
-
-const ComponentValue::List* ComponentValue::asList() const {
-    return m_type == ComponentValueType::List || m_type == ComponentValueType::Sequence
-               ? &std::get<List>(m_data)
-               : nullptr;
-}
-
-const ComponentCollection* ComponentValue::asCollection() const {
-    return m_type == ComponentValueType::Collection ? &std::get<ComponentCollection>(m_data)
-                                                    : nullptr;
-}
-
-const ComponentObject* ComponentValue::asObject() const {
-    return m_type == ComponentValueType::Object
-               ? std::get<std::shared_ptr<const ComponentObject>>(m_data).get()
-               : nullptr;
-}
-
-bool ComponentValue::operator==(const ComponentValue& other) const {
-    if (m_type != other.m_type || m_data.index() != other.m_data.index()) {
-        return false;
-    }
-    return std::visit(
-        [&other](const auto& mine) {
-            using T = std::decay_t<decltype(mine)>;
-            return sameData(mine, std::get<T>(other.m_data));
-        },
-        m_data);
-}
-
-bool ComponentObject::operator==(const ComponentObject& other) const {
-    return className == other.className && name == other.name && flags == other.flags &&
-           childPos == other.childPos && properties == other.properties &&
-           children == other.children;
-}
-
-// ---- ComponentProperties
-
-void ComponentProperties::append(QByteArray name, ComponentValue value) {
-    m_items.push_back({std::move(name), std::move(value)});
-}
-
-const ComponentValue* ComponentProperties::find(QByteArrayView name) const {
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
-        if (it->name == name) {
-            return &it->value;
-        }
-    }
-    return nullptr;
-}
-
-qint64 ComponentProperties::intValue(QByteArrayView name, qint64 defaultValue) const {
-    const ComponentValue* value = find(name);
-    return value ? value->toInt().value_or(defaultValue) : defaultValue;
-}
-
-bool ComponentProperties::boolValue(QByteArrayView name, bool defaultValue) const {
-    const ComponentValue* value = find(name);
-    return value ? value->toBool().value_or(defaultValue) : defaultValue;
-}
-
-double ComponentProperties::doubleValue(QByteArrayView name, double defaultValue) const {
-    const ComponentValue* value = find(name);
-    return value ? value->toDouble().value_or(defaultValue) : defaultValue;
-}
-
-QString ComponentProperties::stringValue(QByteArrayView name, const QString& defaultValue,
-                                         int codePage) const {
-    const ComponentValue* value = find(name);
-    return value ? value->toString(codePage).value_or(defaultValue) : defaultValue;
-}
-
-QByteArray ComponentProperties::identValue(QByteArrayView name,
-                                           const QByteArray& defaultValue) const {
-    const ComponentValue* value = find(name);
-    return value ? value->toIdent().value_or(defaultValue) : defaultValue;
-}
-
-quint32 ComponentProperties::colorValue(QByteArrayView name, quint32 defaultValue) const {
-    const ComponentValue* value = find(name);
-    return value ? value->toColor().value_or(defaultValue) : defaultValue;
-}
-
-int ComponentProperties::charsetValue(QByteArrayView name, int defaultValue) const {
-    const ComponentValue* value = find(name);
-    if (!value) {
-        return defaultValue;
-    }
-    if (std::optional<QByteArray> ident = value->toIdent()) {
-        return charsetFromIdent(*ident).value_or(defaultValue);
-    }
-    const std::optional<qint64> number = value->toInt();
-    return number && *number >= 0 && *number <= 255 ? int(*number) : defaultValue;
-}
-
-QList<QByteArray> ComponentProperties::setValue(QByteArrayView name,
-                                                const QList<QByteArray>& defaultValue) const {
-    const ComponentValue* value = find(name);
-    const QList<QByteArray>* members = value ? value->asSet() : nullptr;
-    return members ? *members : defaultValue;
-}
-
-QByteArray ComponentProperties::binaryValue(QByteArrayView name) const {
-    const ComponentValue* value = find(name);
-    return value ? value->toBinary().value_or(QByteArray()) : QByteArray();
-}
-
-const ComponentValue::List* ComponentProperties::listValue(QByteArrayView name) const {
-    const ComponentValue* value = find(name);
-    return value ? value->asList() : nullptr;
-}
-
-const ComponentCollection* ComponentProperties::collectionValue(QByteArrayView name) const {
-    const ComponentValue* value = find(name);
-    return value ? value->asCollection() : nullptr;
-}
 
 // ---- Entry points
 
-Expected<ComponentObject, QString> readComponentStream(QByteArrayView bytes) {
-    Reader reader(bytes);
-    if (!reader.readSignature()) {
-        return unexpected(QStringLiteral("not a component stream (no TPF0 signature)"));
-    }
-    std::optional<ComponentObject> root = reader.readObject();
-    QStringList warnings = reader.takeWarnings();
-    if (!root) {
-        return unexpected(QStringLiteral("unreadable root object: %1")
-                              .arg(warnings.value(0, QStringLiteral("no class name"))));
-    }
-    root->warnings = std::move(warnings);
-    return std::move(*root);
-}
-
-Expected<ComponentObject, QString> readComponentObject(QByteArrayView bytes, qsizetype* consumed) {
-    Reader reader(bytes);
-    std::optional<ComponentObject> object = reader.readObject();
-    QStringList warnings = reader.takeWarnings();
-    if (consumed) {
-        *consumed = reader.pos();
-    }
-    if (!object) {
-        return unexpected(QStringLiteral("unreadable object: %1")
-                              .arg(warnings.value(0, QStringLiteral("no class name"))));
-    }
-    object->warnings = std::move(warnings);
-    return std::move(*object);
-}
-
-Expected<ComponentValue, QString> readComponentValue(QByteArrayView bytes, qsizetype* consumed,
-                                                     QStringList* warnings) {
-    Reader reader(bytes);
-    std::optional<ComponentValue> value = reader.readValue();
-    QStringList found = reader.takeWarnings();
-    if (consumed) {
-        *consumed = reader.pos();
-    }
-    if (!value) {
-        return unexpected(found.value(0, QStringLiteral("no value")));
-    }
-    if (warnings) {
-        *warnings += found;
-    }
-    return std::move(*value);
-}
-
-Expected<ComponentCollection, QString> readComponentCollection(QByteArrayView bytes,
-                                                               QStringList* warnings) {
-    if (bytes.isEmpty() || quint8(bytes[0]) != quint8(ComponentValueType::Collection)) {
-        return unexpected(QStringLiteral("not a collection value"));
-    }
-    Expected<ComponentValue, QString> value = readComponentValue(bytes, nullptr, warnings);
-    if (!value) {
-        return unexpected(value.error());
-    }
-    return *value->asCollection();
-}
-
 namespace {
 
-bool startsWithGraphicMagic(QByteArrayView bytes) {
-    static const QByteArrayView magics[] = {
-        QByteArrayView("BM", 2),
-        QByteArrayView("\xFF\xD8", 2),
-        QByteArrayView("\x89PNG", 4),
-        QByteArrayView("GIF8", 4),
-        QByteArrayView("\xD7\xCD\xC6\x9A", 4), // placeable metafile
-        QByteArrayView("\x01\x00\x00\x00", 4), // enhanced metafile header record
-        QByteArrayView("\x00\x00\x01\x00", 4), // icon
-    };
-    for (const QByteArrayView magic : magics) {
-        if (bytes.startsWith(magic)) {
-            return true;
-        }
+template <typename T>
+ComponentRead<T> resultOf(Reader& reader, std::optional<T> value, const QString& failure,
+                          const QString& firstFault) {
+    QStringList warnings = reader.takeWarnings();
+    if (!value) {
+        return unexpected(ComponentReadError{failure.arg(warnings.value(0, firstFault))});
     }
-    return false;
+    return ComponentReadResult<T>{std::move(*value), std::move(warnings), reader.pos()};
 }
 
 } // namespace
 
-std::optional<StoredGraphic> readPictureData(QByteArrayView bytes) {
-    if (bytes.isEmpty()) {
-        return std::nullopt;
+ComponentRead<ComponentObject> readComponentStream(QByteArrayView bytes) {
+    Reader reader(bytes);
+    if (!reader.readSignature()) {
+        return unexpected(
+            ComponentReadError{QStringLiteral("not a component stream (no TPF0 signature)")});
     }
-    const qsizetype nameLength = quint8(bytes[0]);
-    if (nameLength == 0 || nameLength > bytes.size() - 1) {
-        return std::nullopt;
-    }
-    return StoredGraphic{bytes.sliced(1, nameLength).toByteArray(),
-                         unwrapGraphicData(bytes.sliced(1 + nameLength))};
+    return resultOf(reader, reader.readObject(), QStringLiteral("unreadable root object: %1"),
+                    QStringLiteral("no class name"));
 }
 
-QByteArray unwrapGraphicData(QByteArrayView bytes) {
-    if (!startsWithGraphicMagic(bytes) && bytes.size() >= 4 &&
-        qFromLittleEndian<quint32>(bytes.data()) == quint64(bytes.size() - 4) &&
-        startsWithGraphicMagic(bytes.sliced(4))) {
-        return bytes.sliced(4).toByteArray();
-    }
-    return bytes.toByteArray();
+ComponentRead<ComponentObject> readComponentObject(QByteArrayView bytes) {
+    Reader reader(bytes);
+    return resultOf(reader, reader.readObject(), QStringLiteral("unreadable object: %1"),
+                    QStringLiteral("no class name"));
 }
 
-std::optional<quint32> colorFromIdent(QByteArrayView name) {
-    for (const NamedValue& entry : kColorNames) {
-        if (name == entry.name) {
-            return entry.value;
-        }
-    }
-    return std::nullopt;
+ComponentRead<ComponentValue> readComponentValue(QByteArrayView bytes) {
+    Reader reader(bytes);
+    return resultOf(reader, reader.readValue(), QStringLiteral("%1"), QStringLiteral("no value"));
 }
 
-std::optional<QByteArray> identFromColor(quint32 tcolor) {
-    for (const NamedValue& entry : kColorNames) {
-        if (entry.value == tcolor) {
-            return QByteArray(entry.name);
-        }
+ComponentRead<ComponentCollection> readComponentCollection(QByteArrayView bytes) {
+    if (bytes.isEmpty() || quint8(bytes[0]) != quint8(ComponentValueType::Collection)) {
+        return unexpected(ComponentReadError{QStringLiteral("not a collection value")});
     }
-    return std::nullopt;
-}
-
-std::optional<int> charsetFromIdent(QByteArrayView name) {
-    for (const NamedValue& entry : kCharsetNames) {
-        if (name == entry.name) {
-            return int(entry.value);
-        }
+    ComponentRead<ComponentValue> read = readComponentValue(bytes);
+    if (!read) {
+        return unexpected(read.error());
     }
-    return std::nullopt;
-}
-
-std::optional<quint32> rgbFromColor(quint32 tcolor) {
-    quint32 bgr;
-    if ((tcolor & 0xFF000000) == 0) {
-        bgr = tcolor;
-    } else if ((tcolor & 0xFFFFFF00) == 0xFF000000 && (tcolor & 0xFF) < std::size(kSystemPalette) &&
-               kSystemPalette[tcolor & 0xFF] >= 0) {
-        // The palette holds 0xRRGGBB already.
-        return 0xFF000000 | quint32(kSystemPalette[tcolor & 0xFF]);
-    } else {
-        return std::nullopt;
-    }
-    const quint32 red = bgr & 0xFF;
-    const quint32 green = (bgr >> 8) & 0xFF;
-    const quint32 blue = (bgr >> 16) & 0xFF;
-    return 0xFF000000 | (red << 16) | (green << 8) | blue;
-}
-
-// x87 extended: 64-bit significand with explicit integer bit, then 15-bit exponent biased
-// by 16383 and the sign bit.
-double extendedToDouble(QByteArrayView tenBytes) {
-    if (tenBytes.size() < 10) {
-        return 0.0;
-    }
-    const quint64 significand = qFromLittleEndian<quint64>(tenBytes.data());
-    const quint16 signAndExponent = qFromLittleEndian<quint16>(tenBytes.data() + 8);
-    const bool negative = signAndExponent & 0x8000;
-    const int exponent = signAndExponent & 0x7FFF;
-    double value;
-    if (exponent == 0x7FFF) {
-        value = (significand << 1) == 0 ? std::numeric_limits<double>::infinity()
-                                        : std::numeric_limits<double>::quiet_NaN();
-    } else if (significand == 0) {
-        value = 0.0;
-    } else {
-        value = std::ldexp(double(significand), exponent - 16383 - 63);
-    }
-    return negative ? -value : value;
-}
-
-QByteArray doubleToExtended(double value) {
-    quint64 significand = 0;
-    int exponent = 0;
-    const bool negative = std::signbit(value);
-    if (std::isnan(value)) {
-        significand = quint64(0xC000000000000000);
-        exponent = 0x7FFF;
-    } else if (std::isinf(value)) {
-        significand = quint64(0x8000000000000000);
-        exponent = 0x7FFF;
-    } else if (value != 0.0) {
-        int k = 0;
-        const double fraction = std::frexp(std::fabs(value), &k);
-        significand = quint64(std::ldexp(fraction, 64));
-        exponent = k - 1 + 16383;
-    }
-    QByteArray bytes(10, Qt::Uninitialized);
-    qToLittleEndian<quint64>(significand, bytes.data());
-    qToLittleEndian<quint16>(quint16(exponent | (negative ? 0x8000 : 0)), bytes.data() + 8);
-    return bytes;
+    return ComponentReadResult<ComponentCollection>{*read->value.asCollection(),
+                                                    std::move(read->warnings), read->consumed};
 }
 
 } // namespace sv

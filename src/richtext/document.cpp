@@ -1,47 +1,11 @@
 #include "richtext/document.h"
 
+#include "publication/windows_colors.h"
+#include "richtext/component_value.h"
+
 namespace sv {
 
 namespace {
-
-// Windows system colours by index (COLOR_*), as a light theme shows them. Pages were
-// written on Windows; we have no system palette of the writer, so a fixed one stands in.
-constexpr quint32 kSystemColors[] = {
-    0xFFC8C8C8, // scroll bar
-    0xFF000000, // background
-    0xFF99B4D1, // active caption
-    0xFFBFCDDB, // inactive caption
-    0xFFF0F0F0, // menu
-    0xFFFFFFFF, // window
-    0xFF646464, // window frame
-    0xFF000000, // menu text
-    0xFF000000, // window text
-    0xFF000000, // caption text
-    0xFFB4B4B4, // active border
-    0xFFF4F7FC, // inactive border
-    0xFFABABAB, // app workspace
-    0xFF3399FF, // highlight
-    0xFFFFFFFF, // highlight text
-    0xFFF0F0F0, // button face
-    0xFFA0A0A0, // button shadow
-    0xFF6D6D6D, // gray text
-    0xFF000000, // button text
-    0xFF434E54, // inactive caption text
-    0xFFFFFFFF, // button highlight
-    0xFF696969, // 3-D dark shadow
-    0xFFE3E3E3, // 3-D light
-    0xFF000000, // info text
-    0xFFFFFFE1, // info background
-    0xFFB5B5B5, // (unused index 25)
-    0xFF0066CC, // hot light
-    0xFFB9D1EA, // gradient active caption
-    0xFFD7E4F2, // gradient inactive caption
-    0xFF3399FF, // menu highlight
-    0xFFF0F0F0, // menu bar
-};
-
-constexpr qint32 kClNone = 0x1FFFFFFF;
-constexpr qint32 kClDefault = 0x20000000;
 
 TextStyle textStyle(const char* name, bool bold, bool italic, bool underline, quint32 color,
                     bool jump) {
@@ -66,24 +30,15 @@ ParagraphStyle paragraphStyle(const char* name, Alignment alignment) {
 } // namespace
 
 quint32 colorFromStored(qint32 stored) {
-    const quint32 v = quint32(stored);
-    if (stored == kClNone || stored == kClDefault) {
+    if (quint32(stored) == kColorNone || quint32(stored) == kColorDefault) {
         return kNoColor;
     }
-    if ((v & 0xFF000000u) == 0xFF000000u) {
-        const quint32 index = v & 0xFFu;
-        if (index < std::size(kSystemColors)) {
-            return kSystemColors[index];
-        }
-        return kBlack;
-    }
-    const quint32 r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
+    return argbFromWindowsColor(quint32(stored));
 }
 
 qint32 storedFromColor(quint32 argb) {
     if ((argb >> 24) == 0) {
-        return kClNone;
+        return qint32(kColorNone);
     }
     const quint32 r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
     return qint32(r | (g << 8) | (b << 16));

@@ -61,9 +61,9 @@ constexpr quint32 kBlack = 0xFF000000;
 constexpr quint32 kWhite = 0xFFFFFFFF;
 constexpr quint32 kBlue = 0xFF0000FF;
 
-// A stored Windows colour value (0x00BBGGRR, system colours 0xFF0000nn, clNone 0x1FFFFFFF,
-// clDefault 0x20000000) as ARGB. System colours resolve through a fixed light palette;
-// clNone and clDefault become kNoColor.
+// A stored colour value (a Windows colour value, or clNone 0x1FFFFFFF or clDefault
+// 0x20000000) as ARGB: clNone and clDefault become kNoColor, the rest goes through
+// argbFromWindowsColor().
 quint32 colorFromStored(qint32 stored);
 // The stored form of an ARGB colour: kNoColor becomes clNone, anything else 0x00BBGGRR.
 qint32 storedFromColor(quint32 argb);

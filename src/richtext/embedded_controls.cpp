@@ -155,7 +155,6 @@ EmbeddedControl buildEmbeddedControl(ComponentObject object) {
     EmbeddedControl control;
     control.className = object.className;
     control.name = object.name;
-    control.warnings = object.warnings;
     const ComponentProperties& p = object.properties;
     const bool annotation = object.className == kAnnotationClass;
     control.geometry.left = p.intValue("Left", 0);
@@ -182,12 +181,14 @@ EmbeddedControl buildEmbeddedControl(ComponentObject object) {
     return control;
 }
 
-Expected<EmbeddedControl, QString> readEmbeddedControl(QByteArrayView bytes) {
-    Expected<ComponentObject, QString> object = readComponentStream(bytes);
-    if (!object) {
-        return unexpected(object.error());
+Expected<EmbeddedControl, ComponentReadError> readEmbeddedControl(QByteArrayView bytes) {
+    ComponentRead<ComponentObject> read = readComponentStream(bytes);
+    if (!read) {
+        return unexpected(read.error());
     }
-    return buildEmbeddedControl(std::move(*object));
+    EmbeddedControl control = buildEmbeddedControl(std::move(read->value));
+    control.warnings = read->warnings + control.warnings;
+    return control;
 }
 
 } // namespace sv

@@ -119,7 +119,7 @@ struct EmbeddedControl {
     bool visible = true;
     ControlKind kind;       // GenericControl for classes we do not know
     ComponentObject object; // everything read, properties mapped above included
-    QStringList warnings;   // from reading the stream and from mapping
+    QStringList warnings;   // damage met reading the stream, then mapping it
 
     bool isKnown() const { return !std::holds_alternative<GenericControl>(kind); }
 };
@@ -141,7 +141,7 @@ inline constexpr char kFlashMovieProperty[] = "FlashMovie";
 // Maps an object read from a control record; never fails.
 EmbeddedControl buildEmbeddedControl(ComponentObject object);
 // Reads a control record's payload ("TPF0" and the object).
-Expected<EmbeddedControl, QString> readEmbeddedControl(QByteArrayView bytes);
+Expected<EmbeddedControl, ComponentReadError> readEmbeddedControl(QByteArrayView bytes);
 
 // The bytes of a binary property that holds a 32-bit length and then that many bytes.
 // Returns nothing when the length does not fit the property.

@@ -3,6 +3,7 @@
 #include "publication/ansi_text.h"
 #include "publication/limits.h"
 #include "richtext/hex_digit.h"
+#include "richtext/rtf_keywords.h"
 #include "richtext/rtf_picture.h"
 #include "richtext/rtf_tokenizer.h"
 
@@ -18,421 +19,6 @@
 namespace sv {
 
 namespace {
-
-// ---- control words -------------------------------------------------------------------
-
-enum class Kw : quint8 {
-    Unknown,
-    // destinations we read
-    Rtf,
-    FontTable,
-    ColorTable,
-    Pict,
-    ShpPict,
-    Field,
-    FldInst,
-    FldRslt,
-    BkmkStart,
-    NestTableProps,
-    Upr, // a text in two forms: skip the 8-bit one, read the Unicode one (\ud)
-    Ud,
-    Transparent, // a destination whose text is ordinary text (\listtext, \result, \shprslt)
-    SkipDest,    // a destination whose content we never show
-    // document
-    Ansi,
-    Mac,
-    Pc,
-    Pca,
-    AnsiCpg,
-    Deff,
-    Uc,
-    U,
-    Bin,
-    // font and colour tables
-    F,
-    FCharset,
-    Cpg,
-    Red,
-    Green,
-    Blue,
-    // character formatting
-    Plain,
-    Fs,
-    Cf,
-    Cb,
-    Highlight,
-    B,
-    I,
-    Ul,
-    UlNone,
-    Strike,
-    V,
-    Super,
-    Sub,
-    NoSuperSub,
-    // paragraph formatting
-    Pard,
-    Ql,
-    Qc,
-    Qr,
-    Qj,
-    Li,
-    Ri,
-    Fi,
-    Sb,
-    Sa,
-    Sl,
-    SlMult,
-    InTbl,
-    Itap,
-    // breaks
-    Par,
-    Line,
-    Tab,
-    Page,
-    Cell,
-    NestCell,
-    Row,
-    NestRow,
-    // table rows
-    TRowD,
-    TrGaph,
-    TrLeft,
-    CellX,
-    ClMgf,
-    ClMrg,
-    ClVMgf,
-    ClVMrg,
-    ClCbPat,
-    ClBrdr,
-    BrdrNone,
-    BrdrOn,
-    // pictures
-    PngBlip,
-    JpegBlip,
-    DiBitmap,
-    WBitmap,
-    Metafile,
-    PicW,
-    PicH,
-    PicWGoal,
-    PicHGoal,
-    PicScaleX,
-    PicScaleY,
-    WbmBitsPixel,
-    WbmWidthBytes,
-    // characters
-    Char,
-    FootnoteMark,
-};
-
-struct KeywordEntry {
-    std::string_view name;
-    Kw kw;
-    char16_t ch = 0; // for Kw::Char
-};
-
-// Destinations whose text is not page text: tables of the document, headers and
-// footers (a page view has none), notes, annotations, object data, the fallback
-// renderings of things we read natively, and the document information.
-constexpr std::string_view kSkippedDestinations[] = {
-    "aftncn",
-    "aftnsep",
-    "aftnsepc",
-    "annotation",
-    "atnauthor",
-    "atndate",
-    "atnicn",
-    "atnid",
-    "atnparent",
-    "atnref",
-    "atntime",
-    "atrfend",
-    "atrfstart",
-    "author",
-    "background",
-    "bkmkend",
-    "buptim",
-    "category",
-    "colorschememapping",
-    "comment",
-    "company",
-    "creatim",
-    "datastore",
-    "do",
-    "doccomm",
-    "docvar",
-    "falt",
-    "filetbl",
-    "fontemb",
-    "fontfile",
-    "footer",
-    "footerf",
-    "footerl",
-    "footerr",
-    "footnote",
-    "ftncn",
-    "ftnsep",
-    "ftnsepc",
-    "generator",
-    "header",
-    "headerf",
-    "headerl",
-    "headerr",
-    "hlinkbase",
-    "info",
-    "keywords",
-    "latentstyles",
-    "listoverridetable",
-    "listpicture",
-    "listtable",
-    "manager",
-    "mmathPr",
-    "nonesttables",
-    "nonshppict",
-    "objalias",
-    "objclass",
-    "objdata",
-    "objname",
-    "objsect",
-    "objtime",
-    "operator",
-    "panose",
-    "pgdsctbl",
-    "picprop",
-    "blipuid",
-    "pn",
-    "pntxta",
-    "pntxtb",
-    "printim",
-    "private",
-    "protusertbl",
-    "revtbl",
-    "revtim",
-    "rsidtbl",
-    "rxe",
-    "shpinst",
-    "stylesheet",
-    "subject",
-    "tc",
-    "template",
-    "themedata",
-    "title",
-    "txe",
-    "userprops",
-    "wgrffmtfilter",
-    "xe",
-    "xmlnstbl",
-    "fldtype",
-    "htmltag",
-    "mhtmltag",
-    "passwordhash",
-    "formfield",
-    "datafield",
-};
-
-constexpr KeywordEntry kKeywords[] = {
-    {"rtf", Kw::Rtf},
-    {"fonttbl", Kw::FontTable},
-    {"colortbl", Kw::ColorTable},
-    {"pict", Kw::Pict},
-    {"shppict", Kw::ShpPict},
-    {"field", Kw::Field},
-    {"fldinst", Kw::FldInst},
-    {"fldrslt", Kw::FldRslt},
-    {"bkmkstart", Kw::BkmkStart},
-    {"nesttableprops", Kw::NestTableProps},
-    {"listtext", Kw::Transparent},
-    {"pntext", Kw::Transparent},
-    {"result", Kw::Transparent},
-    {"shprslt", Kw::Transparent},
-    {"object", Kw::Transparent},
-    {"shp", Kw::Transparent},
-    {"upr", Kw::Upr},
-    {"ud", Kw::Ud},
-    {"chftn", Kw::FootnoteMark},
-    {"ansi", Kw::Ansi},
-    {"mac", Kw::Mac},
-    {"pc", Kw::Pc},
-    {"pca", Kw::Pca},
-    {"ansicpg", Kw::AnsiCpg},
-    {"deff", Kw::Deff},
-    {"uc", Kw::Uc},
-    {"u", Kw::U},
-    {"bin", Kw::Bin},
-    {"f", Kw::F},
-    {"fcharset", Kw::FCharset},
-    {"cpg", Kw::Cpg},
-    {"red", Kw::Red},
-    {"green", Kw::Green},
-    {"blue", Kw::Blue},
-    {"plain", Kw::Plain},
-    {"fs", Kw::Fs},
-    {"cf", Kw::Cf},
-    {"cb", Kw::Cb},
-    {"chcbpat", Kw::Cb},
-    {"highlight", Kw::Highlight},
-    {"b", Kw::B},
-    {"i", Kw::I},
-    {"ul", Kw::Ul},
-    {"uld", Kw::Ul},
-    {"uldash", Kw::Ul},
-    {"uldashd", Kw::Ul},
-    {"uldashdd", Kw::Ul},
-    {"uldb", Kw::Ul},
-    {"ulhwave", Kw::Ul},
-    {"ulldash", Kw::Ul},
-    {"ulth", Kw::Ul},
-    {"ulthd", Kw::Ul},
-    {"ulthdash", Kw::Ul},
-    {"ulthdashd", Kw::Ul},
-    {"ulthdashdd", Kw::Ul},
-    {"ulthldash", Kw::Ul},
-    {"ululdbwave", Kw::Ul},
-    {"ulw", Kw::Ul},
-    {"ulwave", Kw::Ul},
-    {"ulnone", Kw::UlNone},
-    {"strike", Kw::Strike},
-    {"striked", Kw::Strike},
-    {"v", Kw::V},
-    {"super", Kw::Super},
-    {"sub", Kw::Sub},
-    {"nosupersub", Kw::NoSuperSub},
-    {"pard", Kw::Pard},
-    {"ql", Kw::Ql},
-    {"qc", Kw::Qc},
-    {"qr", Kw::Qr},
-    {"qj", Kw::Qj},
-    {"qd", Kw::Qj},
-    {"li", Kw::Li},
-    {"lin", Kw::Li},
-    {"ri", Kw::Ri},
-    {"rin", Kw::Ri},
-    {"fi", Kw::Fi},
-    {"sb", Kw::Sb},
-    {"sa", Kw::Sa},
-    {"sl", Kw::Sl},
-    {"slmult", Kw::SlMult},
-    {"intbl", Kw::InTbl},
-    {"itap", Kw::Itap},
-    {"par", Kw::Par},
-    {"sect", Kw::Par},
-    {"column", Kw::Par},
-    {"line", Kw::Line},
-    {"softline", Kw::Line},
-    {"lbr", Kw::Line},
-    {"tab", Kw::Tab},
-    {"page", Kw::Page},
-    {"cell", Kw::Cell},
-    {"nestcell", Kw::NestCell},
-    {"row", Kw::Row},
-    {"nestrow", Kw::NestRow},
-    {"trowd", Kw::TRowD},
-    {"trgaph", Kw::TrGaph},
-    {"trleft", Kw::TrLeft},
-    {"cellx", Kw::CellX},
-    {"clmgf", Kw::ClMgf},
-    {"clmrg", Kw::ClMrg},
-    {"clvmgf", Kw::ClVMgf},
-    {"clvmrg", Kw::ClVMrg},
-    {"clcbpat", Kw::ClCbPat},
-    {"clbrdrt", Kw::ClBrdr},
-    {"clbrdrl", Kw::ClBrdr},
-    {"clbrdrb", Kw::ClBrdr},
-    {"clbrdrr", Kw::ClBrdr},
-    {"brdrnone", Kw::BrdrNone},
-    {"brdrnil", Kw::BrdrNone},
-    {"brdrs", Kw::BrdrOn},
-    {"brdrth", Kw::BrdrOn},
-    {"brdrdb", Kw::BrdrOn},
-    {"brdrdot", Kw::BrdrOn},
-    {"brdrdash", Kw::BrdrOn},
-    {"brdrsh", Kw::BrdrOn},
-    {"pngblip", Kw::PngBlip},
-    {"jpegblip", Kw::JpegBlip},
-    {"dibitmap", Kw::DiBitmap},
-    {"wbitmap", Kw::WBitmap},
-    {"wmetafile", Kw::Metafile},
-    {"emfblip", Kw::Metafile},
-    {"pmmetafile", Kw::Metafile},
-    {"macpict", Kw::Metafile},
-    {"picw", Kw::PicW},
-    {"pich", Kw::PicH},
-    {"picwgoal", Kw::PicWGoal},
-    {"pichgoal", Kw::PicHGoal},
-    {"picscalex", Kw::PicScaleX},
-    {"picscaley", Kw::PicScaleY},
-    {"wbmbitspixel", Kw::WbmBitsPixel},
-    {"wbmwidthbytes", Kw::WbmWidthBytes},
-    {"emdash", Kw::Char, 0x2014},
-    {"endash", Kw::Char, 0x2013},
-    {"emspace", Kw::Char, 0x2003},
-    {"enspace", Kw::Char, 0x2002},
-    {"qmspace", Kw::Char, 0x2005},
-    {"bullet", Kw::Char, 0x2022},
-    {"lquote", Kw::Char, 0x2018},
-    {"rquote", Kw::Char, 0x2019},
-    {"ldblquote", Kw::Char, 0x201C},
-    {"rdblquote", Kw::Char, 0x201D},
-    {"zwj", Kw::Char, 0x200D},
-    {"zwnj", Kw::Char, 0x200C},
-    {"zwbo", Kw::Char, 0x200B},
-    {"ltrmark", Kw::Char, 0x200E},
-    {"rtlmark", Kw::Char, 0x200F},
-};
-
-// Open addressing over a power-of-two table: control words are looked up once per token,
-// the hottest path of the reader after text itself.
-class KeywordTable {
-public:
-    KeywordTable() {
-        for (const KeywordEntry& e : kKeywords) {
-            insert(e);
-        }
-        for (std::string_view name : kSkippedDestinations) {
-            insert({name, Kw::SkipDest});
-        }
-    }
-
-    const KeywordEntry* find(QByteArrayView word) const {
-        const std::string_view name(word.data(), size_t(word.size()));
-        for (size_t i = hash(name);; i = (i + 1) & (kSize - 1)) {
-            const KeywordEntry& e = m_slots[i];
-            if (e.name.empty()) {
-                return nullptr;
-            }
-            if (e.name == name) {
-                return &e;
-            }
-        }
-    }
-
-private:
-    static constexpr size_t kSize = 1024;
-
-    static size_t hash(std::string_view s) {
-        quint32 h = 2166136261u;
-        for (char c : s) {
-            h = (h ^ quint8(c)) * 16777619u;
-        }
-        return h & (kSize - 1);
-    }
-
-    void insert(const KeywordEntry& e) {
-        size_t i = hash(e.name);
-        while (!m_slots[i].name.empty()) {
-            i = (i + 1) & (kSize - 1);
-        }
-        m_slots[i] = e;
-    }
-
-    std::array<KeywordEntry, kSize> m_slots{};
-};
-
-const KeywordTable& keywords() {
-    static const KeywordTable table;
-    return table;
-}
 
 // ---- units and code pages ------------------------------------------------------------
 
@@ -500,7 +86,7 @@ enum class Dest : quint8 {
     Picture,
     FieldInst,
     Bookmark,
-    NoText, // formatting destinations (\nesttableprops): control words count, text does not
+    NoText, // control words count, text does not (the 8-bit half of \upr, a symbol's result)
 };
 
 struct CharFormat {
@@ -543,6 +129,8 @@ struct GroupState {
     bool ownsPicture = false;
     bool ownsBookmark = false;
     bool ownsFontEntry = false;
+    bool ownsNestedRowDef = false;
+    int nestedRowDef = -1; // inside \nesttableprops: its row definition in m_nestedRowDefs
     Dest uprOuter = Dest::Text;
 };
 
@@ -565,6 +153,14 @@ struct RowDef {
     int gap = -1;
     int left = 0;
     bool borderPending = false; // a \clbrdr? waits for its line style
+};
+
+// A row definition read inside \nesttableprops. It belongs to the nested row that the next
+// \nestrow ends, whatever table level the paragraph in effect claims: writers give it
+// after that row's cells, or before them while the paragraph is still the outer cell's.
+struct NestedRowDef {
+    RowDef def;
+    bool given = false;
 };
 
 // A sequence of paragraphs being filled: the page itself or one table cell.
@@ -592,7 +188,7 @@ struct FieldBuild {
 };
 
 struct PictureBuild {
-    Kw type = Kw::Unknown;
+    RtfKeyword type = RtfKeyword::Unknown;
     QByteArray data;
     int highNibble = -1;
     bool damaged = false;
@@ -656,8 +252,16 @@ private:
     bool endGroup(); // false once the outermost group has closed
     void skipDestination();
     void onWord(const RtfToken& t);
+    void onDocumentWord(RtfKeyword kw, const RtfToken& t);
+    void onFontOrColorWord(RtfKeyword kw, const RtfToken& t);
+    void onCharacterWord(RtfKeyword kw, const RtfToken& t);
+    void onParagraphWord(RtfKeyword kw, const RtfToken& t);
+    void onBreakWord(RtfKeyword kw);
+    void onTableRowWord(RtfKeyword kw, const RtfToken& t);
+    void onPictureWord(RtfKeyword kw, const RtfToken& t);
+    void onSymbolWord(RtfKeyword kw, const RtfKeywordEntry& entry);
     void onSymbol(const RtfToken& t);
-    void onDestination(Kw kw);
+    void onDestination(RtfKeyword kw);
     void onText(QByteArrayView bytes);
 
     // text runs
@@ -682,6 +286,7 @@ private:
 
     // tables
     RowDef& rowDef();
+    void noteRowDefGiven();
     void endCell(int level);
     void endRow(int level);
     void openTable();
@@ -722,6 +327,7 @@ private:
     Flow m_doc;
     std::vector<TableBuild> m_tables;
     std::vector<RowDef> m_rowDefs;
+    std::vector<NestedRowDef> m_nestedRowDefs; // one per open \nesttableprops group
     std::unordered_map<StyleKey, int, StyleKeyHash> m_textStyles;
     std::unordered_map<ParaFormat, int, ParaFormatHash> m_paraStyles;
 
@@ -805,6 +411,7 @@ void RtfReader::beginGroup() {
     }
     GroupState inner = state();
     inner.ownsField = inner.ownsPicture = inner.ownsBookmark = inner.ownsFontEntry = false;
+    inner.ownsNestedRowDef = false;
     m_stack.push_back(inner);
 }
 
@@ -840,6 +447,15 @@ bool RtfReader::endGroup() {
         finishField();
         m_fields.pop_back();
     }
+    if (closing.ownsNestedRowDef && !m_nestedRowDefs.empty()) {
+        NestedRowDef& unused = m_nestedRowDefs.back();
+        if (unused.given) {
+            // The \nestrow comes after the group: the definition waits for it there.
+            const int level = std::clamp(closing.para.tableLevel, 2, limits::kMaxNestingDepth);
+            m_rowDefs[size_t(level)] = std::move(unused.def);
+        }
+        m_nestedRowDefs.pop_back();
+    }
     m_stack.pop_back();
     // The \rtf group closing ends the document; what follows it is not RTF.
     return m_stack.size() > 1;
@@ -852,60 +468,67 @@ void RtfReader::skipDestination() {
 
 // ---- control words -------------------------------------------------------------------
 
-void RtfReader::onDestination(Kw kw) {
+void RtfReader::onDestination(RtfKeyword kw) {
     GroupState& s = state();
     switch (kw) {
-    case Kw::Rtf:
+    case RtfKeyword::Rtf:
         break;
-    case Kw::FontTable:
+    case RtfKeyword::FontTable:
         flushRun();
         s.dest = Dest::FontTable;
         break;
-    case Kw::ColorTable:
+    case RtfKeyword::ColorTable:
         flushRun();
         s.dest = Dest::ColorTable;
         m_colors.clear();
         m_colorSet = false;
         m_red = m_green = m_blue = 0;
         break;
-    case Kw::Pict:
+    case RtfKeyword::Pict:
         flushRun();
         s.dest = Dest::Picture;
         s.ownsPicture = true;
         m_picture = PictureBuild();
         break;
-    case Kw::ShpPict:
-    case Kw::Transparent:
+    case RtfKeyword::ShpPict:
+    case RtfKeyword::Transparent:
         break;
-    case Kw::Field:
+    case RtfKeyword::Field:
         flushRun();
         s.ownsField = true;
         s.field = int(m_fields.size());
         m_fields.emplace_back();
         break;
-    case Kw::FldInst:
+    case RtfKeyword::FldInst:
         flushRun();
         s.dest = Dest::FieldInst;
         break;
-    case Kw::FldRslt:
+    case RtfKeyword::FldRslt:
         flushRun();
         s.dest = Dest::Text;
         startFieldResult();
         break;
-    case Kw::BkmkStart:
+    case RtfKeyword::BkmkStart:
         flushRun();
         s.dest = Dest::Bookmark;
         s.ownsBookmark = true;
         m_bookmark.clear();
         break;
-    case Kw::NestTableProps:
-        s.dest = Dest::NoText;
+    case RtfKeyword::NestTableProps:
+        // Its text is page text: some writers put the nested rows' cells in here too.
+        if (s.ownsNestedRowDef) {
+            m_nestedRowDefs[size_t(s.nestedRowDef)] = NestedRowDef();
+        } else {
+            s.ownsNestedRowDef = true;
+            s.nestedRowDef = int(m_nestedRowDefs.size());
+            m_nestedRowDefs.emplace_back();
+        }
         break;
-    case Kw::Upr:
+    case RtfKeyword::Upr:
         s.uprOuter = s.dest;
         s.dest = Dest::NoText;
         break;
-    case Kw::Ud:
+    case RtfKeyword::Ud:
         s.dest = s.uprOuter;
         break;
     default:
@@ -914,64 +537,92 @@ void RtfReader::onDestination(Kw kw) {
 }
 
 void RtfReader::onWord(const RtfToken& t) {
-    const KeywordEntry* entry = keywords().find(t.word);
-    const Kw kw = entry ? entry->kw : Kw::Unknown;
+    const RtfKeywordEntry* entry = findRtfKeyword(t.word);
+    const RtfKeyword kw = entry ? entry->keyword : RtfKeyword::Unknown;
     const bool ignorable = m_ignorable;
     m_ignorable = false;
-    if (kw != Kw::U) {
+    if (kw != RtfKeyword::U) {
         m_ucSkip = 0;
     }
-    const bool isDestination = kw >= Kw::Rtf && kw <= Kw::SkipDest;
-    if (ignorable && !isDestination) {
+    const RtfKeywordGroup group = groupOf(kw);
+    if (ignorable && group != RtfKeywordGroup::Destination) {
         // An optional destination we do not know: its content is not for us.
         skipDestination();
         return;
     }
-    if (isDestination) {
-        if (kw == Kw::SkipDest || m_flatDepth > 0) {
+    switch (group) {
+    case RtfKeywordGroup::Destination:
+        if (kw == RtfKeyword::SkipDest || m_flatDepth > 0) {
             // Past the nesting limit a destination would change the state of the
             // enclosing group for good; it is dropped instead.
             skipDestination();
         } else {
             onDestination(kw);
         }
-        return;
+        break;
+    case RtfKeywordGroup::Document:
+        onDocumentWord(kw, t);
+        break;
+    case RtfKeywordGroup::FontAndColor:
+        onFontOrColorWord(kw, t);
+        break;
+    case RtfKeywordGroup::Character:
+        onCharacterWord(kw, t);
+        break;
+    case RtfKeywordGroup::Paragraph:
+        onParagraphWord(kw, t);
+        break;
+    case RtfKeywordGroup::Break:
+        onBreakWord(kw);
+        break;
+    case RtfKeywordGroup::TableRow:
+        onTableRowWord(kw, t);
+        break;
+    case RtfKeywordGroup::Picture:
+        onPictureWord(kw, t);
+        break;
+    case RtfKeywordGroup::Symbol:
+        onSymbolWord(kw, *entry);
+        break;
+    case RtfKeywordGroup::Unknown:
+        break;
     }
+}
 
+void RtfReader::onDocumentWord(RtfKeyword kw, const RtfToken& t) {
     GroupState& s = state();
     const int p = t.param;
-    const bool on = !t.hasParam || p != 0;
     switch (kw) {
-    case Kw::Ansi:
+    case RtfKeyword::Ansi:
         m_codePage = 1252;
         break;
-    case Kw::Mac:
+    case RtfKeyword::Mac:
         m_codePage = 10000;
         break;
-    case Kw::Pc:
+    case RtfKeyword::Pc:
         m_codePage = 437;
         break;
-    case Kw::Pca:
+    case RtfKeyword::Pca:
         m_codePage = 850;
         break;
-    case Kw::AnsiCpg:
+    case RtfKeyword::AnsiCpg:
         if (p > 0) {
             m_codePage = p;
         }
         break;
-    case Kw::Deff:
+    case RtfKeyword::Deff:
         m_defaultFont = p;
         break;
-    case Kw::Uc:
+    case RtfKeyword::Uc:
         s.uc = std::clamp(p, 0, 16);
         break;
-    case Kw::U:
+    case RtfKeyword::U:
         if (t.hasParam) {
             appendCodePoint(p < 0 ? qint64(p) + 65536 : qint64(p));
             m_ucSkip = s.uc;
         }
         break;
-    case Kw::Bin: {
+    case RtfKeyword::Bin: {
         flushRun();
         const QByteArrayView data = m_tokens.takeBinary(t.hasParam ? p : 0);
         if (data.size() < p) {
@@ -983,7 +634,16 @@ void RtfReader::onWord(const RtfToken& t) {
         }
         break;
     }
-    case Kw::F:
+    default:
+        break;
+    }
+}
+
+void RtfReader::onFontOrColorWord(RtfKeyword kw, const RtfToken& t) {
+    GroupState& s = state();
+    const int p = t.param;
+    switch (kw) {
+    case RtfKeyword::F:
         if (s.dest == Dest::FontTable) {
             endFontEntry();
             m_fontEntry = p;
@@ -994,120 +654,148 @@ void RtfReader::onWord(const RtfToken& t) {
             s.chr.font = p;
         }
         break;
-    case Kw::FCharset:
+    case RtfKeyword::FCharset:
         if (s.dest == Dest::FontTable && m_fontEntry >= -1) {
             m_fonts[m_fontEntry].charset = p;
         }
         break;
-    case Kw::Cpg:
+    case RtfKeyword::Cpg:
         if (s.dest == Dest::FontTable) {
             m_fonts[m_fontEntry].codePage = p;
         }
         break;
-    case Kw::Red:
+    case RtfKeyword::Red:
         m_red = std::clamp(p, 0, 255);
         m_colorSet = true;
         break;
-    case Kw::Green:
+    case RtfKeyword::Green:
         m_green = std::clamp(p, 0, 255);
         m_colorSet = true;
         break;
-    case Kw::Blue:
+    case RtfKeyword::Blue:
         m_blue = std::clamp(p, 0, 255);
         m_colorSet = true;
         break;
-    case Kw::Plain:
+    default:
+        break;
+    }
+}
+
+void RtfReader::onCharacterWord(RtfKeyword kw, const RtfToken& t) {
+    GroupState& s = state();
+    const int p = t.param;
+    const bool on = !t.hasParam || p != 0;
+    switch (kw) {
+    case RtfKeyword::Plain:
         s.chr = CharFormat();
         break;
-    case Kw::Fs:
+    case RtfKeyword::Fs:
         s.chr.halfPoints = t.hasParam ? std::clamp(p, 2, 3276) : kDefaultHalfPoints;
         break;
-    case Kw::Cf:
+    case RtfKeyword::Cf:
         s.chr.color = std::max(p, 0);
         break;
-    case Kw::Cb:
-    case Kw::Highlight:
+    case RtfKeyword::Cb:
+    case RtfKeyword::Highlight:
         s.chr.back = std::max(p, 0);
         break;
-    case Kw::B:
+    case RtfKeyword::B:
         s.chr.bold = on;
         break;
-    case Kw::I:
+    case RtfKeyword::I:
         s.chr.italic = on;
         break;
-    case Kw::Ul:
+    case RtfKeyword::Ul:
         s.chr.underline = on;
         break;
-    case Kw::UlNone:
+    case RtfKeyword::UlNone:
         s.chr.underline = false;
         break;
-    case Kw::Strike:
+    case RtfKeyword::Strike:
         s.chr.strike = on;
         break;
-    case Kw::V:
+    case RtfKeyword::V:
         s.chr.hidden = on;
         break;
-    case Kw::Super:
+    case RtfKeyword::Super:
         s.chr.subSuper = 2;
         break;
-    case Kw::Sub:
+    case RtfKeyword::Sub:
         s.chr.subSuper = 1;
         break;
-    case Kw::NoSuperSub:
+    case RtfKeyword::NoSuperSub:
         s.chr.subSuper = 0;
         break;
-    case Kw::Pard:
+    default:
+        break;
+    }
+}
+
+void RtfReader::onParagraphWord(RtfKeyword kw, const RtfToken& t) {
+    GroupState& s = state();
+    const int p = t.param;
+    const bool on = !t.hasParam || p != 0;
+    switch (kw) {
+    case RtfKeyword::Pard:
         s.para = ParaFormat();
         break;
-    case Kw::Ql:
+    case RtfKeyword::Ql:
         s.para.alignment = Alignment::Left;
         break;
-    case Kw::Qc:
+    case RtfKeyword::Qc:
         s.para.alignment = Alignment::Center;
         break;
-    case Kw::Qr:
+    case RtfKeyword::Qr:
         s.para.alignment = Alignment::Right;
         break;
-    case Kw::Qj:
+    case RtfKeyword::Qj:
         s.para.alignment = Alignment::Justify;
         break;
-    case Kw::Li:
+    case RtfKeyword::Li:
         s.para.leftIndent = p;
         break;
-    case Kw::Ri:
+    case RtfKeyword::Ri:
         s.para.rightIndent = p;
         break;
-    case Kw::Fi:
+    case RtfKeyword::Fi:
         s.para.firstIndent = p;
         break;
-    case Kw::Sb:
+    case RtfKeyword::Sb:
         s.para.spaceBefore = p;
         break;
-    case Kw::Sa:
+    case RtfKeyword::Sa:
         s.para.spaceAfter = p;
         break;
-    case Kw::Sl:
+    case RtfKeyword::Sl:
         s.para.lineSpacing = p;
         break;
-    case Kw::SlMult:
+    case RtfKeyword::SlMult:
         s.para.lineMultiple = on;
         break;
-    case Kw::InTbl:
+    case RtfKeyword::InTbl:
         if (s.para.tableLevel == 0) {
             s.para.tableLevel = 1;
         }
         break;
-    case Kw::Itap:
+    case RtfKeyword::Itap:
         s.para.tableLevel = std::clamp(p, 0, limits::kMaxNestingDepth);
         break;
-    case Kw::Par:
+    default:
+        break;
+    }
+}
+
+void RtfReader::onBreakWord(RtfKeyword kw) {
+    GroupState& s = state();
+    switch (kw) {
+    case RtfKeyword::Par:
         if (s.dest == Dest::Text) {
             flushRun();
             ensureLevel(contentLevel());
             endParagraph();
         }
         break;
-    case Kw::Page:
+    case RtfKeyword::Page:
         if (s.dest == Dest::Text) {
             flushRun();
             ensureLevel(contentLevel());
@@ -1115,48 +803,56 @@ void RtfReader::onWord(const RtfToken& t) {
             m_pageBreakPending = true;
         }
         break;
-    case Kw::Line:
+    case RtfKeyword::Line:
         if (s.dest == Dest::Text) {
             flushRun();
             ensureLevel(contentLevel());
             lineBreak();
         }
         break;
-    case Kw::Tab:
+    case RtfKeyword::Tab:
         if (s.dest == Dest::Text) {
             flushRun();
             ensureLevel(contentLevel());
             addItem(Item{TabItem{textStyleIndex(s.chr, s.link >= 0)}});
         }
         break;
-    case Kw::Cell:
+    case RtfKeyword::Cell:
         flushRun();
         endCell(std::max(1, s.para.tableLevel));
         break;
-    case Kw::NestCell:
+    case RtfKeyword::NestCell:
         flushRun();
-        endCell(std::max(1, s.para.tableLevel));
+        endCell(std::max(2, s.para.tableLevel));
         break;
-    case Kw::Row:
-        flushRun();
-        endRow(std::max(1, s.para.tableLevel));
-        break;
-    case Kw::NestRow:
+    case RtfKeyword::Row:
         flushRun();
         endRow(std::max(1, s.para.tableLevel));
         break;
-    case Kw::TRowD: {
-        RowDef& def = rowDef();
-        def = RowDef();
+    case RtfKeyword::NestRow:
+        flushRun();
+        endRow(std::max(2, s.para.tableLevel));
+        break;
+    default:
         break;
     }
-    case Kw::TrGaph:
+}
+
+void RtfReader::onTableRowWord(RtfKeyword kw, const RtfToken& t) {
+    const int p = t.param;
+    switch (kw) {
+    case RtfKeyword::TRowD:
+        rowDef() = RowDef();
+        noteRowDefGiven();
+        break;
+    case RtfKeyword::TrGaph:
         rowDef().gap = std::max(p, 0);
         break;
-    case Kw::TrLeft:
+    case RtfKeyword::TrLeft:
         rowDef().left = p;
         break;
-    case Kw::CellX: {
+    case RtfKeyword::CellX: {
+        noteRowDefGiven();
         RowDef& def = rowDef();
         CellDef cell = def.pending;
         cell.right = p;
@@ -1168,67 +864,84 @@ void RtfReader::onWord(const RtfToken& t) {
         }
         break;
     }
-    case Kw::ClMgf:
+    case RtfKeyword::ClMgf:
         rowDef().pending.hMergeFirst = true;
         break;
-    case Kw::ClMrg:
+    case RtfKeyword::ClMrg:
         rowDef().pending.hMerged = true;
         break;
-    case Kw::ClVMgf:
+    case RtfKeyword::ClVMgf:
         rowDef().pending.vMergeFirst = true;
         break;
-    case Kw::ClVMrg:
+    case RtfKeyword::ClVMrg:
         rowDef().pending.vMerged = true;
         break;
-    case Kw::ClCbPat:
+    case RtfKeyword::ClCbPat:
         rowDef().pending.shading = p;
         break;
-    case Kw::ClBrdr:
+    case RtfKeyword::ClBrdr:
         rowDef().borderPending = true;
         break;
-    case Kw::BrdrOn:
+    case RtfKeyword::BrdrOn:
         if (rowDef().borderPending) {
             rowDef().pending.border = true;
             rowDef().borderPending = false;
         }
         break;
-    case Kw::BrdrNone:
+    case RtfKeyword::BrdrNone:
         rowDef().borderPending = false;
         break;
-    case Kw::PngBlip:
-    case Kw::JpegBlip:
-    case Kw::DiBitmap:
-    case Kw::WBitmap:
-    case Kw::Metafile:
+    default:
+        break;
+    }
+}
+
+void RtfReader::onPictureWord(RtfKeyword kw, const RtfToken& t) {
+    GroupState& s = state();
+    const int p = t.param;
+    switch (kw) {
+    case RtfKeyword::PngBlip:
+    case RtfKeyword::JpegBlip:
+    case RtfKeyword::DiBitmap:
+    case RtfKeyword::WBitmap:
+    case RtfKeyword::Metafile:
         if (s.dest == Dest::Picture) {
             m_picture.type = kw;
         }
         break;
-    case Kw::PicW:
+    case RtfKeyword::PicW:
         m_picture.picw = p;
         break;
-    case Kw::PicH:
+    case RtfKeyword::PicH:
         m_picture.pich = p;
         break;
-    case Kw::PicWGoal:
+    case RtfKeyword::PicWGoal:
         m_picture.goalw = p;
         break;
-    case Kw::PicHGoal:
+    case RtfKeyword::PicHGoal:
         m_picture.goalh = p;
         break;
-    case Kw::PicScaleX:
+    case RtfKeyword::PicScaleX:
         m_picture.scalex = p;
         break;
-    case Kw::PicScaleY:
+    case RtfKeyword::PicScaleY:
         m_picture.scaley = p;
         break;
-    case Kw::WbmBitsPixel:
+    case RtfKeyword::WbmBitsPixel:
         m_picture.bitsPixel = p;
         break;
-    case Kw::WbmWidthBytes:
+    case RtfKeyword::WbmWidthBytes:
         m_picture.widthBytes = p;
         break;
-    case Kw::FootnoteMark:
+    default:
+        break;
+    }
+}
+
+void RtfReader::onSymbolWord(RtfKeyword kw, const RtfKeywordEntry& entry) {
+    GroupState& s = state();
+    switch (kw) {
+    case RtfKeyword::FootnoteMark:
         // The notes themselves are not shown; their running number keeps the place.
         if (s.dest == Dest::Text) {
             const QString number = QString::number(++m_footnotes);
@@ -1237,9 +950,9 @@ void RtfReader::onWord(const RtfToken& t) {
             }
         }
         break;
-    case Kw::Char:
+    case RtfKeyword::Char:
         if (s.dest == Dest::Text || s.dest == Dest::FieldInst || s.dest == Dest::Bookmark) {
-            appendUnit(entry->ch);
+            appendUnit(entry.ch);
         }
         break;
     default:
@@ -1616,14 +1329,28 @@ int RtfReader::paragraphStyleIndex(const ParaFormat& para) {
 // ---- tables --------------------------------------------------------------------------
 
 RowDef& RtfReader::rowDef() {
-    const int level = std::clamp(state().para.tableLevel, 1, limits::kMaxNestingDepth);
+    const GroupState& s = state();
+    if (s.nestedRowDef >= 0) {
+        return m_nestedRowDefs[size_t(s.nestedRowDef)].def;
+    }
+    const int level = std::clamp(s.para.tableLevel, 1, limits::kMaxNestingDepth);
     return m_rowDefs[size_t(level)];
+}
+
+void RtfReader::noteRowDefGiven() {
+    if (const int slot = state().nestedRowDef; slot >= 0) {
+        m_nestedRowDefs[size_t(slot)].given = true;
+    }
 }
 
 void RtfReader::openTable() {
     Flow& parent = flow();
     if (parent.paraOpen || parent.lineBreakPending) {
         endParagraph();
+    }
+    if (!m_tables.empty()) {
+        // The cell now holds a table: it is kept even if its own end never comes.
+        m_tables.back().currentUsed = true;
     }
     m_tables.emplace_back();
 }
@@ -1647,9 +1374,14 @@ void RtfReader::endRow(int level) {
         // Text after the last \cell of the row still belongs to it.
         endCell(level);
     }
+    RowDef& def = m_rowDefs[size_t(std::clamp(level, 1, limits::kMaxNestingDepth))];
+    if (const int slot = state().nestedRowDef; slot >= 0 && m_nestedRowDefs[size_t(slot)].given) {
+        def = std::move(m_nestedRowDefs[size_t(slot)].def);
+        m_nestedRowDefs[size_t(slot)] = NestedRowDef();
+    }
     RowBuild row;
     row.cells = std::move(table.cells);
-    row.def = m_rowDefs[size_t(std::clamp(level, 1, limits::kMaxNestingDepth))];
+    row.def = def;
     table.cells.clear();
     table.current = Flow();
     table.currentUsed = false;
@@ -2021,19 +1753,19 @@ void RtfReader::finishPicture() {
     };
     bool metafile = false;
     switch (p.type) {
-    case Kw::PngBlip:
+    case RtfKeyword::PngBlip:
         picture.className = QStringLiteral("TPngImage");
         picture.data = std::move(p.data);
         break;
-    case Kw::JpegBlip:
+    case RtfKeyword::JpegBlip:
         picture.className = QStringLiteral("TJPEGImage");
         picture.data = std::move(p.data);
         break;
-    case Kw::DiBitmap:
+    case RtfKeyword::DiBitmap:
         picture.className = QStringLiteral("TBitmap");
         picture.data = bmpFromDib(p.data);
         break;
-    case Kw::WBitmap:
+    case RtfKeyword::WBitmap:
         picture.className = QStringLiteral("TBitmap");
         picture.data = bmpFromDdb(p.data, p.picw, p.pich, p.bitsPixel, p.widthBytes);
         break;

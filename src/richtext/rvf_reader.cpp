@@ -8,9 +8,7 @@
 
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtEndian>
 
-#include <cstring>
 #include <optional>
 
 namespace sv {
@@ -167,30 +165,10 @@ std::optional<QByteArray> decodeHex(QByteArrayView hex) {
     return out;
 }
 
-bool isAscii(QByteArrayView bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A deep copy when the bytes only point into the input.
 QByteArray owned(QByteArray bytes) {
     bytes.detach();
     return bytes;
-}
-
-QString fromUtf16Le(QByteArrayView bytes) {
-    QString out(bytes.size() / 2, Qt::Uninitialized);
-    std::memcpy(out.data(), bytes.data(), size_t(out.size()) * 2);
-    if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
-        for (QChar& c : out) {
-            c = QChar(qFromLittleEndian(c.unicode()));
-        }
-    }
-    return out;
 }
 
 QVariant variantOf(const ComponentValue& value);
@@ -1100,15 +1078,16 @@ void Parser::readPictureLike(const Header& h, const std::vector<QByteArrayView>&
             warn(QStringLiteral("control of class \"%1\" skipped").arg(className));
             return;
         }
-        Expected<ComponentObject, QString> object = readComponentStream(*payload);
-        if (!object) {
+        ComponentRead<ComponentObject> read = readComponentStream(*payload);
+        if (!read) {
             warn(QStringLiteral("control of class \"%1\" unreadable: %2")
-                     .arg(className, object.error()));
+                     .arg(className, read.error().detail));
             return;
         }
-        for (const QString& w : object->warnings) {
+        for (const QString& w : read->warnings) {
             warn(QStringLiteral("control \"%1\": %2").arg(className, w));
         }
+        const ComponentObject* object = &read->value;
         ControlItem control;
         control.className = className;
         control.objectName = QString::fromLatin1(object->name);
@@ -1161,14 +1140,15 @@ void Parser::readTable(const Header& h, const std::vector<QByteArrayView>& lines
     if (lines.size() >= 2) {
         readExtras(lines, 1, lines.size() - 1, item, nullptr, nullptr, nullptr);
     }
-    Expected<ComponentObject, QString> object = readComponentStream(*payload);
-    if (!object) {
-        warn(QStringLiteral("table unreadable: %1").arg(object.error()));
+    ComponentRead<ComponentObject> read = readComponentStream(*payload);
+    if (!read) {
+        warn(QStringLiteral("table unreadable: %1").arg(read.error().detail));
         return;
     }
-    for (const QString& w : object->warnings) {
+    for (const QString& w : read->warnings) {
         warn(QStringLiteral("table: %1").arg(w));
     }
+    const ComponentObject* object = &read->value;
     TableItem table;
     ComponentProperties tp; // the table's own properties, without their "T." prefix
     const ComponentValue* cells = nullptr;
@@ -1323,15 +1303,15 @@ void Parser::readDocProperty(const Header& h, const std::vector<QByteArrayView>&
 }
 
 void Parser::readStyles(qint64 id, const QByteArray& payload) {
-    QStringList warnings;
-    Expected<ComponentCollection, QString> items = readComponentCollection(payload, &warnings);
-    for (const QString& w : warnings) {
-        warn(QStringLiteral("styles: %1").arg(w));
-    }
-    if (!items) {
-        warn(QStringLiteral("styles unreadable: %1").arg(items.error()));
+    ComponentRead<ComponentCollection> read = readComponentCollection(payload);
+    if (!read) {
+        warn(QStringLiteral("styles unreadable: %1").arg(read.error().detail));
         return;
     }
+    for (const QString& w : read->warnings) {
+        warn(QStringLiteral("styles: %1").arg(w));
+    }
+    const ComponentCollection* items = &read->value;
     if (id == 1) {
         m_doc.styles.textStyles.clear();
         for (const ComponentCollectionItem& item : *items) {

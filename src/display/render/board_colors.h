@@ -1,28 +1,24 @@
 #pragma once
 
-// Colours the board takes from outside: Windows colour values (font colours, 0x00BBGGRR,
-// or a system colour: any value with the top bit set, the index in its low byte) and the
-// few system colours the board paints its frame and selection with.
+// Windows colour values (font and window colours, see publication/windows_colors.h) as the
+// display paints them, and ARGB colours (board, box and bitmap colours) as QColors.
+
+#include "publication/windows_colors.h"
 
 #include <QColor>
 
 namespace sv {
 
-// Windows colour indexes (COLOR_*) the board uses itself.
-constexpr int kSysColorWindow = 5;
-constexpr int kSysColorWindowText = 8;
-constexpr int kSysColorHighlight = 13;
-constexpr int kSysColorButtonFace = 15;
-constexpr int kSysColorButtonShadow = 16;
-constexpr int kSysColorButtonHighlight = 20;
-
-// The current value of a system colour, from the application palette where it has a role
-// for it and from a light Windows scheme otherwise. Opaque.
+// The current value of system colour `index` (COLOR_*): the application palette's colour
+// where the palette has a matching role, the fixed scheme of the core otherwise and before
+// an application object exists. Opaque; black for an index Windows does not have.
 QColor systemColor(int index);
 
-// A Windows colour value as an opaque colour; system colours resolve through
-// systemColor(). The low three bytes are red, green, blue from the lowest.
-QColor colorFromWindowsValue(qint32 value);
+// A Windows colour value as an opaque colour. The 32 bits are taken as stored, so a
+// negative qint32 or qint64 from a settings file means the same as its quint32 form: the
+// top bit set names a system colour (resolved by systemColor()); anything else is red,
+// green and blue from the lowest byte up, the top byte ignored.
+QColor colorFromWindowsValue(quint32 value);
 
 // An ARGB value (alpha in the top byte) as a colour.
 inline QColor colorFromArgb(quint32 argb) {

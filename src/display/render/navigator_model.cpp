@@ -79,9 +79,6 @@ std::optional<QColor> navigatorRowColor(const NoteRecord& note) {
 }
 
 bool titleMatchesTyped(const QString& title, const QString& typed) {
-    const auto isAscii = [](QStringView text) {
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    };
     // ASCII is one byte per character in every ANSI code page: no conversion needed. The
     // search runs over every note at each key press, so this is the common path.
     const qsizetype n = std::min(title.size(), typed.size());

@@ -25,5 +25,28 @@ TEST(AnsiText, DecodesOtherCodePagesAndFallsBackForUnknownOnes) {
     EXPECT_EQ(fromCodePage(QByteArray("\xe9", 1), 99999), QString::fromUtf8("\u00e9"));
 }
 
+TEST(AnsiText, ReadsUtf16LeUnitsAsStoredFromAnyAddress) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), QString()},
+        {"odd last byte dropped", QByteArray("a\0b\0c", 5), QStringLiteral("ab")},
+        {"unpaired surrogate kept", QByteArray("\x3d\xd8x\0", 4), QString(QChar(0xD83D)) + u'x'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fromUtf16Le(c.bytes), c.text);
+        // Stored texts sit at any offset of a record.
+        const QByteArray shifted = ' ' + c.bytes;
+        EXPECT_EQ(fromUtf16Le(QByteArrayView(shifted).sliced(1)), c.text);
+    }
+    EXPECT_TRUE(isAscii(QByteArrayView("plain \x7f")));
+    EXPECT_FALSE(isAscii(QByteArrayView("caf\xe9")));
+    EXPECT_FALSE(isAscii(QString::fromUtf8("caf\u00e9")));
+}
+
 } // namespace
 } // namespace sv

@@ -1,6 +1,7 @@
 #include "richtext/component_stream.h"
 
 #include "publication/limits.h"
+#include "richtext/stored_graphic.h"
 #include "support/component_stream_writer.h"
 
 #include <QtEndian>
@@ -77,14 +78,16 @@ ComponentCollection textStyles() {
 TEST(ComponentStream, ReadsTheDemoControlWithEveryPropertyTyped) {
     const QByteArray bytes = demoControlBytes();
     ASSERT_EQ(bytes.size(), 128);
-    const auto object = readComponentStream(bytes);
-    ASSERT_TRUE(object) << object.error().toStdString();
-    EXPECT_TRUE(object->warnings.isEmpty()) << object->warnings.join('\n').toStdString();
-    EXPECT_EQ(object->className, "TDemoControl");
-    EXPECT_EQ(object->name, "Demo1");
-    EXPECT_EQ(object->flags, 0);
-    EXPECT_TRUE(object->children.empty());
-    const ComponentProperties& p = object->properties;
+    const auto read = readComponentStream(bytes);
+    ASSERT_TRUE(read) << read.error().detail.toStdString();
+    EXPECT_TRUE(read->warnings.isEmpty()) << read->warnings.join('\n').toStdString();
+    EXPECT_EQ(read->consumed, bytes.size());
+    const ComponentObject& object = read->value;
+    EXPECT_EQ(object.className, "TDemoControl");
+    EXPECT_EQ(object.name, "Demo1");
+    EXPECT_EQ(object.flags, 0);
+    EXPECT_TRUE(object.children.empty());
+    const ComponentProperties& p = object.properties;
     EXPECT_EQ(p.size(), 8);
     EXPECT_EQ(p.find("Left")->type(), ComponentValueType::Int8);
     EXPECT_EQ(p.intValue("Left", -1), 8);
@@ -101,27 +104,27 @@ TEST(ComponentStream, ReadsTheDemoControlWithEveryPropertyTyped) {
 
 TEST(ComponentStream, WritesTheDemoControlByteForByte) {
     EXPECT_EQ(writeComponentStream(demoControl()).toHex(' '), demoControlBytes().toHex(' '));
-    EXPECT_EQ(*readComponentStream(demoControlBytes()), demoControl());
+    EXPECT_EQ(readComponentStream(demoControlBytes())->value, demoControl());
 }
 
 TEST(ComponentStream, ReadsAndWritesTheTextStyleCollection) {
     const QByteArray bytes = textStylesBytes();
     ASSERT_EQ(bytes.size(), 172);
-    QStringList warnings;
-    const auto items = readComponentCollection(bytes, &warnings);
-    ASSERT_TRUE(items) << items.error().toStdString();
-    EXPECT_TRUE(warnings.isEmpty());
-    ASSERT_EQ(items->size(), 3u);
-    EXPECT_EQ(*items, textStyles());
+    const auto read = readComponentCollection(bytes);
+    ASSERT_TRUE(read) << read.error().detail.toStdString();
+    EXPECT_TRUE(read->warnings.isEmpty());
+    const ComponentCollection& items = read->value;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items, textStyles());
 
-    const ComponentProperties& link = (*items)[1].properties;
+    const ComponentProperties& link = items[1].properties;
     EXPECT_EQ(link.stringValue("StyleName"), "Link");
     EXPECT_TRUE(link.boolValue("Jump", false));
     EXPECT_EQ(link.colorValue("Color", kColorWindowText), 0xFF0000u);
     EXPECT_EQ(link.intValue("Size", 10), 10) << "absent keeps the default";
-    EXPECT_EQ((*items)[0].properties.colorValue("Color", kColorWindowText), kColorWindowText);
-    EXPECT_TRUE((*items)[2].properties.boolValue("Unicode", false));
-    EXPECT_FALSE((*items)[0].order.has_value());
+    EXPECT_EQ(items[0].properties.colorValue("Color", kColorWindowText), kColorWindowText);
+    EXPECT_TRUE(items[2].properties.boolValue("Unicode", false));
+    EXPECT_FALSE(items[0].order.has_value());
 
     EXPECT_EQ(writeComponentCollection(textStyles()).toHex(' '), bytes.toHex(' '));
 }
@@ -188,14 +191,12 @@ TEST(ComponentStream, EveryValueTypeSurvivesARoundTrip) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.value.type(), c.type);
         const QByteArray bytes = writeComponentValue(c.value);
-        qsizetype consumed = -1;
-        QStringList warnings;
-        const auto read = readComponentValue(bytes, &consumed, &warnings);
-        ASSERT_TRUE(read) << read.error().toStdString();
-        EXPECT_EQ(*read, c.value);
-        EXPECT_EQ(consumed, bytes.size());
-        EXPECT_TRUE(warnings.isEmpty());
-        EXPECT_EQ(writeComponentValue(*read), bytes);
+        const auto read = readComponentValue(bytes);
+        ASSERT_TRUE(read) << read.error().detail.toStdString();
+        EXPECT_EQ(read->value, c.value);
+        EXPECT_EQ(read->consumed, bytes.size());
+        EXPECT_TRUE(read->warnings.isEmpty());
+        EXPECT_EQ(writeComponentValue(read->value), bytes);
     }
 }
 
@@ -246,9 +247,9 @@ TEST(ComponentStream, StringsOfEveryStoredTypeDecode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto value = readComponentValue(c.bytes);
-        ASSERT_TRUE(value);
-        EXPECT_EQ(value->toString(c.codePage), c.text);
+        const auto read = readComponentValue(c.bytes);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->value.toString(c.codePage), c.text);
     }
     EXPECT_EQ(writeComponentValue(ComponentValue::fromString(QString(256, 'a'))).left(5),
               QByteArray::fromHex("0C 00010000"));
@@ -275,15 +276,6 @@ TEST(ComponentStream, ColoursReadFromNamesAndNumbers) {
     EXPECT_EQ(p.colorValue("Text", 7), 7u);
     EXPECT_EQ(p.colorValue("Absent", 7), 7u);
 
-    EXPECT_EQ(rgbFromColor(0x00563412), 0xFF123456u);
-    EXPECT_EQ(rgbFromColor(kColorWindow), 0xFFFFFFFFu);
-    EXPECT_EQ(rgbFromColor(kColorWindowText), 0xFF000000u);
-    EXPECT_EQ(rgbFromColor(kColorBtnFace), 0xFFF0F0F0u);
-    EXPECT_EQ(rgbFromColor(kColorHighlight), 0xFF3399FFu);
-    EXPECT_FALSE(rgbFromColor(kColorNone));
-    EXPECT_FALSE(rgbFromColor(kColorDefault));
-    EXPECT_FALSE(rgbFromColor(0xFF000019)) << "no system colour 25";
-    EXPECT_FALSE(rgbFromColor(0xFF0000FF));
     EXPECT_EQ(identFromColor(0xC0C0C0), QByteArray("clSilver"));
     EXPECT_EQ(colorFromIdent("clLtGray"), 0xC0C0C0u);
 }
@@ -344,16 +336,15 @@ TEST(ComponentStream, NestedChildrenAndPrefixFlagsRoundTrip) {
     const auto read = readComponentStream(bytes);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->warnings.isEmpty());
-    EXPECT_EQ(*read, root);
-    ASSERT_EQ(read->children.size(), 2u);
-    EXPECT_EQ(read->children[1].children[0].properties.stringValue("Caption"), "deep");
+    EXPECT_EQ(read->value, root);
+    ASSERT_EQ(read->value.children.size(), 2u);
+    EXPECT_EQ(read->value.children[1].children[0].properties.stringValue("Caption"), "deep");
 
-    qsizetype consumed = 0;
     const QByteArray withTail = writeComponentObject(frame) + "trailing";
-    const auto object = readComponentObject(withTail, &consumed);
+    const auto object = readComponentObject(withTail);
     ASSERT_TRUE(object);
-    EXPECT_EQ(*object, frame);
-    EXPECT_EQ(consumed, withTail.size() - 8);
+    EXPECT_EQ(object->value, frame);
+    EXPECT_EQ(object->consumed, withTail.size() - 8);
 }
 
 ComponentObject tableWrapper() {
@@ -368,11 +359,11 @@ ComponentObject tableWrapper() {
         {"T.BorderWidth", ComponentValue::fromInt(1)},
         {"C", ComponentValue::fromSequence(
                   {ComponentValue::fromInt(1), ComponentValue::fromInt(2),
-                   ComponentValue::fromList({ComponentValue::fromInt(1), ComponentValue::fromInt(1),
-                                             ComponentValue::fromObject(cell),
-                                             ComponentValue::fromInt(1), ComponentValue::fromInt(1),
-                                             ComponentValue::fromObject(
-                                                 ComponentObject{"TD", {}, 0, 0, {}, {}, {}})})})},
+                   ComponentValue::fromList(
+                       {ComponentValue::fromInt(1), ComponentValue::fromInt(1),
+                        ComponentValue::fromObject(cell), ComponentValue::fromInt(1),
+                        ComponentValue::fromInt(1),
+                        ComponentValue::fromObject(ComponentObject{"TD", {}, 0, 0, {}, {}})})})},
         {"RowVAlign", ComponentValue::fromList({ComponentValue::fromInt(3)})},
     };
     return wrapper;
@@ -387,15 +378,15 @@ TEST(ComponentStream, ReadsTheTableWrapperCellsThatAreNotPlainValues) {
     const auto read = readComponentStream(bytes);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->warnings.isEmpty()) << read->warnings.join('\n').toStdString();
-    EXPECT_EQ(*read, tableWrapper());
-    const ComponentValue::List* c = read->properties.listValue("C");
+    EXPECT_EQ(read->value, tableWrapper());
+    const ComponentValue::List* c = read->value.properties.listValue("C");
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->size(), 3u);
     const ComponentObject* firstCell = (*c)[2].asList()->at(2).asObject();
     ASSERT_NE(firstCell, nullptr);
     EXPECT_EQ(firstCell->properties.colorValue("C.Color", 0), 0xFFFF00u);
-    EXPECT_EQ(read->properties.intValue("T.BorderWidth", 0), 1);
-    EXPECT_NE(read->properties.listValue("RowVAlign"), nullptr);
+    EXPECT_EQ(read->value.properties.intValue("T.BorderWidth", 0), 1);
+    EXPECT_NE(read->value.properties.listValue("RowVAlign"), nullptr);
 
     // An empty table stores only its row count.
     ComponentObject empty;
@@ -404,7 +395,7 @@ TEST(ComponentStream, ReadsTheTableWrapperCellsThatAreNotPlainValues) {
     const auto emptyRead = readComponentStream(writeComponentStream(empty));
     ASSERT_TRUE(emptyRead);
     EXPECT_TRUE(emptyRead->warnings.isEmpty());
-    EXPECT_EQ(*emptyRead, empty);
+    EXPECT_EQ(emptyRead->value, empty);
 }
 
 TEST(ComponentStream, CutAnywhereEndsCleanlyWithWhatWasRead) {
@@ -421,19 +412,18 @@ TEST(ComponentStream, CutAnywhereEndsCleanlyWithWhatWasRead) {
                 continue;
             }
             EXPECT_FALSE(read->warnings.isEmpty()) << "a cut stream says so";
-            EXPECT_GE(read->properties.size(), previousProperties);
-            previousProperties = int(read->properties.size());
+            EXPECT_GE(read->value.properties.size(), previousProperties);
+            previousProperties = int(read->value.properties.size());
         }
         EXPECT_TRUE(readComponentStream(whole)->warnings.isEmpty());
     }
     const QByteArray styles = textStylesBytes();
     for (qsizetype length = 1; length < styles.size(); ++length) {
         SCOPED_TRACE(length);
-        QStringList warnings;
-        const auto items = readComponentCollection(styles.left(length), &warnings);
+        const auto items = readComponentCollection(styles.left(length));
         ASSERT_TRUE(items) << "a cut collection keeps the items read so far";
-        EXPECT_FALSE(warnings.isEmpty());
-        EXPECT_LE(items->size(), 3u);
+        EXPECT_FALSE(items->warnings.isEmpty());
+        EXPECT_LE(items->value.size(), 3u);
     }
 }
 
@@ -465,52 +455,47 @@ TEST(ComponentStream, RejectsLengthsBeyondTheInput) {
             QByteArray::fromHex("54504630 01 54 00 04 4C 65 66 74 02 08 01 58") + c.value;
         const auto object = readComponentStream(stream);
         ASSERT_TRUE(object);
-        EXPECT_EQ(object->properties.size(), 1);
-        EXPECT_EQ(object->properties.intValue("Left", 0), 8);
+        EXPECT_EQ(object->value.properties.size(), 1);
+        EXPECT_EQ(object->value.properties.intValue("Left", 0), 8);
         EXPECT_FALSE(object->warnings.isEmpty());
     }
 }
 
 TEST(ComponentStream, UnendedListsAndCollectionsKeepWhatWasRead) {
-    QStringList warnings;
-    const auto list = readComponentValue(QByteArray::fromHex("01 02 05 02 06"), nullptr, &warnings);
+    const auto list = readComponentValue(QByteArray::fromHex("01 02 05 02 06"));
     ASSERT_TRUE(list);
-    EXPECT_EQ(*list,
+    EXPECT_EQ(list->value,
               ComponentValue::fromList({ComponentValue::fromInt(5), ComponentValue::fromInt(6)}));
-    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(list->warnings.size(), 1);
 
-    warnings.clear();
-    const auto items = readComponentCollection(
-        QByteArray::fromHex("0E 01 01 41 02 07 00 01 01 42 02 08"), &warnings);
+    const auto items =
+        readComponentCollection(QByteArray::fromHex("0E 01 01 41 02 07 00 01 01 42 02 08"));
     ASSERT_TRUE(items);
-    ASSERT_EQ(items->size(), 2u);
-    EXPECT_EQ((*items)[1].properties.intValue("B", 0), 8);
-    EXPECT_EQ(warnings.size(), 1);
+    ASSERT_EQ(items->value.size(), 2u);
+    EXPECT_EQ(items->value[1].properties.intValue("B", 0), 8);
+    EXPECT_EQ(items->warnings.size(), 1);
 
     // Order values before items are read and kept; anything else before an item is not.
     const auto ordered =
         readComponentCollection(QByteArray::fromHex("0E 02 05 01 00 07 01 58 01 00 00"));
     ASSERT_TRUE(ordered);
-    ASSERT_EQ(ordered->size(), 2u);
-    EXPECT_EQ((*ordered)[0].order, ComponentValue::fromInt(5));
-    EXPECT_EQ((*ordered)[1].order, ComponentValue::fromIdent("X"));
-    warnings.clear();
-    const auto bad =
-        readComponentCollection(QByteArray::fromHex("0E 01 00 06 01 58 01 00 00"), &warnings);
+    ASSERT_EQ(ordered->value.size(), 2u);
+    EXPECT_EQ(ordered->value[0].order, ComponentValue::fromInt(5));
+    EXPECT_EQ(ordered->value[1].order, ComponentValue::fromIdent("X"));
+    const auto bad = readComponentCollection(QByteArray::fromHex("0E 01 00 06 01 58 01 00 00"));
     ASSERT_TRUE(bad);
-    EXPECT_EQ(bad->size(), 1u);
-    EXPECT_FALSE(warnings.isEmpty());
+    EXPECT_EQ(bad->value.size(), 1u);
+    EXPECT_FALSE(bad->warnings.isEmpty());
 }
 
 TEST(ComponentStream, DeepNestingIsCutOff) {
     const int depth = 10000;
-    QStringList warnings;
-    const auto lists = readComponentValue(QByteArray(depth, '\x01'), nullptr, &warnings);
+    const auto lists = readComponentValue(QByteArray(depth, '\x01'));
     ASSERT_TRUE(lists);
-    ASSERT_FALSE(warnings.isEmpty());
-    EXPECT_TRUE(warnings[0].contains("nesting"));
+    ASSERT_FALSE(lists->warnings.isEmpty());
+    EXPECT_TRUE(lists->warnings[0].contains("nesting"));
     int levels = 0;
-    for (const ComponentValue* v = &*lists; v->asList() && !v->asList()->empty();
+    for (const ComponentValue* v = &lists->value; v->asList() && !v->asList()->empty();
          v = &v->asList()->front()) {
         ++levels;
     }
@@ -529,9 +514,9 @@ TEST(ComponentStream, DeepNestingIsCutOff) {
     for (int i = 0; i < depth; ++i) {
         collections += QByteArray("\x0E\x01\x01P", 4);
     }
-    warnings.clear();
-    EXPECT_TRUE(readComponentCollection(collections, &warnings));
-    EXPECT_FALSE(warnings.isEmpty());
+    const auto nested = readComponentCollection(collections);
+    ASSERT_TRUE(nested);
+    EXPECT_FALSE(nested->warnings.isEmpty());
 }
 
 TEST(ComponentStream, OutOfStepStreamsStopAtTheFault) {
@@ -557,8 +542,8 @@ TEST(ComponentStream, OutOfStepStreamsStopAtTheFault) {
         ASSERT_EQ(bool(read), c.readable);
         if (read) {
             EXPECT_FALSE(read->warnings.isEmpty());
-            EXPECT_TRUE(read->properties.isEmpty());
-            EXPECT_TRUE(read->children.empty());
+            EXPECT_TRUE(read->value.properties.isEmpty());
+            EXPECT_TRUE(read->value.children.empty());
         }
     }
 }

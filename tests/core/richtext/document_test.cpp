@@ -19,6 +19,7 @@ TEST(DocumentColors, ConvertsStoredColoursBothWays) {
         {"clDefault", 0x20000000, kNoColor},
         {"clWindowText", qint32(0xFF000008), kBlack},
         {"clWindow", qint32(0xFF000005), kWhite},
+        {"COLOR_WINDOW in Windows' own form", qint32(0x80000005), kWhite},
         {"unknown system colour", qint32(0xFF0000F0), kBlack},
     };
     for (const Case& c : cases) {

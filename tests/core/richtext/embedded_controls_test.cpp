@@ -37,7 +37,7 @@ TEST(EmbeddedControls, EveryClassKeepsItsPropertiesThroughTheWriter) {
     };
     for (const EmbeddedControl& written : controls) {
         const auto read = readEmbeddedControl(writeEmbeddedControl(written));
-        ASSERT_TRUE(read) << read.error().toStdString();
+        ASSERT_TRUE(read) << read.error().detail.toStdString();
         SCOPED_TRACE(read->className.toStdString());
         EXPECT_TRUE(read->isKnown());
         EXPECT_TRUE(read->warnings.isEmpty()) << read->warnings.join('\n').toStdString();
@@ -88,7 +88,7 @@ TEST(EmbeddedControls, ReadsAnAnnotationWrittenByHand) {
         QByteArray::fromHex("02 03 0E") + "ZorvRVAnnotate" +
         QByteArray::fromHex("0A 0A000000 06000000") + "-8 1 3" + QByteArray::fromHex("00 00");
     const auto read = readEmbeddedControl(bytes);
-    ASSERT_TRUE(read) << read.error().toStdString();
+    ASSERT_TRUE(read) << read.error().detail.toStdString();
     EXPECT_TRUE(read->warnings.isEmpty());
     const auto& a = std::get<AnnotationControl>(read->kind);
     EXPECT_EQ(a.titleCaption, "Tip");

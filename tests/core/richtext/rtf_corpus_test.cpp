@@ -10,16 +10,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 namespace sv {
 namespace {
 
+// From the source tree: __FILE__ is relative when the compiler cache rewrites paths.
 QString referenceDir() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-           QStringLiteral("/../../data/rtf-reference");
+    return QStringLiteral(SV_SOURCE_DIR "/tests/data/rtf-reference");
 }
 
 QStringList words(const QString& text) {

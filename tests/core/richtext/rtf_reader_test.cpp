@@ -254,6 +254,48 @@ TEST(RtfReader, ReadsTablesWithMergedCellsAndNestedTables) {
     EXPECT_TRUE(nestedCell.styles.textStyles.isEmpty());
 }
 
+// Some writers put a nested table's whole rows, cells and text included, inside
+// \*\nesttableprops, with each row's definition before its cells while the paragraph is
+// still the outer cell's. The definitions are the nested rows'; the outer row keeps its own.
+TEST(RtfReader, ReadsNestedRowsWrittenWholeInsideTheirPropertiesGroup) {
+    const auto result =
+        readOrFail("{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl Team\\cell"
+                   "\\pard\\intbl{\\*\\nesttableprops\\trowd\\cellx1200\\cellx2400"
+                   "\\pard\\intbl\\itap2 Ada\\nestcell\\pard\\intbl\\itap2 Bob\\nestcell"
+                   "\\pard\\intbl\\itap2\\nestrow\\pard\\trowd\\cellx1200\\cellx2400"
+                   "\\pard\\intbl\\itap2 Cy\\nestcell\\pard\\intbl\\itap2 Di\\nestcell"
+                   "\\pard\\intbl\\itap2\\nestrow\\pard}"
+                   "\\pard\\intbl\\itap1 after\\cell\\row"
+                   "\\pard\\intbl Next\\cell row\\cell\\row\\pard end\\par}");
+    const Document& doc = result.document;
+    EXPECT_EQ(textOf(doc), "[Team][[Ada][Bob]/[Cy][Di]/\nafter]/[Next][row]/\nend");
+    ASSERT_EQ(doc.items.at(0).kind(), ItemKind::Table);
+    const auto& outer = *doc.items[0].find<TableItem>();
+    EXPECT_EQ(outer.columnCount, 2);
+    for (const TableRow& row : outer.rows) {
+        ASSERT_EQ(row.cells.size(), 2u);
+        EXPECT_EQ(row.cells[0].bestWidth, 200); // 3000 twips
+        EXPECT_EQ(row.cells[1].bestWidth, 200);
+    }
+    const Document& holder = outer.rows.at(0).cells.at(1).content;
+    ASSERT_EQ(holder.items.at(0).kind(), ItemKind::Table);
+    const auto& nested = *holder.items[0].find<TableItem>();
+    EXPECT_EQ(nested.columnCount, 2);
+    ASSERT_EQ(nested.rows.size(), 2u);
+    EXPECT_EQ(nested.rows[1].cells.at(1).bestWidth, 80); // 2400 - 1200 twips
+
+    // A definition whose \\nestrow follows the group still reaches its row.
+    const auto after =
+        readOrFail("{\\rtf1\\pard\\intbl\\itap2 x\\nestcell"
+                   "{\\*\\nesttableprops\\trowd\\cellx900}\\nestrow\\pard\\intbl\\cell\\row}");
+    EXPECT_EQ(textOf(after.document), "[[x]/]/");
+    const auto* around = after.document.items.at(0).find<TableItem>();
+    ASSERT_NE(around, nullptr);
+    const auto* inner = around->rows.at(0).cells.at(0).content.items.at(0).find<TableItem>();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->rows.at(0).cells.at(0).bestWidth, 60);
+}
+
 TEST(RtfReader, CapsTableColumnsAndKeepsTheTextOfCellsPastTheCap) {
     QByteArray rtf = "{\\rtf1\\trowd";
     const int cells = limits::kMaxTableColumns + 44;
@@ -357,8 +399,9 @@ TEST(RtfReader, YieldsTheTextReadSoFarFromBrokenInput) {
          true},
         {"an escape cut off at the end", "{\\rtf1 a\\'4", "a4", true},
         {"a control word cut off at the end", "{\\rtf1 a\\", "a", true},
-        {"cell and row marks outside tables", "{\\rtf1 a\\cell\\row\\nestcell b}", "a\n[]/[]/\nb",
-         false},
+        // A nested cell's end is always a nested table's, even with no table around.
+        {"cell and row marks outside tables", "{\\rtf1 a\\cell\\row\\nestcell b}",
+         "a\n[]/[[]/]/\nb", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

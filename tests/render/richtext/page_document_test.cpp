@@ -2,6 +2,7 @@
 
 #include "page_fixtures.h"
 #include "richtext/render/inline_box_object.h"
+#include "richtext/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -350,6 +351,52 @@ TEST(PageDocument, PaintsImageListPicturesAndControlBoxes) {
     const QRectF unknown = page->itemRect(page->spans()[2]);
     EXPECT_EQ(unknown.width(), 16);
     EXPECT_EQ(inked(unknown), 0);
+}
+
+// An RTF page as a word processor writes a table in a cell: the nested rows' definitions
+// come at their ends, and the outer row goes on after the nested table.
+TEST(PageDocument, LaysOutATableNestedInACellAmongTheRowsOtherCells) {
+    const auto read =
+        readRtf("{\\rtf1\\trowd\\cellx3000\\cellx6000\\pard\\intbl Team\\cell"
+                "\\pard\\intbl\\itap2 Ada\\nestcell Bob\\nestcell"
+                "{\\*\\nesttableprops\\trowd\\cellx1200\\cellx2400\\nestrow}{\\nonesttables\\par}"
+                "\\pard\\intbl\\itap2 Cy\\nestcell Di\\nestcell"
+                "{\\*\\nesttableprops\\trowd\\cellx1200\\cellx2400\\nestrow}{\\nonesttables\\par}"
+                "\\pard\\intbl after\\cell\\row\\pard end\\par}");
+    ASSERT_TRUE(read);
+    const auto page = laidOut(read->document);
+    const auto rectOf = [&](const QString& text) {
+        for (const ItemSpan& span : page->spans()) {
+            if (span.kind == ItemKind::Text && spanText(*page, span) == text) {
+                return page->itemRect(span);
+            }
+        }
+        ADD_FAILURE() << "no item reads " << text.toStdString();
+        return QRectF();
+    };
+    const QRectF team = rectOf("Team"), ada = rectOf("Ada"), bob = rectOf("Bob");
+    const QRectF cy = rectOf("Cy"), di = rectOf("Di"), after = rectOf("after");
+
+    QTextCursor cursor(page->textDocument());
+    cursor.setPosition(page->textDocument()->find("Di").selectionStart());
+    QTextTable* nested = cursor.currentTable();
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->rows(), 2);
+    EXPECT_EQ(nested->columns(), 2);
+    EXPECT_EQ(nested->cellAt(cursor).column(), 1);
+    auto* outer = qobject_cast<QTextTable*>(nested->parentFrame());
+    ASSERT_NE(outer, nullptr) << "the nested table sits in a cell of the outer one";
+    EXPECT_EQ(outer->cellAt(nested->firstPosition()).column(), 1);
+
+    // Beside each other in rows, right of the outer row's first cell, the cell's own
+    // paragraph under them.
+    EXPECT_GT(ada.left(), team.right());
+    EXPECT_DOUBLE_EQ(ada.top(), bob.top());
+    EXPECT_GT(bob.left(), ada.right());
+    EXPECT_DOUBLE_EQ(cy.top(), di.top());
+    EXPECT_GE(cy.top(), ada.bottom());
+    EXPECT_DOUBLE_EQ(cy.left(), ada.left());
+    EXPECT_GE(after.top(), cy.bottom());
 }
 
 Item nestedTables(int depth, const QString& text) {
