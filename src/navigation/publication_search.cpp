@@ -3,6 +3,8 @@
 #include "publication/note_lock.h"
 #include "publication/publication.h"
 
+#include <array>
+
 namespace sv {
 
 namespace {
@@ -56,22 +58,32 @@ private:
 
 void addHitRows(SearchResultNote& note, const PageText& page, const WordMatch& first,
                 const SearchWords& words, int& total) {
+    // The places first, so that the rows are made in one allocation.
+    std::array<WordMatch, kMaxHitsPerNote> matches;
+    int count = 0;
     AnyWordScanner scanner(page.upper, words);
-    std::optional<WordMatch> match = first;
-    for (int hitNumber = 1; match && note.row.HitCount < kMaxHitsPerNote; ++hitNumber) {
-        SearchResultRow hit = note.row;
-        hit.RowLevel = 1;
-        hit.HitCount = 0;
-        hit.Snippet = makeSnippet(page.text, match->index);
-        hit.HitNumber = hitNumber;
-        hit.MatchPlace = MatchedField::PageText;
-        hit.HitPosition = qint32(match->index + 1);
-        hit.hitLength = qint32(words.upperWordAt(match->word).size());
-        note.hits.push_back(std::move(hit));
-        ++note.row.HitCount;
-        ++total;
-        match = scanner.from(match->index + 1);
+    for (std::optional<WordMatch> match = first; match && count < kMaxHitsPerNote;
+         match = scanner.from(match->index + 1)) {
+        matches[size_t(count++)] = *match;
     }
+    note.hits.reserve(size_t(count));
+    for (int h = 0; h < count; ++h) {
+        const WordMatch& match = matches[size_t(h)];
+        SearchResultRow& hit = note.hits.emplace_back();
+        hit.NoteId = note.row.NoteId;
+        hit.RowLevel = 1;
+        hit.NoteKind = note.row.NoteKind;
+        hit.IconIndex = note.row.IconIndex;
+        hit.Title = note.row.Title;
+        hit.Snippet = makeSnippet(page.text, match.index);
+        hit.HitNumber = h + 1;
+        hit.QueryText = note.row.QueryText;
+        hit.MatchPlace = MatchedField::PageText;
+        hit.HitPosition = qint32(match.index + 1);
+        hit.hitLength = qint32(words.upperWordAt(match.word).size());
+    }
+    note.row.HitCount = count;
+    total += count;
 }
 
 } // namespace
@@ -113,7 +125,7 @@ std::optional<SearchResults> PublicationSearch::search(QStringView query,
                                                        const SearchProgress& progress,
                                                        std::stop_token stop) {
     const SearchWords words(query);
-    const QString queryText = trimmedQuery(query);
+    const QString queryText = trimBlanks(query).toString();
     SearchResults results;
     const int count = words.isEmpty() ? 0 : int(m_notes.size());
     int reportedPercent = -1;

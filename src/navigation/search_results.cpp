@@ -47,18 +47,30 @@ QString makeSnippet(QStringView pageText, qsizetype index) {
     if (cut.size() == kSnippetLength && cut.back().isHighSurrogate()) {
         cut.chop(1);
     }
-    QString excerpt;
-    excerpt.reserve(cut.size());
+    // CR and LF are blanks too, so trimming first leaves the same excerpt as trimming after
+    // they have been replaced; hit rows are many, and this makes each one allocation.
+    cut = trimBlanks(cut);
+    static constexpr QLatin1String kEllipsis("...");
+    QString snippet(cut.size() + 2 * kEllipsis.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(snippet.data());
+    auto addEllipsis = [&to] {
+        for (int i = 0; i < 3; ++i) {
+            *to++ = u'.';
+        }
+    };
+    if (index != 0) {
+        addEllipsis();
+    }
     for (QChar c : cut) {
         if (c == u'\r') {
-            excerpt += u' ';
+            *to++ = u' ';
         } else if (c != u'\n') {
-            excerpt += c;
+            *to++ = c.unicode();
         }
     }
-    excerpt = trimmedQuery(excerpt);
-    return index == 0 ? excerpt + QLatin1String("...")
-                      : QLatin1String("...") + excerpt + QLatin1String("...");
+    addEllipsis();
+    snippet.truncate(to - reinterpret_cast<const char16_t*>(snippet.constData()));
+    return snippet;
 }
 
 SearchSort sortAfterHeaderClick(SearchSort current, SearchColumn clicked) {

@@ -20,7 +20,7 @@ bool unitsEqual(const char16_t* a, const char16_t* b, qsizetype count) {
 
 } // namespace
 
-QString trimmedQuery(QStringView text) {
+QStringView trimBlanks(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlankOrControl(text[begin])) {
@@ -29,12 +29,11 @@ QString trimmedQuery(QStringView text) {
     while (end > begin && isBlankOrControl(text[end - 1])) {
         --end;
     }
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
 }
 
 SearchWords::SearchWords(QStringView query) {
-    const QString trimmed = trimmedQuery(query);
-    for (QStringView word : QStringView(trimmed).split(u' ', Qt::SkipEmptyParts)) {
+    for (QStringView word : trimBlanks(query).split(u' ', Qt::SkipEmptyParts)) {
         m_words.append(word.toString());
         m_upper.append(upperCased(word));
     }

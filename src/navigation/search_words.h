@@ -17,8 +17,8 @@
 
 namespace sv {
 
-// The text with blanks and control characters (U+0000 to U+0020) cut from both ends.
-QString trimmedQuery(QStringView text);
+// The text without the blanks and control characters (U+0000 to U+0020) at its ends.
+QStringView trimBlanks(QStringView text);
 
 // The query as words: trimmed, then split at runs of spaces. Only spaces separate words;
 // tabs and punctuation stay inside them.

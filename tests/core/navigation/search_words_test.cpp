@@ -33,7 +33,7 @@ TEST(SearchWords, TrimsAndSplitsAtRunsOfSpacesOnly) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SearchWords(c.query).words(), c.words);
     }
-    EXPECT_EQ(trimmedQuery(u"  cat  dog\t"), "cat  dog");
+    EXPECT_EQ(trimBlanks(u"  cat  dog\t"), u"cat  dog");
 }
 
 TEST(SearchWords, UpperCasingKeepsEveryPosition) {
