@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace sv {
 namespace {
 
@@ -356,6 +358,36 @@ TEST(PublicationSearch, ReportsProgressAndStopsWhenAsked) {
         },
         stop.get_token());
     EXPECT_FALSE(stopped.has_value());
+}
+
+TEST(PublicationSearch, OutlivesItsPublicationAndSharesKeptTextsAcrossThreads) {
+    PublicationWriter w;
+    for (int i = 0; i < 200; ++i) {
+        addPage(w, QStringLiteral("Page %1").arg(i), {QStringLiteral("dog cat ").repeated(i % 7)});
+    }
+    auto pub = std::make_unique<Publication>(load(w));
+    const std::vector<bool> readable = readableNotes(*pub, NoteLock());
+    const std::optional<SearchResults> expected =
+        PublicationSearch(*pub).search(u"cat dog", readable);
+    ASSERT_TRUE(expected);
+    ASSERT_FALSE(expected->isEmpty());
+
+    PublicationSearch search(*pub);
+    // A load replaces the Publication while a search may still run.
+    pub.reset();
+    std::vector<std::optional<SearchResults>> found(3);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < found.size(); ++t) {
+        threads.emplace_back([&, t] { found[t] = search.search(u"cat dog", readable); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const std::optional<SearchResults>& results : found) {
+        ASSERT_TRUE(results);
+        EXPECT_EQ(results->notes, expected->notes);
+    }
+    EXPECT_TRUE(search.hasAllPageTexts(readable));
 }
 
 } // namespace
