@@ -15,6 +15,8 @@ const Command kCommands[] = {
      "content FILE NOTEID [--password PW] [--note-password PW]   a note's content, unpacked"},
     {"pack", runPack, "pack SOURCE -o FILE   write a Publication from a JSON manifest"},
     {"text", runText, "text FILE NOTEID [--password PW] [--note-password PW]   page text"},
+    {"search", runSearch,
+     "search FILE QUERY... [--password PW] [--note-password PW]   result rows as JSON lines"},
 };
 
 void write(QIODevice& device, const QString& text) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// svptool: the command-line window onto Publications (dump, content, pack, ...). Each
+// svptool: the command-line window onto Publications (dump, content, pack, search, ...). Each
 // command is a function over its arguments and two output devices, so that tests can run
 // it in-process. Exit codes are a contract: 0 success, 2 not a Publication or cut short,
 // 3 password wrong or missing, 1 anything else (usage, missing note or file).
@@ -82,5 +82,6 @@ int runDump(const QStringList& args, Io& io);
 int runContent(const QStringList& args, Io& io);
 int runPack(const QStringList& args, Io& io);
 int runText(const QStringList& args, Io& io);
+int runSearch(const QStringList& args, Io& io);
 
 } // namespace sv::svptool

@@ -1,0 +1,189 @@
+#include "navigation/publication_search.h"
+
+#include "publication/note_lock.h"
+#include "publication/publication.h"
+
+#include <array>
+
+namespace sv {
+
+namespace {
+
+bool isSearchedKind(qint32 kind) {
+    switch (kind) {
+    case NoteKind_Notebook:
+    case NoteKind_Page:
+    case NoteKind_Picture:
+    case NoteKind_Doodle:
+    case NoteKind_Drawing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The hit rows' walk asks for the next occurrence of any word, from ever later places. A
+// word's next occurrence found for an earlier place still holds while it lies at or after the
+// new one, so each word's text is scanned about once instead of once per hit.
+class AnyWordScanner {
+public:
+    AnyWordScanner(QStringView upperText, const SearchWords& words)
+        : m_text(upperText), m_words(words), m_next(size_t(words.size()), kNotLooked) {}
+
+    // matchWords(text, words, from, MatchMode::AnyWord) for `from` that never decreases.
+    std::optional<WordMatch> from(qsizetype from) {
+        for (int w = 0; w < m_words.size(); ++w) {
+            qsizetype& next = m_next[size_t(w)];
+            if (next == kNone) {
+                continue;
+            }
+            if (next == kNotLooked || next < from) {
+                next = findExact(m_text, m_words.upperWordAt(w), from).value_or(kNone);
+            }
+            if (next != kNone) {
+                return WordMatch{next, w};
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr qsizetype kNotLooked = -1;
+    static constexpr qsizetype kNone = -2;
+
+    QStringView m_text;
+    const SearchWords& m_words;
+    std::vector<qsizetype> m_next;
+};
+
+void addHitRows(SearchResultNote& note, const PageText& page, const WordMatch& first,
+                const SearchWords& words, int& total) {
+    // The places first, so that the rows are made in one allocation.
+    std::array<WordMatch, kMaxHitsPerNote> matches;
+    int count = 0;
+    AnyWordScanner scanner(page.upper, words);
+    for (std::optional<WordMatch> match = first; match && count < kMaxHitsPerNote;
+         match = scanner.from(match->index + 1)) {
+        matches[size_t(count++)] = *match;
+    }
+    note.hits.reserve(size_t(count));
+    for (int h = 0; h < count; ++h) {
+        const WordMatch& match = matches[size_t(h)];
+        SearchResultRow& hit = note.hits.emplace_back();
+        hit.NoteId = note.row.NoteId;
+        hit.RowLevel = 1;
+        hit.NoteKind = note.row.NoteKind;
+        hit.IconIndex = note.row.IconIndex;
+        hit.Title = note.row.Title;
+        hit.Snippet = makeSnippet(page.text, match.index);
+        hit.HitNumber = h + 1;
+        hit.QueryText = note.row.QueryText;
+        hit.MatchPlace = MatchedField::PageText;
+        hit.HitPosition = qint32(match.index + 1);
+        hit.hitLength = qint32(words.upperWordAt(match.word).size());
+    }
+    note.row.HitCount = count;
+    total += count;
+}
+
+} // namespace
+
+std::vector<bool> readableNotes(const Publication& publication, const NoteLock& lock) {
+    std::vector<bool> readable(size_t(publication.notes.size()));
+    for (int i = 0; i < publication.notes.size(); ++i) {
+        readable[size_t(i)] = lock.opensWithoutPrompt(publication.notes.recordAt(i));
+    }
+    return readable;
+}
+
+PublicationSearch::PublicationSearch(const Publication& publication, qint64 pageTextBudget)
+    : m_notes(size_t(publication.notes.size())), m_pageTexts(pageTextBudget) {
+    for (int i = 0; i < publication.notes.size(); ++i) {
+        const NoteRecord& record = publication.notes.recordAt(i);
+        Note& note = m_notes[size_t(i)];
+        note.searched = isSearchedKind(record.NoteKind);
+        if (!note.searched) {
+            continue;
+        }
+        note.NoteId = record.NoteId;
+        note.NoteKind = record.NoteKind;
+        note.IconIndex = record.IconIndex;
+        note.Title = record.Title;
+        note.upperFields[0] = upperCased(record.Title);
+        note.upperFields[1] = upperCased(record.ExtraText1);
+        note.upperFields[2] = upperCased(record.Description);
+        note.upperFields[3] = upperCased(record.ExtraText2);
+        if (record.isPage()) {
+            note.ContentFormat = record.ContentFormat;
+            note.Content = record.Content;
+        }
+    }
+}
+
+std::optional<SearchResults> PublicationSearch::search(QStringView query,
+                                                       const std::vector<bool>& readable,
+                                                       const SearchProgress& progress,
+                                                       std::stop_token stop) {
+    const SearchWords words(query);
+    const QString queryText = trimBlanks(query).toString();
+    SearchResults results;
+    const int count = words.isEmpty() ? 0 : int(m_notes.size());
+    int reportedPercent = -1;
+    for (int i = 0; i < count; ++i) {
+        if (stop.stop_requested()) {
+            return std::nullopt;
+        }
+        if (progress && i * 100 / count != reportedPercent) {
+            reportedPercent = i * 100 / count;
+            progress(i, count);
+        }
+        const Note& note = m_notes[size_t(i)];
+        if (!note.searched || size_t(i) >= readable.size() || !readable[size_t(i)]) {
+            continue;
+        }
+        std::optional<MatchedField> place;
+        for (int field = 0; field < 4; ++field) {
+            if (matchWords(note.upperFields[field], words, 0, MatchMode::AllWords)) {
+                place = MatchedField(field);
+            }
+        }
+        std::shared_ptr<const PageText> page;
+        std::optional<WordMatch> firstHit;
+        if (note.hasPageText()) {
+            page = m_pageTexts.textFor(i, note.ContentFormat, note.Content);
+            firstHit = matchWords(page->upper, words, 0, MatchMode::AllWords);
+            if (firstHit) {
+                place = MatchedField::PageText;
+            }
+        }
+        if (!place) {
+            continue;
+        }
+        SearchResultNote found;
+        found.row.NoteId = note.NoteId;
+        found.row.NoteKind = note.NoteKind;
+        found.row.IconIndex = note.IconIndex;
+        found.row.Title = note.Title;
+        found.row.QueryText = queryText;
+        found.row.MatchPlace = *place;
+        if (firstHit) {
+            addHitRows(found, *page, *firstHit, words, results.total);
+        }
+        results.notes.push_back(std::move(found));
+    }
+    if (progress) {
+        progress(count, count);
+    }
+    return results;
+}
+
+bool PublicationSearch::hasAllPageTexts(const std::vector<bool>& readable) const {
+    for (size_t i = 0; i < m_notes.size() && i < readable.size(); ++i) {
+        if (readable[i] && m_notes[i].hasPageText() && !m_pageTexts.contains(int(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace sv
