@@ -37,21 +37,33 @@ ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
     buildToolbars(window);
     buildStatusBar(window);
     buildPagePopup(window);
+    hideEmptyMenus();
 }
 
 void ReaderActions::buildMenus(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
 
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    m_open = file->addAction(QStringLiteral("&Open an Existing File..."));
+    m_fileMenu = bar->addMenu(QStringLiteral("&File"));
+    m_editMenu = bar->addMenu(QStringLiteral("&Edit"));
+    m_viewMenu = bar->addMenu(QStringLiteral("&View"));
+    m_goToMenu = bar->addMenu(QStringLiteral("&Go To"));
+    m_toolsMenu = bar->addMenu(QStringLiteral("&Tools"));
+    m_helpMenu = bar->addMenu(QStringLiteral("&Help"));
+
+    m_open = m_fileMenu->addAction(QStringLiteral("&Open an Existing File..."));
     m_open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_open->setIconText(QStringLiteral("Open"));
-    file->addSeparator();
-    m_exit = file->addAction(QStringLiteral("E&xit"));
+    m_fileMenu->addSeparator();
+    m_exit = m_fileMenu->addAction(QStringLiteral("E&xit"));
 
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    m_supportEmail = help->addAction(QStringLiteral("Customer &Support E-mail"));
-    m_webSite = help->addAction(QStringLiteral("Web Site"));
+    m_supportEmail = m_helpMenu->addAction(QStringLiteral("Customer &Support E-mail"));
+    m_webSite = m_helpMenu->addAction(QStringLiteral("Web Site"));
+}
+
+void ReaderActions::hideEmptyMenus() {
+    for (QMenu* menu : {m_fileMenu, m_editMenu, m_viewMenu, m_goToMenu, m_toolsMenu, m_helpMenu}) {
+        menu->menuAction()->setVisible(!menu->isEmpty());
+    }
 }
 
 void ReaderActions::buildToolbars(QMainWindow& window) {

@@ -37,6 +37,12 @@ public:
     QAction* saveAsExe() const { return m_saveAsExe; }
     QAction* closeAndExit() const { return m_closeAndExit; }
 
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* editMenu() const { return m_editMenu; }
+    QMenu* viewMenu() const { return m_viewMenu; }
+    QMenu* goToMenu() const { return m_goToMenu; }
+    QMenu* toolsMenu() const { return m_toolsMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
     QToolBar* mainToolbar() const { return m_mainToolbar; }
     QToolBar* logoToolbar() const { return m_logoToolbar; }
     QMenu* pagePopup() const { return m_pagePopup; }
@@ -64,7 +70,14 @@ private:
     void buildToolbars(QMainWindow& window);
     void buildStatusBar(QMainWindow& window);
     void buildPagePopup(QMainWindow& window);
+    void hideEmptyMenus();
 
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_goToMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
     QAction* m_open = nullptr;
     QAction* m_exit = nullptr;
     QAction* m_supportEmail = nullptr;

@@ -59,7 +59,7 @@ LoadResult loadBytes(const QByteArray& bytes) {
 QStringList actionTexts(const QList<QAction*>& actions) {
     QStringList texts;
     for (QAction* a : actions) {
-        if (!a->isSeparator()) {
+        if (!a->isSeparator() && a->isVisible()) {
             texts << a->text();
         }
     }
@@ -106,14 +106,14 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QVERIFY(form.minimumWidth() == 480 && form.minimumHeight() == 312);
 
     QCOMPARE(actionTexts(form.menuBar()->actions()), QStringList({"&File", "&Help"}));
-    const QList<QAction*> file = form.menuBar()->actions().at(0)->menu()->actions();
+    const QList<QAction*> file = form.actions().fileMenu()->actions();
     QCOMPARE(actionTexts(file), QStringList({"&Open an Existing File...", "E&xit"}));
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    QCOMPARE(actionTexts(form.menuBar()->actions().at(1)->menu()->actions()),
+    QCOMPARE(actionTexts(form.actions().helpMenu()->actions()),
              QStringList({"Customer &Support E-mail", "Web Site"}));
     QCOMPARE(form.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
     QCOMPARE(actionTexts(form.actions().pagePopup()->actions()),
-             QStringList({"Open a file...", "Save as an EXE...", "Close and Exit the Reader"}));
+             QStringList({"Open a file...", "Close and Exit the Reader"}));
     QVERIFY(!form.actions().saveAsExe()->isVisible());
 
     QCOMPARE(form.navigatorPane().count(), 3);
