@@ -181,24 +181,24 @@ const QFont& BoardBox::textQFont() const {
     return m_textQFont;
 }
 
-int BoardBox::hitTest(QPoint p) const {
+BoardHit BoardBox::hitTest(QPoint p) const {
     const int l = left, t = top, r = left + width, b = top + height;
     if (inSpan(p, l, t, r, b)) {
-        return BoardHit_Inside;
+        return BoardHit::Inside;
     }
     if (inSpan(p, l, b - kEdgeBand, r, b + kEdgeBand)) {
-        return BoardHit_BottomEdge;
+        return BoardHit::BottomEdge;
     }
     if (inSpan(p, l, t - kEdgeBand, r, t + kEdgeBand)) {
-        return BoardHit_TopEdge;
+        return BoardHit::TopEdge;
     }
     if (inSpan(p, l - kEdgeBand, t, l + kEdgeBand, b)) {
-        return BoardHit_LeftEdge;
+        return BoardHit::LeftEdge;
     }
     if (inSpan(p, r - kEdgeBand, t, r + kEdgeBand, b)) {
-        return BoardHit_RightEdge;
+        return BoardHit::RightEdge;
     }
-    return BoardHit_Outside;
+    return BoardHit::Outside;
 }
 
 bool BoardBox::cornerSquareContains(QPoint p) const {
@@ -389,7 +389,7 @@ void BoardBox::paintFace(QPainter& p, int l, int t) {
     int textLeft = il, textTop = it;
     if (hasPicture && !picture.isNull()) {
         QPoint at;
-        if (picturePlacement == BoardPicture_Top) {
+        if (picturePlacement == BoardPicturePlacement::Top) {
             textTop += picture.height() + kPictureGap;
             at = QPoint(l + (width - picture.width()) / 2, it);
         } else {

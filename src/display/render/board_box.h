@@ -24,19 +24,19 @@ class QPainter;
 namespace sv {
 
 // Hit codes of a point against a box.
-enum BoardHitCode : int {
-    BoardHit_Outside = 0,
-    BoardHit_Inside = 1,
-    BoardHit_TopEdge = 3,
-    BoardHit_LeftEdge = 5,
-    BoardHit_RightEdge = 6,
-    BoardHit_BottomEdge = 8,
+enum class BoardHit {
+    Outside = 0,
+    Inside = 1,
+    TopEdge = 3,
+    LeftEdge = 5,
+    RightEdge = 6,
+    BottomEdge = 8,
 };
 
 // Where the box picture goes in the body.
-enum BoardPicturePlacement : int {
-    BoardPicture_Left = 0,
-    BoardPicture_Top = 2,
+enum class BoardPicturePlacement {
+    Left = 0,
+    Top = 2,
 };
 
 struct BoardFont {
@@ -83,7 +83,7 @@ public:
     BoardIconList iconList;
     BoardFont titleFont{QStringLiteral("Verdana"), 8};
     BoardFont textFont{QStringLiteral("Tahoma"), 8};
-    int picturePlacement = BoardPicture_Left;
+    BoardPicturePlacement picturePlacement = BoardPicturePlacement::Left;
     bool hasPicture = false;
     int top = 0;
     int left = 0;
@@ -103,7 +103,7 @@ public:
     int titleHeightNow() const;
 
     // Hit code of a content point.
-    int hitTest(QPoint p) const;
+    BoardHit hitTest(QPoint p) const;
     // Whether p lies in the 18 x 18 square at the box's top-left corner.
     bool cornerSquareContains(QPoint p) const;
 
@@ -142,7 +142,8 @@ private:
     struct FaceKey {
         QString caption, text;
         BoardFont titleFont, textFont;
-        int width = -1, height = -1, iconIndex = 0, picturePlacement = 0;
+        int width = -1, height = -1, iconIndex = 0;
+        BoardPicturePlacement picturePlacement = BoardPicturePlacement::Left;
         quint32 titleColor = 0, bodyColor = 0;
         bool showTitle = false, showText = false, hasPicture = false;
         qint64 pictureKey = 0;

@@ -70,7 +70,7 @@ std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board, const No
         box.text = r.Description;
         box.iconIndex = r.IconIndex;
         if (r.NoteKind == NoteKind_Picture || r.NoteKind == NoteKind_Doodle) {
-            box.picturePlacement = BoardPicture_Top;
+            box.picturePlacement = BoardPicturePlacement::Top;
         }
         if (!r.PictureData.isEmpty() &&
             !loadPictureFromStream(int(NotePictureFormat::Bmp), r.PictureData, box.picture)) {

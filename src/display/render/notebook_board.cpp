@@ -32,9 +32,9 @@ void frame(QPainter& p, int l, int t, int r, int b, const QColor& c) {
     p.fillRect(QRect(r - 1, t, 1, b - t), c);
 }
 
-bool isBoxHit(int code) {
-    return code == BoardHit_Inside || code == BoardHit_TopEdge || code == BoardHit_LeftEdge ||
-           code == BoardHit_RightEdge || code == BoardHit_BottomEdge;
+bool isBoxHit(BoardHit code) {
+    return code == BoardHit::Inside || code == BoardHit::TopEdge || code == BoardHit::LeftEdge ||
+           code == BoardHit::RightEdge || code == BoardHit::BottomEdge;
 }
 
 } // namespace
@@ -47,7 +47,7 @@ void NotebookBoard::clearBoard() {
     m_selectedCount = 0;
     m_backgroundPicture = QImage();
     m_backgroundColor = 0xFFFFFFFF;
-    m_backgroundMode = BoardPictureMode_TileWithContent;
+    m_backgroundMode = qint32(BoardBackgroundLayout::TileWithContent);
     m_hasBackgroundPicture = false;
     m_boxCounter = 0;
     refreshBoard();
@@ -213,7 +213,7 @@ std::optional<BoardCursor> NotebookBoard::mouseMove(QPoint bufferPoint) const {
     }
     const QPoint p = bufferPoint + scrollPosition();
     const bool overBox = std::any_of(m_boxes.begin(), m_boxes.end(), [&](const auto& box) {
-        return hitTestBox(*box, p) == BoardHit_Inside;
+        return hitTestBox(*box, p) == BoardHit::Inside;
     });
     return overBox ? BoardCursor::Hand : BoardCursor::Arrow;
 }
@@ -249,24 +249,26 @@ void NotebookBoard::paintBackground(QPainter& p) {
         m_pictureStretched = QImage();
     }
     const QRect all(QPoint(0, 0), m_size);
-    switch (m_backgroundMode) {
-    case BoardPictureMode_TileWithContent:
-    case BoardPictureMode_TileFixed: {
+    switch (BoardBackgroundLayout(m_backgroundMode)) {
+    case BoardBackgroundLayout::TileWithContent:
+    case BoardBackgroundLayout::TileFixed: {
         // A texture brush draws the same tiles as one picture per cell, in one pass.
         const QPoint origin =
-            m_backgroundMode == BoardPictureMode_TileWithContent ? -scrollPosition() : QPoint();
+            BoardBackgroundLayout(m_backgroundMode) == BoardBackgroundLayout::TileWithContent
+                ? -scrollPosition()
+                : QPoint();
         p.save();
         p.setBrushOrigin(origin);
         p.fillRect(all, QBrush(m_pictureDrawn));
         p.restore();
         break;
     }
-    case BoardPictureMode_Centred:
+    case BoardBackgroundLayout::Centred:
         p.drawImage(
             QPoint((m_size.width() - pic.width()) / 2, (m_size.height() - pic.height()) / 2),
             m_pictureDrawn);
         break;
-    case BoardPictureMode_Stretched:
+    case BoardBackgroundLayout::Stretched:
         if (m_pictureStretched.isNull() || m_stretchedSize != m_size) {
             m_stretchedSize = m_size;
             m_pictureStretched =

@@ -24,11 +24,11 @@
 namespace sv {
 
 // How the background picture is laid out.
-enum BoardPictureMode : int {
-    BoardPictureMode_TileWithContent = 0,
-    BoardPictureMode_TileFixed = 1,
-    BoardPictureMode_Centred = 2,
-    BoardPictureMode_Stretched = 3,
+enum class BoardBackgroundLayout : qint32 {
+    TileWithContent = 0,
+    TileFixed = 1,
+    Centred = 2,
+    Stretched = 3,
 };
 
 struct BoardScrollBar {
@@ -73,7 +73,7 @@ public:
     void updateScrollBars();
     // Paints and returns the buffer (control size, Format_ARGB32_Premultiplied).
     const QImage& paintBoard();
-    static int hitTestBox(const BoardBox& box, QPoint contentPoint) {
+    static BoardHit hitTestBox(const BoardBox& box, QPoint contentPoint) {
         return box.hitTest(contentPoint);
     }
 
@@ -98,8 +98,8 @@ public:
     QImage& backgroundPicture() { return m_backgroundPicture; }
     bool hasBackgroundPicture() const { return m_hasBackgroundPicture; }
     void setHasBackgroundPicture(bool on) { m_hasBackgroundPicture = on; }
-    int backgroundMode() const { return m_backgroundMode; }
-    void setBackgroundMode(int mode) { m_backgroundMode = mode; }
+    qint32 backgroundMode() const { return m_backgroundMode; }
+    void setBackgroundMode(qint32 mode) { m_backgroundMode = mode; }
 
     // The icons drawn in the title bars of boxes made from now on.
     void setIconList(BoardIconList icons) { m_iconList = std::move(icons); }
@@ -144,7 +144,7 @@ private:
     quint32 m_backgroundColor = 0xFFFFFFFF;
     QImage m_backgroundPicture;
     bool m_hasBackgroundPicture = false;
-    int m_backgroundMode = BoardPictureMode_TileWithContent;
+    qint32 m_backgroundMode = qint32(BoardBackgroundLayout::TileWithContent);
     BoardIconList m_iconList;
     bool m_hasFocus = false;
 

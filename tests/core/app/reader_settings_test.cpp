@@ -2,6 +2,8 @@
 
 #include "app/ini_settings_store.h"
 #include "app/user_data_folder.h"
+#include "publication/note_lock.h"
+#include "publication/note_record.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,18 +106,24 @@ TEST_F(ReaderSettingsTest, ReadsNothingWithoutTheFolderAndOnlyTheKeysPresent) {
     EXPECT_EQ(store.readInteger("PasswordMultiplier"), 70000);
 }
 
-TEST(ReaderSettingsDefaults, ScramblerDefaults) {
-    const ReaderSettings s;
-    EXPECT_EQ(s.scrambleKey(), 12345);
-    EXPECT_EQ(s.scrambleMultiplier(), 52845);
-    EXPECT_EQ(s.scrambleAddend(), 22719);
+TEST_F(ReaderSettingsTest, PasswordKeyOpensNotesScrambledWithIt) {
+    ASSERT_TRUE(QDir(appData()).mkpath(kUserDataFolderName));
+    QFile f(settingsFile("svreader"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Main]\r\nPasswordKey=1\r\n");
+    f.close();
+    const ScrambleSettings fromFile = loadReaderSettings("svreader", appData()).scrambleSettings();
 
-    ReaderSettings custom;
-    custom.passwordKey = 1;
-    const ScrambleSettings scramble = custom.scrambleSettings();
-    EXPECT_EQ(scramble.key, 1);
-    EXPECT_EQ(scramble.multiplier, 52845);
-    EXPECT_EQ(scramble.addend, 22719);
+    NoteRecord note;
+    note.Password = scramblePassword("open sesame", ScrambleSettings{1, 52845, 22719});
+    const PasswordPrompt typed = [](const QString&) {
+        return std::optional<QByteArray>("open sesame");
+    };
+    // The writer's other key is only honoured when the settings name it.
+    NoteLock withFileKey(fromFile);
+    EXPECT_TRUE(withFileKey.unlockNote(&note, false, typed, {}));
+    NoteLock withDefaults(ReaderSettings{}.scrambleSettings());
+    EXPECT_FALSE(withDefaults.unlockNote(&note, false, typed, {}));
 }
 
 TEST(userDataFolder, FindsOrCreatesTheFolderUnderAppData) {

@@ -153,8 +153,8 @@ TEST_F(BoardFill, StoredPositionsAndTheStackingFallback) {
     EXPECT_EQ(board.boxAt(2).rect(), QRect(50, (90 + 10) * 2 + 5, 120, 90));
     EXPECT_EQ(board.boxAt(3).rect(), QRect(400, 250, 80, 60));
     EXPECT_EQ(board.boxAt(3).id, 4u);
-    EXPECT_EQ(board.boxAt(2).picturePlacement, int(BoardPicture_Top));
-    EXPECT_EQ(board.boxAt(0).picturePlacement, int(BoardPicture_Left));
+    EXPECT_EQ(board.boxAt(2).picturePlacement, BoardPicturePlacement::Top);
+    EXPECT_EQ(board.boxAt(0).picturePlacement, BoardPicturePlacement::Left);
     EXPECT_EQ(board.backgroundColor(), 0xFF204060u);
     EXPECT_FALSE(board.autoArrange());
 }

@@ -14,19 +14,19 @@ TEST(MindscapeHit, CodesByBandInTheirOrder) {
     struct Case {
         const char* name;
         QPoint p;
-        int code;
+        BoardHit code;
     };
     const Case cases[] = {
-        {"inside top-left", {100, 50}, BoardHit_Inside},
-        {"inside bottom-right", {199, 124}, BoardHit_Inside},
-        {"below", {150, 129}, BoardHit_BottomEdge},
-        {"just past the bottom band", {150, 130}, BoardHit_Outside},
-        {"above", {150, 45}, BoardHit_TopEdge},
-        {"above the top band", {150, 44}, BoardHit_Outside},
-        {"left", {95, 80}, BoardHit_LeftEdge},
-        {"right", {204, 80}, BoardHit_RightEdge},
-        {"right, past the band", {205, 80}, BoardHit_Outside},
-        {"diagonal corner", {97, 47}, BoardHit_Outside},
+        {"inside top-left", {100, 50}, BoardHit::Inside},
+        {"inside bottom-right", {199, 124}, BoardHit::Inside},
+        {"below", {150, 129}, BoardHit::BottomEdge},
+        {"just past the bottom band", {150, 130}, BoardHit::Outside},
+        {"above", {150, 45}, BoardHit::TopEdge},
+        {"above the top band", {150, 44}, BoardHit::Outside},
+        {"left", {95, 80}, BoardHit::LeftEdge},
+        {"right", {204, 80}, BoardHit::RightEdge},
+        {"right, past the band", {205, 80}, BoardHit::Outside},
+        {"diagonal corner", {97, 47}, BoardHit::Outside},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

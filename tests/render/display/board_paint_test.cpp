@@ -101,7 +101,7 @@ TEST(MindscapePaint, PicturePlacementLeftAndTop) {
     EXPECT_EQ(f.at(52, 63), kWhite);
     EXPECT_EQ(f.at(73, 63), kWhite);
     // Top: centred across the body.
-    f.box->picturePlacement = BoardPicture_Top;
+    f.box->picturePlacement = BoardPicturePlacement::Top;
     EXPECT_EQ(f.at(50 + 40, 63), 0xFFFF00FFu);
     EXPECT_EQ(f.at(50 + 39, 63), kWhite);
     EXPECT_EQ(f.at(50 + 59, 72), 0xFFFF00FFu);
@@ -339,65 +339,6 @@ TEST(BoardColors, WindowsValuesAndSystemColours) {
         red += img.pixel(x, 50) == 0xFFFF0000u ? 1 : 0;
     }
     EXPECT_GT(red, 5);
-}
-
-// Renders a board of every feature to the file named by SV_BOARD_PNG, to look at.
-TEST(MindscapePaint, RendersADemoBoardWhenAsked) {
-    const QString path = qEnvironmentVariable("SV_BOARD_PNG");
-    if (path.isEmpty()) {
-        GTEST_SKIP() << "set SV_BOARD_PNG to a file name to render the demo board";
-    }
-    NotebookBoard board;
-    board.resize(QSize(640, 460));
-    board.setBackgroundColor(0xFFDCE6F0);
-    board.setIconList([](int index) {
-        QImage icon(16, 16, QImage::Format_ARGB32);
-        icon.fill(index == 0 ? 0xFF3060C0 : 0xFFC04030);
-        return icon;
-    });
-    const QString texts[] = {
-        QStringLiteral("A short description."),
-        QStringLiteral("A longer description that wraps over several lines and is cut at the "
-                       "bottom of the box with an ellipsis because it does not fit."),
-        QString(),
-        QStringLiteral("Picture on the left of the text."),
-        QStringLiteral("Picture on top."),
-        QStringLiteral("No title bar here, only the body text of the box."),
-    };
-    for (int i = 0; i < 6; ++i) {
-        BoardBox& box = board.addBox(0, 0);
-        box.width = 150;
-        box.height = 125;
-        box.text = texts[i];
-        box.caption = i == 1 ? QStringLiteral("A title far too long for its title bar")
-                             : QStringLiteral("Box %1").arg(i + 1);
-        box.shadow = i != 2;
-        box.iconIndex = i % 2;
-        box.titleFont.bold = i == 0;
-        box.titleFont.color = i == 3 ? 0x000000C0 : qint32(0x80000008u);
-        if (i == 3 || i == 4) {
-            QImage pic(40, 30, QImage::Format_ARGB32);
-            pic.fill(0xFF40A040);
-            box.picture = pic;
-            box.hasPicture = true;
-            box.picturePlacement = i == 4 ? BoardPicture_Top : BoardPicture_Left;
-        }
-        if (i == 5) {
-            box.showTitle = false;
-            box.bodyColor = 0xC0FFE0E0;
-            box.borderColor = 0xFFC00000;
-            box.borderWidth = 1;
-        }
-    }
-    BoardMargins wide;
-    wide.horizontalGap = wide.verticalGap = 40;
-    board.setMargins(wide);
-    board.arrangeBoxes();
-    board.updateScrollBars();
-    board.setHasFocus(true);
-    board.mouseDown(QPoint(30, 30), 1000);
-    board.mouseUp(QPoint(30, 30));
-    ASSERT_TRUE(board.paintBoard().save(path));
 }
 
 } // namespace

@@ -62,10 +62,6 @@ private slots:
         QCOMPARE(board.scrollPosition(), QPoint(0, 800));
         // The lower box is now on screen at 1000 - 800.
         const QImage shot = view.grab().toImage();
-        // To look at the view: SV_BOARD_VIEW_PNG names the file.
-        if (const QString path = qEnvironmentVariable("SV_BOARD_VIEW_PNG"); !path.isEmpty()) {
-            QVERIFY(shot.save(path));
-        }
         QCOMPARE(shot.pixel(110, 200 + 40), qRgb(255, 255, 255));
         QCOMPARE(shot.pixel(110, 200 + 5), qRgb(255, 255, 0));
     }

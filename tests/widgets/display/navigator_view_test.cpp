@@ -159,12 +159,6 @@ private slots:
         QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
         QVERIFY(!view.isExpanded(beta));
-
-        // To look at the view: SV_NAVIGATOR_PNG names the file.
-        if (const QString path = qEnvironmentVariable("SV_NAVIGATOR_PNG"); !path.isEmpty()) {
-            view.expandAll();
-            QVERIFY(view.grab().save(path));
-        }
     }
 };
 

@@ -200,10 +200,6 @@ void PageAreaTest::eachKindShowsInItsPanel() {
     // Start from another kind, so that every switch is a real one.
     QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "BMP picture"), {}));
     QVERIFY(!area.showNote(m_pub.notes, find(m_pub, title), {}));
-    // To look at the area: SV_PAGE_AREA_PNG_DIR names a folder for one picture per row.
-    if (const QString dir = qEnvironmentVariable("SV_PAGE_AREA_PNG_DIR"); !dir.isEmpty()) {
-        QVERIFY(area.grab().save(dir + u'/' + QTest::currentDataTag() + QStringLiteral(".png")));
-    }
 
     QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel(panel)));
     QCOMPARE(visibleCount(area), 1);
