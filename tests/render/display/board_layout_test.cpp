@@ -37,7 +37,7 @@ NoteRecord child(qint32 id, qint32 kind, int w, int h, int left = 0, int top = 0
     return r;
 }
 
-TEST(MindscapeLayout, ArrangeFlowsRowsAndNeverMovesTheFirstBoxOfARow) {
+TEST(NotebookBoardLayout, ArrangeFlowsRowsAndNeverMovesTheFirstBoxOfARow) {
     NotebookBoard board;
     board.resize(QSize(200, 300));
     for (int i = 0; i < 3; ++i) {
@@ -60,7 +60,7 @@ TEST(MindscapeLayout, ArrangeFlowsRowsAndNeverMovesTheFirstBoxOfARow) {
     EXPECT_EQ(board.boxAt(2).rect().topLeft(), QPoint(10, 95));
 }
 
-TEST(MindscapeLayout, AddBoxNumbersAndCentresAndClearResets) {
+TEST(NotebookBoardLayout, AddBoxNumbersAndCentresAndClearResets) {
     NotebookBoard board;
     board.resize(QSize(301, 200));
     BoardBox& a = board.addBox(-1, 7);
@@ -83,7 +83,7 @@ TEST(MindscapeLayout, AddBoxNumbersAndCentresAndClearResets) {
     EXPECT_EQ(board.addBox(0, 0).id, 1u);
 }
 
-TEST(MindscapeLayout, ScrollExtentsFromAllBoxes) {
+TEST(NotebookBoardLayout, ScrollExtentsFromAllBoxes) {
     NotebookBoard board;
     board.setAutoArrange(false);
     board.resize(QSize(300, 200));

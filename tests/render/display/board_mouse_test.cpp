@@ -5,7 +5,7 @@
 namespace sv {
 namespace {
 
-TEST(MindscapeHit, CodesByBandInTheirOrder) {
+TEST(NotebookBoardHit, CodesByBandInTheirOrder) {
     BoardBox box;
     box.left = 100;
     box.top = 50;

@@ -32,7 +32,7 @@ struct OneBox {
     QRgb at(int x, int y) { return board.paintBoard().pixel(x, y); }
 };
 
-TEST(MindscapePaint, BorderLiesOutsideTheBoxAndTitleBarFromTheFont) {
+TEST(NotebookBoardPaint, BorderLiesOutsideTheBoxAndTitleBarFromTheFont) {
     OneBox f;
     const QImage& img = f.board.paintBoard();
     for (int i = 1; i <= 3; ++i) {
@@ -62,7 +62,7 @@ TEST(MindscapePaint, BorderLiesOutsideTheBoxAndTitleBarFromTheFont) {
     EXPECT_EQ(f.box->titleHeight(), 0);
 }
 
-TEST(MindscapePaint, TranslucentFillsBlendAndTheFrameIsEtched) {
+TEST(NotebookBoardPaint, TranslucentFillsBlendAndTheFrameIsEtched) {
     OneBox f;
     f.box->bodyColor = 0x80FFFFFF; // half white over grey
     const QRgb body = f.at(100, 100);
@@ -76,7 +76,7 @@ TEST(MindscapePaint, TranslucentFillsBlendAndTheFrameIsEtched) {
     EXPECT_NE(img.pixel(290, 190), kGrey);
 }
 
-TEST(MindscapePaint, BoxesWhoseOutlineCornersAreAllOutsideAreSkipped) {
+TEST(NotebookBoardPaint, BoxesWhoseOutlineCornersAreAllOutsideAreSkipped) {
     OneBox f;
     f.box->left = -10;
     f.box->top = -10;
@@ -89,7 +89,7 @@ TEST(MindscapePaint, BoxesWhoseOutlineCornersAreAllOutsideAreSkipped) {
     EXPECT_EQ(f.at(100, 100), kWhite);
 }
 
-TEST(MindscapePaint, PicturePlacementLeftAndTop) {
+TEST(NotebookBoardPaint, PicturePlacementLeftAndTop) {
     OneBox f;
     QImage pic(20, 10, QImage::Format_ARGB32);
     pic.fill(0xFFFF00FF);
@@ -112,7 +112,7 @@ TEST(MindscapePaint, PicturePlacementLeftAndTop) {
     EXPECT_EQ(f.at(146, 100), 0xFFFF00FFu);
 }
 
-TEST(MindscapePaint, BackgroundPictureModes) {
+TEST(NotebookBoardPaint, BackgroundPictureModes) {
     // A 10 x 10 red picture with a blue top-left pixel over a green board, scrolled by (3, 4).
     QImage pic(10, 10, QImage::Format_ARGB32);
     pic.fill(0xFFFF0000);
@@ -152,7 +152,7 @@ TEST(MindscapePaint, BackgroundPictureModes) {
     }
 }
 
-TEST(MindscapePaint, ShadowsDrawnCachedAndRebuilt) {
+TEST(NotebookBoardPaint, ShadowsDrawnCachedAndRebuilt) {
     OneBox f;
     f.board.setBackgroundColor(kWhite);
     f.box->showBorder = false;
@@ -195,7 +195,7 @@ TEST(MindscapePaint, ShadowsDrawnCachedAndRebuilt) {
 
 // A box keeps its painted face between paints: every change to what the face shows must
 // paint exactly what a board that never painted the old state paints.
-TEST(MindscapePaint, KeptFaceFollowsEveryChangeOfTheBox) {
+TEST(NotebookBoardPaint, KeptFaceFollowsEveryChangeOfTheBox) {
     struct Case {
         const char* name;
         std::function<void(BoardBox&)> change;
@@ -282,7 +282,7 @@ TEST(MindscapePaint, KeptFaceFollowsEveryChangeOfTheBox) {
     }
 }
 
-TEST(MindscapeText, BodyTextWrapsAndEndsWithAnEllipsisWhenCut) {
+TEST(NotebookBoardText, BodyTextWrapsAndEndsWithAnEllipsisWhenCut) {
     QFont font = BoardFont{QStringLiteral("Tahoma"), 8}.toQFont();
     const QFontMetrics fm(font);
     const QSize area(80, fm.height() * 3 + fm.height() / 2); // three whole lines and a half
