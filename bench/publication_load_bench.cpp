@@ -12,8 +12,8 @@
 // Without --publication the file is generated in the temporary folder and removed at exit;
 // a --publication FILE that does not exist yet is generated there and kept.
 
+#include "large_publication.h"
 #include "publication/publication_loader.h"
-#include "support/publication_writer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,103 +29,10 @@
 
 namespace {
 
-constexpr int kNoteCount = 20000;
-constexpr qint64 kTargetContentBytes = 300'000'000;
-constexpr int kMaxDepth = 24;
-
 QString g_publication;
 
-// xorshift64*: fast, reproducible filler.
-struct Random {
-    quint64 state = 0x9E3779B97F4A7C15ull;
-    quint64 next() {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return state * 0x2545F4914F6CDD1Dull;
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-    void fill(char* p, qsizetype n) {
-        qsizetype i = 0;
-        for (; i + 8 <= n; i += 8) {
-            const quint64 v = next();
-            std::memcpy(p + i, &v, 8);
-        }
-        for (; i < n; ++i) {
-            p[i] = char(next());
-        }
-    }
-};
-
-// A page: an RVF-like text head, then random bytes with text lines between them, so that
-// each chunk packs a little but most bytes stay as they are.
-QByteArray pageContent(Random& rnd, qsizetype size) {
-    QByteArray page(size, Qt::Uninitialized);
-    rnd.fill(page.data(), size);
-    static const QByteArray line = "0 1 0 0 0 0\r\nA line of text on a generated page.\r\n";
-    for (qsizetype at = 0; at + line.size() < size; at += 1024) {
-        std::memcpy(page.data() + at, line.constData(), size_t(line.size()));
-    }
-    std::memcpy(page.data(), "-8 1 3 1\r\n", 10);
-    return page;
-}
-
 bool generate(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    Random rnd;
-    sv::PublicationWriter head(40);
-    sv::PublicationSettings settings;
-    settings.BookTitle = "Benchmark";
-    head.setSettings(settings);
-    QByteArray splash(200 * 1024, Qt::Uninitialized);
-    rnd.fill(splash.data(), splash.size());
-    head.setSplashPicture(splash);
-    head.setNavigatorBackground(splash.first(64 * 1024));
-    file.write(head.headBytes());
-
-    QByteArray icon(1150, Qt::Uninitialized);
-    rnd.fill(icon.data(), icon.size());
-    QByteArray boxPicture(4 * 1024, Qt::Uninitialized);
-    rnd.fill(boxPicture.data(), boxPicture.size());
-    QByteArray picture(16 * 1024, Qt::Uninitialized);
-    rnd.fill(picture.data(), picture.size());
-
-    const qint64 perPage = kTargetContentBytes / (kNoteCount * 8 / 10);
-    int level = 0;
-    for (int i = 0; i < kNoteCount; ++i) {
-        sv::NoteRecord r;
-        r.NoteId = i + 1;
-        r.Title = QStringLiteral("Note %1").arg(i + 1);
-        r.Description = QStringLiteral("Generated note number %1").arg(i + 1);
-        r.Date1 = 45000.5;
-        r.BoxWidth = 100;
-        r.BoxHeight = 75;
-        const int kind = i % 10;
-        if (kind == 0) {
-            r.NoteKind = sv::NoteKind_Notebook;
-        } else if (kind == 1) {
-            r.NoteKind = sv::NoteKind_Picture;
-            r.PictureFormat = 102;
-            r.Content = picture;
-        } else {
-            r.NoteKind = sv::NoteKind_Page;
-            r.ContentFormat = 25;
-            r.Content = pageContent(rnd, perPage / 2 + rnd.below(int(perPage)));
-        }
-        if (i % 7 == 0) {
-            r.IconData = icon;
-        }
-        if (i % 3 == 0) {
-            r.PictureData = boxPicture;
-        }
-        // A deep tree: a random walk of levels, one step down at most.
-        level = i == 0 ? 0 : std::min(kMaxDepth, rnd.below(level + 2));
-        file.write(sv::PublicationWriter::noteRecordBytes(40, r, level, r.ContentFormat == 25));
-    }
-    return file.error() == QFileDevice::NoError;
+    return sv::bench::writeLargePublication(path, sv::bench::randomPageContent);
 }
 
 qint64 vmHwmKb() {
@@ -248,7 +155,8 @@ int main(int argc, char** argv) {
                     double(timer.elapsed()) / 1000);
     }
     const double fileMb = double(QFile(g_publication).size()) / 1e6;
-    std::printf("file: %.1f MB, %d notes\n\n", fileMb, kNoteCount);
+    std::printf("file: %.1f MB, %d notes\n\n", fileMb,
+                sv::bench::LargePublicationShape{}.noteCount);
 
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
