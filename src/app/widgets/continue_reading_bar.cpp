@@ -17,7 +17,8 @@ ContinueReadingBar::ContinueReadingBar(QWidget* parent) : QFrame(parent) {
 
     m_text = new QLabel(this);
     m_text->setTextFormat(Qt::PlainText);
-    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A narrow page shows the title on a second line rather than not at all.
+    m_text->setWordWrap(true);
     m_continue = new QPushButton(QStringLiteral("Continue"), this);
     m_continue->setFocusPolicy(Qt::NoFocus);
     m_close = new QToolButton(this);
@@ -43,7 +44,6 @@ ContinueReadingBar::ContinueReadingBar(QWidget* parent) : QFrame(parent) {
 
 void ContinueReadingBar::offer(const QString& text) {
     m_text->setText(text);
-    m_text->setToolTip(text);
     show();
 }
 

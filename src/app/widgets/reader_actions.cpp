@@ -115,6 +115,10 @@ void ReaderActions::buildKeepingCommands() {
     m_addBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Add a Bookmark"));
     m_editBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Edit Selected Bookmark"));
     m_deleteBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Delete Selected Bookmark"));
+    // The captions stay the buttons' hints; the bar shows shorter words.
+    m_addBookmarkButton->setIconText(QStringLiteral("Add Bookmark"));
+    m_editBookmarkButton->setIconText(QStringLiteral("Edit Bookmark"));
+    m_deleteBookmarkButton->setIconText(QStringLiteral("Delete Bookmark"));
     addToGroup(CommandGroup::Bookmarks, m_addBookmark, m_addBookmarkButton);
     addToGroup(CommandGroup::Bookmarks, m_renameBookmark, m_editBookmarkButton);
     addToGroup(CommandGroup::Bookmarks, m_deleteBookmark, m_deleteBookmarkButton);
