@@ -50,11 +50,7 @@ bool ReaderSession::openFile(const QString& path) {
         Flagged busy(m_loading);
         result = openPublicationFile(path, loadOptions());
     }
-    if (!take(std::move(result))) {
-        return false;
-    }
-    m_currentFileName = path;
-    return true;
+    return replace(std::move(result), path, false);
 }
 
 bool ReaderSession::openAppended(const QString& exePath) {
@@ -66,10 +62,14 @@ bool ReaderSession::openAppended(const QString& exePath) {
         Flagged busy(m_loading);
         result = loadAppendedPublication(exePath, loadOptions());
     }
-    return take(std::move(result));
+    return replace(std::move(result), exePath, true);
 }
 
 bool ReaderSession::take(LoadResult result) {
+    return replace(std::move(result), QString(), false);
+}
+
+bool ReaderSession::replace(LoadResult result, const QString& path, bool appended) {
     if (m_loading) {
         // A hand-off or a second command during a password prompt must not replace the book.
         return false;
@@ -86,6 +86,12 @@ bool ReaderSession::take(LoadResult result) {
     m_settings = m_publication->effectiveSettings();
     m_commands = commandStatesFor(m_settings);
     m_noteLock.forget();
+    m_publicationPath = path;
+    m_publicationAppended = appended;
+    // Those who load the user's own data for the file (bookmarks) find its name here.
+    if (!appended && !path.isEmpty()) {
+        m_currentFileName = path;
+    }
     qCInfo(lcSession).noquote() << "loaded" << m_publication->notes.size() << "notes of"
                                 << m_commands.caption;
     emit publicationReplaced();

@@ -38,6 +38,11 @@ public:
     QString currentFileName() const { return m_currentFileName; }
     void setCurrentFileName(const QString& name) { m_currentFileName = name; }
 
+    // Where the shown Publication came from: the file opened, or the executable it is
+    // appended to (publicationAppended()); empty when none is shown or it came to take().
+    QString publicationPath() const { return m_publicationPath; }
+    bool publicationAppended() const { return m_publicationAppended; }
+
     void setScrambleSettings(const ScrambleSettings& settings);
     const ScrambleSettings& scrambleSettings() const { return m_scramble; }
     // Asked for file passwords; an empty prompt cancels.
@@ -46,11 +51,13 @@ public:
     // True while a load runs (its password prompt may be open): no second load starts then.
     bool loading() const { return m_loading; }
 
-    // A file; on success its path becomes the current file name.
+    // A file; on success its path becomes the current file name (already when
+    // publicationReplaced is emitted).
     bool openFile(const QString& path);
     // The Publication appended to an executable; the current file name stays.
     bool openAppended(const QString& exePath);
-    // Takes a finished load. True when it replaced the shown Publication.
+    // Takes a finished load that came from no file. True when it replaced the shown
+    // Publication.
     bool take(LoadResult result);
 
 signals:
@@ -63,6 +70,7 @@ signals:
 
 private:
     LoadOptions loadOptions() const;
+    bool replace(LoadResult result, const QString& path, bool appended);
 
     std::optional<Publication> m_publication;
     PublicationSettings m_settings;
@@ -71,6 +79,8 @@ private:
     ScrambleSettings m_scramble;
     PasswordPrompt m_prompt;
     QString m_currentFileName = kUntitledFileName;
+    QString m_publicationPath;
+    bool m_publicationAppended = false;
     bool m_loading = false;
 };
 

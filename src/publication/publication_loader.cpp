@@ -716,6 +716,16 @@ LoadResult openPublicationFile(const QString& path, const LoadOptions& options) 
     return loadPublication(file, options);
 }
 
+bool hasPublicationSignature(const QString& path) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray signature = file.read(kSignatureBytes);
+    return std::any_of(std::begin(kKnownVersions), std::end(kKnownVersions),
+                       [&](int version) { return signature == signatureForVersion(version); });
+}
+
 namespace {
 
 std::optional<std::array<char, kTrailerBytes>> readTrailer(QFile& file) {

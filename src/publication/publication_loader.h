@@ -88,6 +88,10 @@ LoadResult loadPublication(QIODevice& device, const LoadOptions& options = {});
 // closes it. A missing file is an Io error whose detail says so.
 LoadResult openPublicationFile(const QString& path, const LoadOptions& options = {});
 
+// True when the file begins with the signature of a known version: a quick look, before
+// any load, at whether a file is a Publication at all (a dropped file, for one).
+bool hasPublicationSignature(const QString& path);
+
 // True when the file's last 4 bytes hold either trailer magic. The start offset is not
 // checked here.
 bool hasAppendedPublication(const QString& exePath);

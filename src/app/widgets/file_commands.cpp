@@ -1,10 +1,12 @@
 #include "app/widgets/file_commands.h"
 
 #include "app/reader_session.h"
+#include "app/recent_files.h"
 #include "app/widgets/self_contained_book.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace sv {
 
@@ -13,6 +15,18 @@ namespace {
 const QString kOpenDialogTitle = QStringLiteral("Zorv zOvir Erivov - Open a file");
 const QStringList kOpenFilters = {QStringLiteral("Scrivolo Publication files (*.svp)"),
                                   QStringLiteral("Scrivolo files (*.svo)")};
+
+// The sidebar holds folders only: the recent files are offered by their folders, each once,
+// most recent first, after the dialog's own places.
+QList<QUrl> sidebarWithRecentFolders(QList<QUrl> sidebar, const QStringList& recentFiles) {
+    for (const QString& file : recentFiles) {
+        const QUrl folder = QUrl::fromLocalFile(QFileInfo(file).absolutePath());
+        if (!sidebar.contains(folder)) {
+            sidebar.append(folder);
+        }
+    }
+    return sidebar;
+}
 
 } // namespace
 
@@ -54,13 +68,19 @@ void FileCommands::open() {
     dialog.setDefaultSuffix(QStringLiteral("svp"));
     dialog.setNameFilters(kOpenFilters);
     dialog.selectNameFilter(kOpenFilters.value(m_filterIndex - 1, kOpenFilters.first()));
+    dialog.setSidebarUrls(
+        sidebarWithRecentFolders(dialog.sidebarUrls(), RecentFiles().existingFiles()));
     const std::optional<QString> chosen = runDialog(dialog);
     if (!chosen) {
         return;
     }
     m_filterIndex = std::max(1, int(kOpenFilters.indexOf(dialog.selectedNameFilter())) + 1);
-    m_dialogFolder = QFileInfo(*chosen).absolutePath();
-    m_session.openFile(*chosen);
+    openFile(*chosen);
+}
+
+void FileCommands::openFile(const QString& path) {
+    m_dialogFolder = QFileInfo(path).absolutePath();
+    m_session.openFile(path);
 }
 
 void FileCommands::saveAsExe() {

@@ -36,8 +36,12 @@ public:
     using FileDialogRunner = std::function<std::optional<QString>(QFileDialog&)>;
     void setFileDialogRunner(FileDialogRunner runner) { m_runDialog = std::move(runner); }
 
-    // The open command: the dialog, then the load.
+    // The open command: the dialog, then the load. The dialog's sidebar adds the folders of
+    // the files opened last.
     void open();
+    // Loads the file as the open command does once a file is chosen (a recent file, a file
+    // dropped on the window).
+    void openFile(const QString& path);
     // Writes the reader with the current Publication file appended.
     void saveAsExe();
 

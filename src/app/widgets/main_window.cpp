@@ -1,14 +1,19 @@
 #include "app/widgets/main_window.h"
 
 #include "app/reader_session.h"
+#include "app/widgets/bookmark_commands.h"
+#include "app/widgets/continue_reading_bar.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
 #include "app/widgets/file_commands.h"
+#include "app/widgets/file_drop_handler.h"
 #include "app/widgets/instance_guard.h"
+#include "app/widgets/last_place_keeper.h"
 #include "app/widgets/navigator_pane.h"
 #include "app/widgets/password_dialog.h"
 #include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_message_box.h"
+#include "app/widgets/recent_files_menu.h"
 #include "app/widgets/window_placement.h"
 #include "display/render/board_colors.h"
 #include "display/render/picture_decoder.h"
@@ -18,6 +23,7 @@
 #include "display/widgets/page_area.h"
 #include "navigation/note_navigator.h"
 #include "navigation/page_indicator.h"
+#include "navigation/widgets/bookmark_list_view.h"
 #include "richtext/widgets/page_view.h"
 
 #include <QAction>
@@ -31,6 +37,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcWindow, "sv.app")
 
@@ -92,16 +99,28 @@ void MainWindow::buildParts() {
     m_display = new NoteDisplay(m_splitter);
     m_display->pageArea()->setBoardIconList(navigator().imageList().boardIconList());
     m_splitter->addWidget(m_pane);
-    m_splitter->addWidget(m_display->pageArea());
+    // The bar that offers the last place stands above the page.
+    m_places = new LastPlaceKeeper(*this);
+    auto* pageColumn = new QWidget(m_splitter);
+    auto* column = new QVBoxLayout(pageColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_places->bar());
+    column->addWidget(m_display->pageArea(), 1);
+    m_splitter->addWidget(pageColumn);
     setCentralWidget(m_splitter);
     m_placement = new WindowPlacement(*this, *m_splitter);
     m_files = new FileCommands(*this, *m_session, m_startup.exeFilePath);
+    buildKeepingParts();
     setPasswordPrompt({});
     m_noteNavigator->setErrorReporter(
         [](const QString& text) { showReaderMessage(MessageKind::Error, text); });
 }
 
 void MainWindow::wireParts() {
+    // First: the place is remembered while the views still show the Publication.
+    wireKeeping();
+
     ReaderActions& a = *m_actions;
     connect(a.open(), &QAction::triggered, m_files, &FileCommands::open);
     connect(a.popupOpen(), &QAction::triggered, m_files, &FileCommands::open);
@@ -160,6 +179,47 @@ void MainWindow::wireParts() {
     });
 }
 
+void MainWindow::buildKeepingParts() {
+    m_bookmarks = new BookmarkCommands(*this);
+    m_recentFiles =
+        new RecentFilesMenu(*m_actions->recentFilesMenu(), *m_actions->fileMenu(), this);
+    m_drops = new FileDropHandler(*this);
+}
+
+void MainWindow::wireKeeping() {
+    connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_places,
+            &LastPlaceKeeper::rememberPlace);
+    connect(m_session, &ReaderSession::publicationReplaced, m_bookmarks,
+            &BookmarkCommands::loadBookmarks);
+    connect(m_session, &ReaderSession::publicationReplaced, m_places, &LastPlaceKeeper::offerPlace);
+    connect(m_session, &ReaderSession::publicationReplaced, this, [this] {
+        if (!m_session->publicationAppended() && !m_session->publicationPath().isEmpty()) {
+            m_recentFiles->addFile(m_session->publicationPath());
+        }
+    });
+
+    ReaderActions& a = *m_actions;
+    for (QAction* add : {a.addBookmark(), a.addBookmarkButton()}) {
+        connect(add, &QAction::triggered, m_bookmarks, &BookmarkCommands::addBookmark);
+    }
+    for (QAction* rename : {a.renameBookmark(), a.editBookmarkButton()}) {
+        connect(rename, &QAction::triggered, m_bookmarks,
+                &BookmarkCommands::renameSelectedBookmark);
+    }
+    for (QAction* remove : {a.deleteBookmark(), a.deleteBookmarkButton()}) {
+        connect(remove, &QAction::triggered, m_bookmarks,
+                &BookmarkCommands::deleteSelectedBookmark);
+    }
+    connect(m_pane->bookmarks(), &BookmarkListView::bookmarkChosen, m_bookmarks,
+            &BookmarkCommands::goToBookmark);
+
+    connect(a.whereILeftOff(), &QAction::triggered, m_places, &LastPlaceKeeper::goToLastPlace);
+    connect(m_places, &LastPlaceKeeper::offerChanged, a.whereILeftOff(), &QAction::setEnabled);
+
+    connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
+    connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
+}
+
 void MainWindow::setPasswordPrompt(PasswordPrompt prompt) {
     if (!prompt) {
         prompt = passwordPromptFromDialog(this);
@@ -215,6 +275,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    m_places->rememberPlace();
     saveReaderSettings();
     event->accept();
 }

@@ -21,7 +21,11 @@ class QSplitter;
 
 namespace sv {
 
+class BookmarkCommands;
 class FileCommands;
+class FileDropHandler;
+class LastPlaceKeeper;
+class RecentFilesMenu;
 class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
@@ -51,6 +55,8 @@ public:
     FileCommands& fileCommands() const { return *m_files; }
     NavigatorPane& navigatorPane() const { return *m_pane; }
     NavigatorView& navigator() const;
+    BookmarkCommands& bookmarkCommands() const { return *m_bookmarks; }
+    LastPlaceKeeper& lastPlaceKeeper() const { return *m_places; }
 
     // The lower-cased executable base name: the title of error reports.
     QString applicationTitle() const { return m_applicationTitle; }
@@ -69,6 +75,8 @@ protected:
 private:
     void buildParts();
     void wireParts();
+    void buildKeepingParts();
+    void wireKeeping();
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();
@@ -95,6 +103,11 @@ private:
     NoteDisplay* m_display = nullptr;
     WindowPlacement* m_placement = nullptr;
     FileCommands* m_files = nullptr;
+
+    BookmarkCommands* m_bookmarks = nullptr;
+    LastPlaceKeeper* m_places = nullptr;
+    RecentFilesMenu* m_recentFiles = nullptr;
+    FileDropHandler* m_drops = nullptr;
 };
 
 } // namespace sv

@@ -1,6 +1,7 @@
 #include "app/widgets/navigator_pane.h"
 
 #include "display/widgets/navigator_view.h"
+#include "navigation/widgets/bookmark_list_view.h"
 
 namespace sv {
 
@@ -22,7 +23,11 @@ NavigatorPane::NavigatorPane(QWidget* parent) : QTabWidget(parent) {
     m_navigator->setObjectName(QStringLiteral("vst"));
     m_navigator->setAccessibleName(QStringLiteral("Contents"));
     addTab(m_navigator, QStringLiteral("&Contents"));
-    addTab(emptyPanel(QStringLiteral("BookmarksTab"), this), QStringLiteral("&Bookmarks"));
+    m_bookmarks = new BookmarkListView(this);
+    m_bookmarks->setObjectName(QStringLiteral("vstBookmarks"));
+    m_bookmarks->setAccessibleName(QStringLiteral("Bookmarks"));
+    m_bookmarks->setImageList(&m_navigator->imageList());
+    addTab(m_bookmarks, QStringLiteral("&Bookmarks"));
     addTab(emptyPanel(QStringLiteral("SearchTab"), this), QStringLiteral("&Search"));
 }
 

@@ -6,6 +6,7 @@
 
 namespace sv {
 
+class BookmarkListView;
 class NavigatorView;
 
 class NavigatorPane : public QTabWidget {
@@ -16,6 +17,7 @@ public:
     explicit NavigatorPane(QWidget* parent = nullptr);
 
     NavigatorView* navigator() const { return m_navigator; }
+    BookmarkListView* bookmarks() const { return m_bookmarks; }
 
     // A Publication that forbids searching has no Search tab.
     void setSearchAllowed(bool allowed);
@@ -24,6 +26,7 @@ public:
 
 private:
     NavigatorView* m_navigator = nullptr;
+    BookmarkListView* m_bookmarks = nullptr;
 };
 
 } // namespace sv

@@ -37,6 +37,7 @@ ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
     buildToolbars(window);
     buildStatusBar(window);
     buildPagePopup(window);
+    buildKeepingCommands();
     hideEmptyMenus();
 }
 
@@ -104,6 +105,34 @@ void ReaderActions::buildPagePopup(QMainWindow& window) {
     m_saveAsExe->setVisible(false);
     m_pagePopup->addSeparator();
     m_closeAndExit = m_pagePopup->addAction(QStringLiteral("Close and Exit the Reader"));
+}
+
+void ReaderActions::buildKeepingCommands() {
+    m_editMenu->addSeparator();
+    m_addBookmark = m_editMenu->addAction(QStringLiteral("Add a Bookmark"));
+    m_renameBookmark = m_editMenu->addAction(QStringLiteral("Rename Selected Bookmark"));
+    m_deleteBookmark = m_editMenu->addAction(QStringLiteral("Delete Selected Bookmark"));
+    m_addBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Add a Bookmark"));
+    m_editBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Edit Selected Bookmark"));
+    m_deleteBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Delete Selected Bookmark"));
+    // The captions stay the buttons' hints; the bar shows shorter words.
+    m_addBookmarkButton->setIconText(QStringLiteral("Add Bookmark"));
+    m_editBookmarkButton->setIconText(QStringLiteral("Edit Bookmark"));
+    m_deleteBookmarkButton->setIconText(QStringLiteral("Delete Bookmark"));
+    addToGroup(CommandGroup::Bookmarks, m_addBookmark, m_addBookmarkButton);
+    addToGroup(CommandGroup::Bookmarks, m_renameBookmark, m_editBookmarkButton);
+    addToGroup(CommandGroup::Bookmarks, m_deleteBookmark, m_deleteBookmarkButton);
+
+    m_goToMenu->addSeparator();
+    m_whereILeftOff = m_goToMenu->addAction(QStringLiteral("Where I Left Off"));
+    m_whereILeftOff->setEnabled(false);
+
+    // Right below the open command.
+    m_recentFilesMenu = new QMenu(QStringLiteral("Recent Files"), m_fileMenu);
+    m_recentFilesMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
+    const QList<QAction*> file = m_fileMenu->actions();
+    const qsizetype below = file.indexOf(m_open) + 1;
+    m_fileMenu->insertMenu(file.value(below), m_recentFilesMenu);
 }
 
 void ReaderActions::addToGroup(CommandGroup group, QAction* menuCommand, QAction* button) {

@@ -37,6 +37,17 @@ public:
     QAction* saveAsExe() const { return m_saveAsExe; }
     QAction* closeAndExit() const { return m_closeAndExit; }
 
+    // Keeping one's place: bookmarks (menu commands and toolbar buttons), the last place,
+    // the recently opened files.
+    QAction* addBookmark() const { return m_addBookmark; }
+    QAction* renameBookmark() const { return m_renameBookmark; }
+    QAction* deleteBookmark() const { return m_deleteBookmark; }
+    QAction* addBookmarkButton() const { return m_addBookmarkButton; }
+    QAction* editBookmarkButton() const { return m_editBookmarkButton; }
+    QAction* deleteBookmarkButton() const { return m_deleteBookmarkButton; }
+    QAction* whereILeftOff() const { return m_whereILeftOff; }
+    QMenu* recentFilesMenu() const { return m_recentFilesMenu; }
+
     QMenu* fileMenu() const { return m_fileMenu; }
     QMenu* editMenu() const { return m_editMenu; }
     QMenu* viewMenu() const { return m_viewMenu; }
@@ -70,6 +81,7 @@ private:
     void buildToolbars(QMainWindow& window);
     void buildStatusBar(QMainWindow& window);
     void buildPagePopup(QMainWindow& window);
+    void buildKeepingCommands();
     void hideEmptyMenus();
 
     QMenu* m_fileMenu = nullptr;
@@ -93,6 +105,15 @@ private:
     QLabel* m_pageIndicator = nullptr;
     QLabel* m_logoPicture = nullptr;
     QPixmap m_defaultLogo;
+
+    QAction* m_addBookmark = nullptr;
+    QAction* m_renameBookmark = nullptr;
+    QAction* m_deleteBookmark = nullptr;
+    QAction* m_addBookmarkButton = nullptr;
+    QAction* m_editBookmarkButton = nullptr;
+    QAction* m_deleteBookmarkButton = nullptr;
+    QAction* m_whereILeftOff = nullptr;
+    QMenu* m_recentFilesMenu = nullptr;
 
     struct Governed {
         QList<QAction*> menuCommands;

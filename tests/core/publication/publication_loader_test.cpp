@@ -828,5 +828,33 @@ TEST_F(FileTest, AppendedPublications) {
     }
 }
 
+TEST_F(FileTest, RecognisesAPublicationByItsSignature) {
+    PublicationWriter current(40);
+    current.addNote("Now");
+    PublicationWriter oldest(10);
+    oldest.addNote("Then");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool publication;
+    };
+    const Case cases[] = {
+        {"version 4.0", current.bytes(), true},
+        {"version 1.0", oldest.bytes(), true},
+        {"signature alone", signatureForVersion(36), true},
+        {"signature cut short", signatureForVersion(40).left(kSignatureBytes - 1), false},
+        {"an e-book", PublicationWriter::appendToExecutable("ELF", current.bytes(), kTrailerMagic),
+         false},
+        {"text", "Zorv - Scrivolo v9.9 - and then some", false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hasPublicationSignature(write(c.name, c.bytes)), c.publication);
+    }
+    EXPECT_FALSE(hasPublicationSignature(m_dir.filePath("none.svp")));
+    EXPECT_FALSE(hasPublicationSignature(m_dir.path()));
+}
+
 } // namespace
 } // namespace sv

@@ -105,9 +105,17 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QCOMPARE(themeColor(), 16115414);
     QVERIFY(form.minimumWidth() == 480 && form.minimumHeight() == 312);
 
-    QCOMPARE(actionTexts(form.menuBar()->actions()), QStringList({"&File", "&Help"}));
+    QCOMPARE(actionTexts(form.menuBar()->actions()),
+             QStringList({"&File", "&Edit", "&Go To", "&Help"}));
     const QList<QAction*> file = form.actions().fileMenu()->actions();
-    QCOMPARE(actionTexts(file), QStringList({"&Open an Existing File...", "E&xit"}));
+    QCOMPARE(actionTexts(file),
+             QStringList({"&Open an Existing File...", "Recent Files", "E&xit"}));
+    QCOMPARE(
+        actionTexts(form.actions().editMenu()->actions()),
+        QStringList({"Add a Bookmark", "Rename Selected Bookmark", "Delete Selected Bookmark"}));
+    QCOMPARE(actionTexts(form.actions().mainToolbar()->actions()),
+             QStringList({"&Open an Existing File...", "Add a Bookmark", "Edit Selected Bookmark",
+                          "Delete Selected Bookmark"}));
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(actionTexts(form.actions().helpMenu()->actions()),
              QStringList({"Customer &Support E-mail", "Web Site"}));
@@ -121,6 +129,7 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QCOMPARE(form.navigatorPane().tabText(1), QStringLiteral("&Bookmarks"));
     QCOMPARE(form.navigatorPane().tabText(2), QStringLiteral("&Search"));
     QCOMPARE(form.navigatorPane().widget(0), static_cast<QWidget*>(&form.navigator()));
+    QCOMPARE(form.navigatorPane().widget(1)->objectName(), QStringLiteral("vstBookmarks"));
     QCOMPARE(form.display().pageArea()->panel(PageArea::Panel::Page)->objectName(),
              QStringLiteral("PanelRVE"));
     QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
