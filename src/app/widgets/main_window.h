@@ -69,6 +69,7 @@ protected:
 private:
     void buildParts();
     void wireParts();
+    void wirePageControls();
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();
