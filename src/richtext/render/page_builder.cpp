@@ -561,6 +561,10 @@ void PageBuilder::addControl(const Item&, const ControlItem& control) {
         const QVariant* height = control.findProperty(QStringLiteral("Height"));
         if (width != nullptr && height != nullptr) {
             size = QSizeF(width->toInt(), height->toInt());
+        } else if (control.className == QLatin1String(kAnnotationClass)) {
+            // What an annotation measures before a stored size is applied.
+            size = QSizeF(width != nullptr ? width->toInt() : AnnotationControl::kDefaultWidth,
+                          height != nullptr ? height->toInt() : AnnotationControl::kDefaultHeight);
         }
     }
     QTextCharFormat format =

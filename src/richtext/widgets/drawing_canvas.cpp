@@ -151,6 +151,11 @@ void DrawingCanvas::paintEvent(QPaintEvent*) {
     }
     const QPointF offset = pictureOffset();
     painter.drawImage(QRectF(offset, QSizeF(m_scaled)), m_picture);
+    if (m_hBar->isVisible() && m_vBar->isVisible()) {
+        // The corner between the two bars belongs to neither.
+        const QRect corner(m_vBar->x(), m_hBar->y(), m_vBar->width(), m_hBar->height());
+        painter.fillRect(corner, palette().color(QPalette::Window));
+    }
 }
 
 void DrawingCanvas::mousePressEvent(QMouseEvent* event) {
