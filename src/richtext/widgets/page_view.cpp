@@ -54,7 +54,7 @@ PageView::~PageView() {
 void PageView::loadPage(qint32 contentFormat, const QByteArray& content, int zoom,
                         const ImageListProvider* imageLists) {
     clear();
-    auto model = std::make_unique<Document>();
+    Document model;
     if (!content.isEmpty()) {
         PageLoadResult loaded = loadPageDocument(contentFormat, content);
         if (loaded.error) {
@@ -63,11 +63,9 @@ void PageView::loadPage(qint32 contentFormat, const QByteArray& content, int zoo
         for (const QString& warning : std::as_const(loaded.warnings)) {
             qCDebug(lcPage) << "page:" << warning;
         }
-        *model = std::move(loaded.document);
+        model = std::move(loaded.document);
     }
-    setPage(PageDocument::build(*model, PageBuildOptions{zoom, imageLists, m_pictureDecoder}));
-    m_model = std::move(model);
-    m_controls->build(*m_page, *m_model, NestedPageSetup{imageLists, m_pictureDecoder});
+    showDocument(std::move(model), zoom, imageLists);
 }
 
 void PageView::showDocument(Document document, int zoom, const ImageListProvider* imageLists) {

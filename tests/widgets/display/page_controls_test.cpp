@@ -7,6 +7,7 @@
 #include "app/widgets/annotation_popup.h"
 #include "publication/limits.h"
 #include "richtext/embedded_controls.h"
+#include "richtext/render/annotation_icons.h"
 #include "richtext/render/inline_box_object.h"
 #include "richtext/render/page_document.h"
 #include "richtext/widgets/annotation_balloon.h"
@@ -231,6 +232,7 @@ private slots:
     void cleanup();
     void everyClassTakesItsPlaceAtItsStoredSize();
     void lyingSizesGiveAnEmptyBox();
+    void iconsComeFromTheListForTheirHeight();
     void hoverShowsTheBalloonUntilTheMouseLeaves();
     void oneAnnotationIsHoveredAtATime();
     void clickOpensThePopupAndClosesItAtItsNewSize();
@@ -346,6 +348,35 @@ void PageControlsTest::lyingSizesGiveAnEmptyBox() {
     lying.lastHeight = -5;
     AnnotationIcon icon(lying, Document{}, {});
     QCOMPARE(icon.popupSize(), QSize(200, 200));
+}
+
+void PageControlsTest::iconsComeFromTheListForTheirHeight() {
+    PageView view;
+    view.resize(400, 300);
+    view.show();
+    view.loadPage(0,
+                  pageOf({controlItem(annotation(QStringLiteral("Large"), Document{})),
+                          controlItem(annotation(QStringLiteral("Small"), Document{}, 12))}),
+                  100, nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QList<AnnotationIcon*> icons = controlsOf<AnnotationIcon>(view);
+    QCOMPARE(icons.size(), 2);
+    // The icon's picture at its top-left corner, as big as the list's pictures.
+    const auto shows = [](AnnotationIcon* icon, AnnotationIconSet set, int index) {
+        const QImage expected =
+            annotationIcon(set, index).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage shot(icon->size(), QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        icon->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        return shot.copy(QRect(QPoint(0, 0), expected.size())) == expected;
+    };
+    // Index 3 closed; 13 once opened. An icon 12 pixels high takes the small list.
+    QVERIFY(shows(icons[0], AnnotationIconSet::Large, 3));
+    QVERIFY(!shows(icons[0], AnnotationIconSet::Large, 13));
+    QVERIFY(shows(icons[1], AnnotationIconSet::Small, 3));
+    icons[0]->toggle();
+    QVERIFY(shows(icons[0], AnnotationIconSet::Large, 13));
+    icons[0]->toggle();
 }
 
 void PageControlsTest::hoverShowsTheBalloonUntilTheMouseLeaves() {
