@@ -192,6 +192,14 @@ private:
     std::function<void()> m_tick;
 };
 
+// Shows page in view at size and waits until it is on the screen.
+bool showPage(PageView& view, const QByteArray& page, QSize size) {
+    view.resize(size);
+    view.show();
+    view.loadPage(0, page, 100, nullptr);
+    return QTest::qWaitForWindowExposed(&view);
+}
+
 template <typename T> QList<T*> controlsOf(const PageView& view) {
     QList<T*> out;
     for (QWidget* w : view.controls()->widgets()) {
@@ -275,9 +283,7 @@ void PageControlsTest::everyClassTakesItsPlaceAtItsStoredSize() {
     items.push_back(pictureItem(QStringLiteral("TPCXGraphic"), QByteArray(128, '\x0A'), 64, 48));
     items.push_back(pictureItem(QStringLiteral("TTargaGraphic"), greenTarga(8, 6)));
     PageView view;
-    view.resize(900, 600);
-    view.show();
-    view.loadPage(0, pageOf(std::move(items)), 100, nullptr);
+    QVERIFY(showPage(view, pageOf(std::move(items)), QSize(900, 600)));
 
     QCOMPARE(controlsOf<AnnotationIcon>(view).size(), 1);
     QCOMPARE(controlsOf<AnnotationIcon>(view).front()->size(), QSize(16, 16));
@@ -335,9 +341,7 @@ void PageControlsTest::lyingSizesGiveAnEmptyBox() {
     items.push_back(controlItem(sized(RichTextBoxControl{}, 100, huge)));
     items.push_back(controlItem(sized(AnnotationControl{}, 0, 16)));
     PageView view;
-    view.resize(400, 300);
-    view.show();
-    view.loadPage(0, pageOf(std::move(items)), 100, nullptr);
+    QVERIFY(showPage(view, pageOf(std::move(items)), QSize(400, 300)));
     QCOMPARE(view.controls()->widgets().size(), 0);
     QCOMPARE(formatOfItem(view, {1}).property(InlineBoxObject::BoxSize).toSizeF(),
              QSizeF(limits::kMaxPageBoxSide, 50));
@@ -352,13 +356,10 @@ void PageControlsTest::lyingSizesGiveAnEmptyBox() {
 
 void PageControlsTest::iconsComeFromTheListForTheirHeight() {
     PageView view;
-    view.resize(400, 300);
-    view.show();
-    view.loadPage(0,
-                  pageOf({controlItem(annotation(QStringLiteral("Large"), Document{})),
-                          controlItem(annotation(QStringLiteral("Small"), Document{}, 12))}),
-                  100, nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPage(view,
+                     pageOf({controlItem(annotation(QStringLiteral("Large"), Document{})),
+                             controlItem(annotation(QStringLiteral("Small"), Document{}, 12))}),
+                     QSize(400, 300)));
     const QList<AnnotationIcon*> icons = controlsOf<AnnotationIcon>(view);
     QCOMPARE(icons.size(), 2);
     // The icon's picture at its top-left corner, as big as the list's pictures.
@@ -383,11 +384,8 @@ void PageControlsTest::hoverShowsTheBalloonUntilTheMouseLeaves() {
     Document note;
     note.items = {text(QStringLiteral("A short remark")), text(QStringLiteral("on two lines"))};
     PageView view;
-    view.resize(500, 300);
-    view.show();
-    view.loadPage(0, pageOf({controlItem(annotation(QStringLiteral("Remark"), note))}), 100,
-                  nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPage(view, pageOf({controlItem(annotation(QStringLiteral("Remark"), note))}),
+                     QSize(500, 300)));
     AnnotationIcon* icon = controlsOf<AnnotationIcon>(view).front();
     QWidget* under = icon;
     AnnotationHover::instance().setWidgetUnderMouse([&under] { return under; });
@@ -433,13 +431,10 @@ void PageControlsTest::oneAnnotationIsHoveredAtATime() {
     Document note;
     note.items = {text(QStringLiteral("Note"))};
     PageView view;
-    view.resize(500, 300);
-    view.show();
-    view.loadPage(0,
-                  pageOf({controlItem(annotation(QStringLiteral("First"), note)),
-                          controlItem(annotation(QStringLiteral("Second"), note, 12))}),
-                  100, nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPage(view,
+                     pageOf({controlItem(annotation(QStringLiteral("First"), note)),
+                             controlItem(annotation(QStringLiteral("Second"), note, 12))}),
+                     QSize(500, 300)));
     const QList<AnnotationIcon*> icons = controlsOf<AnnotationIcon>(view);
     QCOMPARE(icons.size(), 2);
     QWidget* under = icons[0];
@@ -462,11 +457,8 @@ void PageControlsTest::clickOpensThePopupAndClosesItAtItsNewSize() {
     Document note;
     note.items = {text(QStringLiteral("The whole note"))};
     PageView view;
-    view.resize(500, 300);
-    view.show();
-    view.loadPage(0, pageOf({controlItem(annotation(QStringLiteral("Remark"), note))}), 100,
-                  nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPage(view, pageOf({controlItem(annotation(QStringLiteral("Remark"), note))}),
+                     QSize(500, 300)));
     AnnotationIcon* icon = controlsOf<AnnotationIcon>(view).front();
     QWidget* under = icon;
     AnnotationHover::instance().setWidgetUnderMouse([&under] { return under; });
@@ -521,13 +513,10 @@ void PageControlsTest::linksInNotesAndBoxesAreFollowedAfterTheClick() {
     const QString target = QStringLiteral("scrivolo://go.Chapter two");
     const Document inner = linkDocument(target);
     PageView view;
-    view.resize(600, 400);
-    view.show();
-    view.loadPage(0,
-                  pageOf({controlItem(inAnnotation ? annotation(QStringLiteral("T"), inner)
-                                                   : richTextBox(inner))}),
-                  100, nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPage(view,
+                     pageOf({controlItem(inAnnotation ? annotation(QStringLiteral("T"), inner)
+                                                      : richTextBox(inner))}),
+                     QSize(600, 400)));
     PageView* inside = nullptr;
     if (inAnnotation) {
         AnnotationIcon* icon = controlsOf<AnnotationIcon>(view).front();
@@ -552,9 +541,8 @@ void PageControlsTest::popupsGoWithTheirPage() {
     Document note;
     note.items = {text(QStringLiteral("Note"))};
     PageView view;
-    view.resize(400, 300);
-    view.show();
-    view.loadPage(0, pageOf({controlItem(annotation(QStringLiteral("T"), note))}), 100, nullptr);
+    QVERIFY(showPage(view, pageOf({controlItem(annotation(QStringLiteral("T"), note))}),
+                     QSize(400, 300)));
     AnnotationIcon* icon = controlsOf<AnnotationIcon>(view).front();
     icon->toggle();
     QPointer<QWidget> popup = icon->popup()->widget();
@@ -577,14 +565,11 @@ void PageControlsTest::popupsGoWithTheirPage() {
 
 void PageControlsTest::drawingsCentreScrollAndPan() {
     PageView view;
-    view.resize(700, 500);
-    view.show();
-    view.loadPage(0,
-                  pageOf({controlItem(drawing(100, 80, 1.0, QSize(300, 200))),
-                          controlItem(drawing(1000, 800, 1.0, QSize(300, 200))),
-                          controlItem(drawing(1000, 800, 0.5, QSize(300, 200)))}),
-                  100, nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showPage(view,
+                     pageOf({controlItem(drawing(100, 80, 1.0, QSize(300, 200))),
+                             controlItem(drawing(1000, 800, 1.0, QSize(300, 200))),
+                             controlItem(drawing(1000, 800, 0.5, QSize(300, 200)))}),
+                     QSize(700, 500)));
     const QList<DrawingCanvas*> canvases = controlsOf<DrawingCanvas>(view);
     QCOMPARE(canvases.size(), 3);
     DrawingCanvas* small = canvases[0];
@@ -629,8 +614,7 @@ void PageControlsTest::drawingsCentreScrollAndPan() {
 
 void PageControlsTest::animatedPicturesMoveOnceShown() {
     PageView view;
-    view.resize(400, 300);
-    view.show();
+    QVERIFY(showPage(view, pageOf({}), QSize(400, 300)));
     view.loadPage(0, pageOf({pictureItem(QStringLiteral("TGIFImage"), twoFrameGif(), 32, 32)}), 100,
                   nullptr);
     QCOMPARE(view.page()->animations().size(), size_t(1));
