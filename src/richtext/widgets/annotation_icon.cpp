@@ -134,6 +134,7 @@ bool AnnotationIcon::makePopup() {
             [this](const QString& text) { m_control.titleCaption = text; });
     PageView* view = m_popup->noteView();
     view->setPictureDecoder(m_setup.pictureDecoder);
+    view->setSelectionAllowed(m_setup.selectionAllowed);
     view->showDocument(m_note, 100, m_setup.imageLists);
     connect(view, &PageView::linkActivated, this, &AnnotationIcon::linkActivated);
     QWidget* window = m_popup->widget();

@@ -30,6 +30,8 @@ class PagePictureDecoder;
 struct NestedPageSetup {
     const ImageListProvider* imageLists = nullptr;
     const PagePictureDecoder* pictureDecoder = nullptr;
+    // As the page's own: a Publication that forbids copying its text forbids it everywhere.
+    bool selectionAllowed = true;
 };
 
 class AnnotationIcon : public QWidget {

@@ -173,6 +173,7 @@ QWidget* PageControls::makeWidget(const ControlItem& control, QSize box,
         auto* view = new PageView;
         view->setObjectName(QStringLiteral("RichTextBox"));
         view->setPictureDecoder(setup.pictureDecoder);
+        view->setSelectionAllowed(setup.selectionAllowed);
         view->showDocument(nestedDocument(control, kRichTextBoxDocumentProperty), 100,
                            setup.imageLists);
         connect(view, &PageView::linkActivated, this, &PageControls::linkActivated);

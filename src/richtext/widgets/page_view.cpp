@@ -73,7 +73,8 @@ void PageView::showDocument(Document document, int zoom, const ImageListProvider
     auto model = std::make_unique<Document>(std::move(document));
     setPage(PageDocument::build(*model, PageBuildOptions{zoom, imageLists, m_pictureDecoder}));
     m_model = std::move(model);
-    m_controls->build(*m_page, *m_model, NestedPageSetup{imageLists, m_pictureDecoder});
+    m_controls->build(*m_page, *m_model,
+                      NestedPageSetup{imageLists, m_pictureDecoder, m_selectionAllowed});
 }
 
 void PageView::setPage(std::unique_ptr<PageDocument> page) {

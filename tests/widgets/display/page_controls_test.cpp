@@ -513,6 +513,7 @@ void PageControlsTest::linksInNotesAndBoxesAreFollowedAfterTheClick() {
     const QString target = QStringLiteral("scrivolo://go.Chapter two");
     const Document inner = linkDocument(target);
     PageView view;
+    view.setSelectionAllowed(false);
     QVERIFY(showPage(view,
                      pageOf({controlItem(inAnnotation ? annotation(QStringLiteral("T"), inner)
                                                       : richTextBox(inner))}),
@@ -526,6 +527,8 @@ void PageControlsTest::linksInNotesAndBoxesAreFollowedAfterTheClick() {
     } else {
         inside = controlsOf<PageView>(view).front();
     }
+    // A Publication that forbids selecting its page forbids it in what the page holds.
+    QVERIFY(!inside->selectionAllowed());
     QSignalSpy followed(&view, &PageView::linkActivated);
     QSignalSpy clicked(inside, &PageView::linkActivated);
     const QPoint at = itemCentre(*inside, {1});
