@@ -2,6 +2,7 @@
 // collection, one value. Besides not crashing, whatever reads without a warning must
 // write back and read again to the same tree.
 
+#include "publication/limits.h"
 #include "richtext/component_stream.h"
 #include "richtext/embedded_controls.h"
 #include "richtext/stored_graphic.h"
@@ -29,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto control = sv::readEmbeddedControl(stream);
         if (control.hasValue() != object.hasValue()) {
             std::abort();
+        }
+        // A drawing's scale is always one the display can compute with.
+        if (control) {
+            if (const auto* paint = std::get_if<sv::PaintControl>(&control->kind)) {
+                if (!(paint->scale > 0 && paint->scale <= sv::limits::kMaxDrawingScale)) {
+                    std::abort();
+                }
+            }
         }
     }
 

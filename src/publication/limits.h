@@ -38,6 +38,14 @@ constexpr int kMaxTableNesting = 8;
 // layout works in 26.6 fixed point and a hostile length would overflow it.
 constexpr double kMaxPageBoxSide = 16384;
 
+// Largest display scale of a drawing embedded in a page: drawing tools zoom to a few
+// thousand percent; beyond that a stored scale is damage and reads as 1.
+constexpr double kMaxDrawingScale = 64;
+
+// Largest side of a window the page opens from its stored data (an annotation's pop-up):
+// the window system allocates the window's pixels at that size.
+constexpr int kMaxPopupSide = 8192;
+
 // Largest point size a page lays out; Qt's glyph caches fail on fonts far beyond it.
 constexpr int kMaxPagePointSize = 1600;
 

@@ -63,8 +63,9 @@ PaintControl readPaint(const ComponentProperties& p, QStringList& warnings) {
         }
     }
     const double scale = p.doubleValue("Scale", control.scale);
-    // A scale that is not a finite number would poison every size computed from it.
-    if (std::isfinite(scale)) {
+    // A scale that is not a positive finite number of sane size would poison every size
+    // computed from it; the drawing then shows at its own size.
+    if (std::isfinite(scale) && scale > 0 && scale <= limits::kMaxDrawingScale) {
         control.scale = scale;
     } else {
         warnings << QStringLiteral("unusable drawing scale");

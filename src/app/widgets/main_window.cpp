@@ -1,6 +1,7 @@
 #include "app/widgets/main_window.h"
 
 #include "app/reader_session.h"
+#include "app/widgets/annotation_popup.h"
 #include "app/widgets/bookmark_commands.h"
 #include "app/widgets/continue_reading_bar.h"
 #include "app/widgets/external_link.h"
@@ -177,6 +178,12 @@ void MainWindow::wireParts() {
     connect(page, &QWidget::customContextMenuRequested, this, [this, page](const QPoint& at) {
         m_actions->pagePopup()->popup(page->viewport()->mapToGlobal(at));
     });
+    wirePageControls();
+}
+
+void MainWindow::wirePageControls() {
+    // Annotations on pages open their notes in the reader's own kind of window.
+    installAnnotationPopups();
 }
 
 void MainWindow::buildKeepingParts() {

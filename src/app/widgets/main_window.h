@@ -77,6 +77,7 @@ private:
     void wireParts();
     void buildKeepingParts();
     void wireKeeping();
+    void wirePageControls();
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();

@@ -3,6 +3,7 @@
 #include "display/widgets/page_area.h"
 #include "publication/publication.h"
 #include "publication/publication_loader.h"
+#include "richtext/render/page_image_list.h"
 
 #include <QDateTime>
 
@@ -25,6 +26,7 @@ void NoteDisplay::showNote(int note) {
     NoteShowContext context;
     context.zoom = m_zoom;
     context.selectionAllowed = m_selectionAllowed;
+    context.imageLists = &pageImageList();
     context.boardStyle.navigatorFontName = m_publication->navigatorStyle.fontName;
     context.boardStyle.navigatorFontSize = m_publication->navigatorStyle.fontSize;
     context.boardStyle.themeWindowColor = m_themeWindowColor.rgba();

@@ -2,6 +2,7 @@
 
 #include "richtext/render/page_document.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace sv {
@@ -42,6 +43,15 @@ void InlineBoxObject::drawObject(QPainter* painter, const QRectF& rect, QTextDoc
     painter->setPen(QPen(Qt::gray, 0));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    const QString label = format.stringProperty(BoxLabel);
+    if (!label.isEmpty() && rect.width() > 8 && rect.height() > 8) {
+        QFont font = painter->font();
+        font.setPointSizeF(8);
+        painter->setFont(font);
+        const QRectF inside = rect.adjusted(3, 3, -3, -3);
+        const QString shown = QFontMetricsF(font).elidedText(label, Qt::ElideRight, inside.width());
+        painter->drawText(inside, Qt::AlignCenter, shown);
+    }
     painter->restore();
 }
 

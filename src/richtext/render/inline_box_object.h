@@ -2,7 +2,9 @@
 
 // Inline objects of a page that Qt cannot draw by itself: embedded controls, pictures that
 // do not decode, and image-list pictures. Each keeps the size stored for it in the layout.
-// Controls draw as an empty framed box until their own drawing exists.
+// Controls draw as an empty framed box: the page view lays the control's own widget over
+// it, and what nothing here can show (a movie, an embedded object, a picture of a format
+// without a decoder) keeps the box with a quiet label saying what stood there.
 
 #include <QObject>
 #include <QSizeF>
@@ -24,6 +26,7 @@ public:
         BoxSize,
         ImageListTag,
         ImageIndex,
+        BoxLabel,
     };
     enum class Kind { Control, EmptyPicture, ImageList };
 

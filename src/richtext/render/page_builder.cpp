@@ -1,7 +1,9 @@
 #include "richtext/render/page_builder.h"
 
 #include "publication/limits.h"
+#include "richtext/embedded_controls.h"
 #include "richtext/render/inline_box_object.h"
+#include "richtext/render/page_decorations.h"
 #include "richtext/render/page_picture.h"
 
 #include <QTextDocument>
@@ -252,6 +254,11 @@ PageBuilder::Styles PageBuilder::makeStyles(const StyleSheet& sheet) const {
         if (style.backgroundColor != kNoColor) {
             b.setBackground(toColor(style.backgroundColor));
         }
+        const int styleIndex = int(styles.blockFormats.size());
+        markParagraphBorder(b, styleIndex + 1, style.border, px(style.border.width),
+                            px(style.border.internalWidth),
+                            QMarginsF(px(style.border.offsetLeft), px(style.border.offsetTop),
+                                      px(style.border.offsetRight), px(style.border.offsetBottom)));
         b.setNonBreakableLines(style.noWrap);
         if (!style.tabs.isEmpty()) {
             QList<QTextOption::Tab> tabs;
@@ -393,9 +400,14 @@ void PageBuilder::addItems(const Document& doc, const Styles& styles, const Item
                     addText(itemText(content.text), format);
                 }
             } else if constexpr (std::is_same_v<T, BreakItem>) {
+                // Drawn over the laid-out page in its own style (Qt's rule knows one).
                 QTextBlockFormat format = m_cursor.blockFormat();
-                format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                                   QTextLength(QTextLength::PercentageLength, 100));
+                quint32 color = content.color;
+                if (color == kNoColor) {
+                    const TextStyle* first = findTextStyle(styles.sheet, 0);
+                    color = first != nullptr && first->color != kNoColor ? first->color : kBlack;
+                }
+                markBreakRule(format, content.style, toColor(color), px(content.width));
                 m_cursor.setBlockFormat(format);
                 m_needBlock = true;
             } else if constexpr (std::is_same_v<T, PictureItem>) {
@@ -452,7 +464,8 @@ void PageBuilder::insertObject(QTextCharFormat format) {
     m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
-void PageBuilder::insertImage(const QImage& image, QSizeF size, QTextCharFormat format) {
+QString PageBuilder::insertImage(const QImage& image, QSizeF size, QTextCharFormat format,
+                                 VerticalAlign vAlign) {
     const QString name = QStringLiteral("sv-picture:%1").arg(++m_imageCount);
     m_page.m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat imageFormat;
@@ -462,7 +475,27 @@ void PageBuilder::insertImage(const QImage& image, QSizeF size, QTextCharFormat 
     size = boundedSize(size);
     imageFormat.setWidth(size.width());
     imageFormat.setHeight(size.height());
-    insertObject(imageFormat);
+    insertPictureObject(imageFormat, vAlign);
+    return name;
+}
+
+void PageBuilder::insertPictureObject(QTextCharFormat format, VerticalAlign vAlign) {
+    if (vAlign != VerticalAlign::FloatLeft && vAlign != VerticalAlign::FloatRight) {
+        insertObject(format);
+        return;
+    }
+    // A floating picture stands at its side with the text flowing around it; Qt floats an
+    // object that is anchored to a frame of its own, which insertImage makes.
+    if (!m_anchorName.isEmpty()) {
+        format.setAnchor(true);
+        format.setAnchorNames(QStringList{m_anchorName});
+        m_anchorName.clear();
+    }
+    QTextImageFormat floating;
+    floating.merge(format);
+    m_cursor.insertImage(floating, vAlign == VerticalAlign::FloatLeft
+                                       ? QTextFrameFormat::FloatLeft
+                                       : QTextFrameFormat::FloatRight);
 }
 
 void PageBuilder::addPicture(const Item& item, const PictureItem& picture) {
@@ -472,7 +505,8 @@ void PageBuilder::addPicture(const Item& item, const PictureItem& picture) {
         format.setAnchor(true);
         format.setAnchorHref(item.tag());
     }
-    const QImage image = decodePagePicture(picture.data);
+    const QImage image =
+        decodePagePicture(picture.data, picture.className, m_options.pictureDecoder);
     QSizeF natural = image.isNull() ? metafileSize(picture.data) : QSizeF(image.size());
     QSizeF size(px(picture.width), px(picture.height));
     if (size.width() <= 0 && size.height() <= 0) {
@@ -487,11 +521,18 @@ void PageBuilder::addPicture(const Item& item, const PictureItem& picture) {
     if (image.isNull()) {
         QTextCharFormat box =
             InlineBoxObject::makeFormat(InlineBoxObject::Kind::EmptyPicture, boundedSize(size));
+        if (!picture.data.isEmpty()) {
+            box.setProperty(InlineBoxObject::BoxLabel, pictureFormatLabel(picture.className));
+        }
         box.merge(format);
-        insertObject(box);
+        insertPictureObject(box, picture.vAlign);
         return;
     }
-    insertImage(image, size, format);
+    const int position = m_cursor.position();
+    const QString resource = insertImage(image, size, format, picture.vAlign);
+    if (picture.format == PictureFormat::Gif) {
+        m_page.m_animations.push_back({resource, picture.data, position});
+    }
 }
 
 void PageBuilder::addImageList(const Item& item, const ImageListItem& bullet) {
@@ -520,11 +561,21 @@ void PageBuilder::addControl(const Item&, const ControlItem& control) {
         const QVariant* height = control.findProperty(QStringLiteral("Height"));
         if (width != nullptr && height != nullptr) {
             size = QSizeF(width->toInt(), height->toInt());
+        } else if (control.className == QLatin1String(kAnnotationClass)) {
+            // What an annotation measures before a stored size is applied.
+            size = QSizeF(width != nullptr ? width->toInt() : AnnotationControl::kDefaultWidth,
+                          height != nullptr ? height->toInt() : AnnotationControl::kDefaultHeight);
         }
     }
     QTextCharFormat format =
         InlineBoxObject::makeFormat(InlineBoxObject::Kind::Control, boundedSize(size));
     format.setVerticalAlignment(toQtVAlign(control.vAlign));
+    // Nothing here plays movies or hosts embedded objects: their box says what stood there.
+    if (control.className == QLatin1String(kFlashClass)) {
+        format.setProperty(InlineBoxObject::BoxLabel, QStringLiteral("Flash movie"));
+    } else if (control.className == QLatin1String(kOleContainerClass)) {
+        format.setProperty(InlineBoxObject::BoxLabel, QStringLiteral("Embedded object"));
+    }
     insertObject(format);
 }
 

@@ -51,7 +51,11 @@ private:
     void addFlattenedTable(const TableItem& table, const Styles& styles, const ItemPath& path,
                            int spanIndex, int depth);
     QString listMarkerText(const ListStyle& list, int level, const ListCounters& counters) const;
-    void insertImage(const QImage& image, QSizeF size, QTextCharFormat format);
+    // Returns the image's resource name.
+    QString insertImage(const QImage& image, QSizeF size, QTextCharFormat format,
+                        VerticalAlign vAlign = VerticalAlign::Baseline);
+    // An inline object, or one floating at its side.
+    void insertPictureObject(QTextCharFormat format, VerticalAlign vAlign);
     void addCheckpoint(const QString& name, int position);
 
     PageDocument& m_page;

@@ -54,9 +54,21 @@ public:
     virtual QImage image(int imageListTag, int imageIndex) const = 0;
 };
 
+class PagePictureDecoder;
+
 struct PageBuildOptions {
     int zoom = 100;                                // percent
     const ImageListProvider* imageLists = nullptr; // not owned; must outlive the page
+    // Pictures Qt's readers cannot decode; not owned, used while building only.
+    const PagePictureDecoder* pictureDecoder = nullptr;
+};
+
+// A picture of the page that may move (a GIF): its file, and the image resource of the
+// document that shows its current frame. Whoever animates it replaces that resource.
+struct PageAnimation {
+    QString resource;
+    QByteArray data;
+    int position = 0; // of the picture's character
 };
 
 // The zoom rule: a text style's size at a zoom, never below 4 points.
@@ -100,6 +112,9 @@ public:
     // The document's characters, one per position (paragraph ends, table marks and inline
     // objects included), made once on first use.
     const QString& rawText() const;
+    // Pictures that may move, in document order.
+    const std::vector<PageAnimation>& animations() const { return m_animations; }
+
     // Draws inline boxes; a copy of the document (for printing) registers it too.
     QObject* objectHandler() const { return m_objectHandler.get(); }
 
@@ -110,6 +125,7 @@ private:
     std::unique_ptr<QTextDocument> m_doc;
     std::unique_ptr<QObject> m_objectHandler;
     std::vector<ItemSpan> m_spans;
+    std::vector<PageAnimation> m_animations;
     QHash<QString, int> m_checkpoints;
     QList<TextStyle> m_textStyles;
     Background m_background;

@@ -1,6 +1,7 @@
 #include "richtext/render/page_print.h"
 
 #include "richtext/render/inline_box_object.h"
+#include "richtext/render/page_decorations.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
@@ -63,6 +64,7 @@ int printPage(const PageDocument& page, QPagedPaintDevice& device, int fromPage,
         context.clip = clip;
         context.palette.setColor(QPalette::Text, Qt::black);
         copy->documentLayout()->draw(&painter, context);
+        paintPageDecorations(painter, *copy, clip);
         painter.restore();
     }
     return last - first + 1;

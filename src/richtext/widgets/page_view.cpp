@@ -2,8 +2,10 @@
 
 #include "richtext/document.h"
 #include "richtext/page_loader.h"
+#include "richtext/render/page_decorations.h"
 #include "richtext/render/page_document.h"
 #include "richtext/render/page_picture.h"
+#include "richtext/widgets/page_controls.h"
 
 #include <QApplication>
 #include <QImage>
@@ -36,9 +38,15 @@ PageView::PageView(QWidget* parent) : QTextEdit(parent), m_empty(new QTextDocume
     viewport()->setCursor(Qt::ArrowCursor);
     applyInteraction();
     applyBackground();
+
+    // Links in the page's controls are followed once the control's own click is over.
+    m_controls = new PageControls(*this);
+    connect(m_controls, &PageControls::linkActivated, this, &PageView::linkActivated,
+            Qt::QueuedConnection);
 }
 
 PageView::~PageView() {
+    m_controls->clear();
     // The edit control must let go of the page's document before the page goes.
     setDocument(m_empty);
 }
@@ -46,7 +54,7 @@ PageView::~PageView() {
 void PageView::loadPage(qint32 contentFormat, const QByteArray& content, int zoom,
                         const ImageListProvider* imageLists) {
     clear();
-    auto model = std::make_unique<Document>();
+    Document model;
     if (!content.isEmpty()) {
         PageLoadResult loaded = loadPageDocument(contentFormat, content);
         if (loaded.error) {
@@ -55,13 +63,22 @@ void PageView::loadPage(qint32 contentFormat, const QByteArray& content, int zoo
         for (const QString& warning : std::as_const(loaded.warnings)) {
             qCDebug(lcPage) << "page:" << warning;
         }
-        *model = std::move(loaded.document);
+        model = std::move(loaded.document);
     }
-    setPage(PageDocument::build(*model, PageBuildOptions{zoom, imageLists}));
+    showDocument(std::move(model), zoom, imageLists);
+}
+
+void PageView::showDocument(Document document, int zoom, const ImageListProvider* imageLists) {
+    clear();
+    auto model = std::make_unique<Document>(std::move(document));
+    setPage(PageDocument::build(*model, PageBuildOptions{zoom, imageLists, m_pictureDecoder}));
     m_model = std::move(model);
+    m_controls->build(*m_page, *m_model,
+                      NestedPageSetup{imageLists, m_pictureDecoder, m_selectionAllowed});
 }
 
 void PageView::setPage(std::unique_ptr<PageDocument> page) {
+    m_controls->clear();
     setDocument(m_empty);
     m_model.reset();
     m_page = std::move(page);
@@ -152,6 +169,15 @@ void PageView::paintEvent(QPaintEvent* event) {
         paintBackgroundPicture(painter, event->rect());
     }
     QTextEdit::paintEvent(event);
+
+    // Paragraph borders and break rules, which the document's layout does not draw.
+    if (m_page != nullptr) {
+        QPainter painter(viewport());
+        const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        painter.translate(-scroll);
+        paintPageDecorations(painter, *m_page->textDocument(),
+                             QRectF(event->rect()).translated(scroll));
+    }
 }
 
 void PageView::paintBackgroundPicture(QPainter& painter, const QRect& exposed) {

@@ -26,7 +26,9 @@ namespace sv {
 struct Document;
 struct ItemSpan;
 class ImageListProvider;
+class PageControls;
 class PageDocument;
+class PagePictureDecoder;
 using ItemPath = QList<int>; // as in richtext/render/page_document.h
 
 class PageView : public QTextEdit {
@@ -59,6 +61,14 @@ public:
     // The item under a point of the viewport, or nullptr.
     const ItemSpan* findItemAt(QPoint viewportPoint) const;
 
+    // Embedded controls and moving pictures.
+    // Shows a document already read (an annotation's note, a text box) as loadPage does.
+    void showDocument(Document document, int zoom, const ImageListProvider* imageLists);
+    // Decodes the pictures Qt cannot; not owned, must outlive the pages loaded after.
+    void setPictureDecoder(const PagePictureDecoder* decoder) { m_pictureDecoder = decoder; }
+    // The controls laid over the shown page.
+    PageControls* controls() const { return m_controls; }
+
 signals:
     // The mouse moved onto another item; an empty path when it left every item.
     void hoveredItemChanged(const sv::ItemPath& path);
@@ -89,6 +99,10 @@ private:
     bool m_selectionAllowed = true;
     ItemPath m_hovered;
     QString m_pressedLink;
+
+    // Embedded controls and moving pictures.
+    PageControls* m_controls = nullptr;
+    const PagePictureDecoder* m_pictureDecoder = nullptr;
 };
 
 } // namespace sv

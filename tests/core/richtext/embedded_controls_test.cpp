@@ -1,5 +1,6 @@
 #include "richtext/embedded_controls.h"
 
+#include "publication/limits.h"
 #include "support/component_stream_writer.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ TEST(EmbeddedControls, DrawingBitmapIsCheckedAgainstItsBytes) {
     }
 }
 
-TEST(EmbeddedControls, DrawingScaleAcceptsAnyFloatButNotNaN) {
+TEST(EmbeddedControls, DrawingScaleIsAPositiveSaneNumberOrOne) {
     struct Case {
         const char* name;
         ComponentValue stored;
@@ -210,6 +211,11 @@ TEST(EmbeddedControls, DrawingScaleAcceptsAnyFloatButNotNaN) {
         {"infinite", ComponentValue::fromExtended(std::numeric_limits<double>::infinity()), 1.0,
          true},
         {"a string", ComponentValue::fromString("2"), 1.0, false},
+        {"zero", ComponentValue::fromSingle(0.0f), 1.0, true},
+        {"negative", ComponentValue::fromSingle(-2.0f), 1.0, true},
+        {"huge", ComponentValue::fromSingle(1e30f), 1.0, true},
+        {"largest kept", ComponentValue::fromSingle(float(limits::kMaxDrawingScale)),
+         limits::kMaxDrawingScale, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "page_fixtures.h"
 #include "richtext/render/inline_box_object.h"
+#include "richtext/render/page_decorations.h"
 #include "richtext/rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -131,8 +132,7 @@ TEST(PageDocument, BuildsAndLaysOutEveryItemKind) {
     EXPECT_FALSE(formatAt(*page, at({0})->start).isAnchor());
 
     const QTextBlock breakBlock = qdoc.findBlock(at({3})->start);
-    EXPECT_TRUE(
-        breakBlock.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth));
+    EXPECT_TRUE(breakBlock.blockFormat().hasProperty(RuleStyle));
     EXPECT_EQ(breakBlock.text(), QString());
 
     const QTextImageFormat picture = formatAt(*page, at({4})->start).toImageFormat();

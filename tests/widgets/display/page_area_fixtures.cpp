@@ -5,6 +5,8 @@
 #include "support/rvf_writer.h"
 
 #include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace sv::test {
 
@@ -82,6 +84,29 @@ QByteArray rvfBackgroundPage(quint32 argb, const QByteArray& picture, int mode) 
     doc.background.pictureClass = QStringLiteral("TPNGObject");
     doc.items.push_back(text(QStringLiteral("On a background")));
     return writeRvf(doc);
+}
+
+QByteArray rvfPicturePage(const QString& className, const QByteArray& data) {
+    Document doc = page();
+    doc.items.push_back(text(QStringLiteral("Picture: ")));
+    PictureItem picture;
+    picture.className = className;
+    picture.data = data;
+    picture.format = sniffPictureFormat(data);
+    doc.items.push_back(Item(Shared<PictureItem>(picture), ItemFlow::ContinuesLine));
+    return writeRvf(doc);
+}
+
+QSize shownPictureSize(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+            if (image.isValid() && image.objectType() == QTextFormat::ImageObject) {
+                return QSize(int(image.width()), int(image.height()));
+            }
+        }
+    }
+    return {};
 }
 
 std::shared_ptr<const ImageListProvider> imageListProbe(QColor color, std::function<void()> asked) {

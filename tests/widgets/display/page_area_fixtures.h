@@ -5,10 +5,13 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+class QTextDocument;
 
 namespace sv {
 class ImageListProvider;
@@ -26,6 +29,12 @@ QByteArray rvfLinkPage(const QString& before, const QString& link, const QString
 QByteArray rvfImageListPage(const QString& text);
 // An empty page with a stored background: colour, picture (file bytes) and mode number.
 QByteArray rvfBackgroundPage(quint32 argb, const QByteArray& picture, int mode);
+
+// Text and a picture of the given graphic class holding `data`.
+QByteArray rvfPicturePage(const QString& className, const QByteArray& data);
+// The size of the image at the first picture of the shown document; invalid when the
+// picture shows as an empty box.
+QSize shownPictureSize(const QTextDocument& document);
 
 // An image list of 16 x 16 pictures in one colour that calls `asked` whenever the page asks
 // for a size or a picture.

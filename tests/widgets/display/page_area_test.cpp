@@ -160,6 +160,7 @@ private slots:
     void linksShowTheHandAndReportTheirStoredTarget();
     void selectionFollowsThePublicationSetting();
     void storedBackgroundIsPainted();
+    void picturesQtCannotReadAreDecodedByTheNoteDecoders();
 
 private:
     Publication m_pub;
@@ -508,6 +509,28 @@ void PageAreaTest::storedBackgroundIsPainted() {
     shot = area.pageView()->viewport()->grab().toImage();
     QCOMPARE(shot.pixel(3, 3), tile.rgb());
     QCOMPARE(shot.pixel(390, 280), tile.rgb());
+}
+
+void PageAreaTest::picturesQtCannotReadAreDecodedByTheNoteDecoders() {
+    // A 2 x 1 Photoshop file, 8-bit RGB, raw planes, no layers.
+    QByteArray psd("8BPS\0\x01\0\0\0\0\0\0\0\x03\0\0\0\x01\0\0\0\x02\0\x08\0\x03", 26);
+    psd += QByteArray(4 + 4 + 4, '\0');
+    psd += QByteArray("\0\0", 2);
+    psd += QByteArray("\xff\x00\x00\xff\x00\x00", 6);
+    NoteTree tree;
+    tree.append(note("Photoshop", NoteKind_Page, test::rvfPicturePage("TPSDGraphic", psd)),
+                NoteTree::kNoParent);
+    tree.append(note("Unknown", NoteKind_Page,
+                     test::rvfPicturePage("TPSDGraphic", QByteArray("8BPS not really"))),
+                NoteTree::kNoParent);
+    tree.finish();
+    PageArea area;
+    area.resize(400, 300);
+    area.show();
+    QVERIFY(!area.showNote(tree, 0, {}));
+    QCOMPARE(test::shownPictureSize(*area.pageView()->document()), QSize(2, 1));
+    QVERIFY(!area.showNote(tree, 1, {}));
+    QCOMPARE(test::shownPictureSize(*area.pageView()->document()), QSize());
 }
 
 } // namespace sv
