@@ -31,5 +31,10 @@ int main(int argc, char** argv) {
     failed += runInstanceHandOffTest(argc, argv);
     failed += runPasswordDialogTest(argc, argv);
     failed += runNoteDisplayTest(argc, argv);
+    failed += runViewCommandsTest(argc, argv);
+    failed += runReaderThemeTest(argc, argv);
+    failed += runDocumentInfoTest(argc, argv);
+    failed += runSplashAndAboutTest(argc, argv);
+    failed += runPagePrinterTest(argc, argv);
     return failed == 0 ? 0 : 1;
 }

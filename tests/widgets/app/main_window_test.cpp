@@ -105,15 +105,18 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QCOMPARE(themeColor(), 16115414);
     QVERIFY(form.minimumWidth() == 480 && form.minimumHeight() == 312);
 
-    QCOMPARE(actionTexts(form.menuBar()->actions()), QStringList({"&File", "&Help"}));
+    QCOMPARE(actionTexts(form.menuBar()->actions()),
+             QStringList({"&File", "&Edit", "&View", "&Help"}));
     const QList<QAction*> file = form.actions().fileMenu()->actions();
-    QCOMPARE(actionTexts(file), QStringList({"&Open an Existing File...", "E&xit"}));
+    QCOMPARE(actionTexts(file), QStringList({"&Open an Existing File...", "P&rinter Setup",
+                                             "&Print Current Page", "E&xit"}));
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(actionTexts(form.actions().helpMenu()->actions()),
-             QStringList({"Customer &Support E-mail", "Web Site"}));
+             QStringList({"Customer &Support E-mail", "Web Site", "&About E-Book Reader"}));
     QCOMPARE(form.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
     QCOMPARE(actionTexts(form.actions().pagePopup()->actions()),
-             QStringList({"Open a file...", "Close and Exit the Reader"}));
+             QStringList({"Copy selected text to clipboard", "Open a file...",
+                          "Close and Exit the Reader"}));
     QVERIFY(!form.actions().saveAsExe()->isVisible());
 
     QCOMPARE(form.navigatorPane().count(), 3);
