@@ -41,13 +41,13 @@ AboutWindow::AboutWindow(QWidget* parent, const MemoryStatus& memory)
     setFont(font);
 
     auto* tall = new QLabel(this);
-    tall->setPixmap(makeReaderArtwork(QSize(120, kClientHeight - 16)));
+    tall->setPixmap(makeReaderArtwork(QSize(96, kClientHeight - 16)));
     tall->setAccessibleName(QStringLiteral("Reader picture"));
 
     // Who and what.
     QFrame* identity = makePanel(QFrame::Raised, this);
     auto* small = new QLabel(identity);
-    small->setPixmap(makeReaderArtwork(QSize(40, 48)));
+    small->setPixmap(makeReaderArtwork(QSize(40, 40)));
     auto* identityText = new QVBoxLayout;
     identityText->addWidget(new QLabel(kReaderVersionLine, identity));
     identityText->addWidget(wrapped(kMakerNotice, identity));
@@ -78,8 +78,10 @@ AboutWindow::AboutWindow(QWidget* parent, const MemoryStatus& memory)
     memoryLayout->setLabelAlignment(Qt::AlignRight);
     memoryLayout->addRow(QStringLiteral("Total RAM (Physical Mem):"), m_total);
     memoryLayout->addRow(QStringLiteral("Available RAM (Physical Mem):"), m_available);
+    memoryLayout->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (QLabel* value : {m_total, m_available}) {
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setWordWrap(true);
         if (auto* caption = qobject_cast<QLabel*>(memoryLayout->labelForField(value))) {
             value->setAccessibleName(caption->text());
         }
@@ -111,6 +113,11 @@ AboutWindow::AboutWindow(QWidget* parent, const MemoryStatus& memory)
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(tall, 0, Qt::AlignTop);
     layout->addLayout(right, 1);
+}
+
+void AboutWindow::showEvent(QShowEvent* event) {
+    SnappingWindow::showEvent(event);
+    centerOnScreen(*this);
 }
 
 } // namespace sv

@@ -28,6 +28,9 @@ public:
     QPushButton* websiteButton() const { return m_website; }
     QPushButton* closeButton() const { return m_close; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* m_total = nullptr;
     QLabel* m_available = nullptr;

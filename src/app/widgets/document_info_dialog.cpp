@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,12 +34,11 @@ DocumentInfoDialog::DocumentInfoDialog(const DocumentInformation& info, QWidget*
     for (const auto& [caption, value] : rows) {
         auto* label = new QLabel(caption, this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* field = new QLabel(value, this);
-        field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        field->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        field->setFocusPolicy(Qt::TabFocus);
+        // Read-only boxes: a long title scrolls inside its box rather than widen the window.
+        auto* field = new QLineEdit(value, this);
+        field->setReadOnly(true);
+        field->setCursorPosition(0);
         field->setAccessibleName(caption);
-        field->setMinimumWidth(260);
         label->setBuddy(field);
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
@@ -61,7 +61,12 @@ DocumentInfoDialog::DocumentInfoDialog(const DocumentInformation& info, QWidget*
     layout->addLayout(buttons);
 }
 
-QLabel* DocumentInfoDialog::field(const QString& caption) const {
+void DocumentInfoDialog::showEvent(QShowEvent* event) {
+    SnappingWindow::showEvent(event);
+    centerOnScreen(*this);
+}
+
+QLineEdit* DocumentInfoDialog::field(const QString& caption) const {
     for (qsizetype i = 0; i < m_captions.size(); ++i) {
         if (m_captions.at(i)->text() == caption) {
             return m_fields.at(i);

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace sv {
@@ -22,12 +23,15 @@ public:
     explicit DocumentInfoDialog(const DocumentInformation& info, QWidget* parent = nullptr);
 
     // The field beside label `caption` ("Author", "Number of words", ...), or nullptr.
-    QLabel* field(const QString& caption) const;
+    QLineEdit* field(const QString& caption) const;
     QPushButton* closeButton() const { return m_close; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QList<QLabel*> m_captions;
-    QList<QLabel*> m_fields;
+    QList<QLineEdit*> m_fields;
     QPushButton* m_close = nullptr;
 };
 

@@ -62,6 +62,9 @@ QPixmap makeReaderArtwork(QSize size) {
     p.setBrush(QColor(73, 141, 216));
     p.drawPath(ribbon);
 
+    if (w < 80) {
+        return pixmap; // an icon: no room for the name
+    }
     QFont title(QStringLiteral("Verdana"));
     title.setPixelSize(qMax(12, int(w / 11)));
     title.setBold(true);

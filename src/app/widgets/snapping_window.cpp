@@ -58,6 +58,15 @@ void markThemedWindow(QWidget& widget) {
     widget.setProperty(kThemedWindowProperty, true);
 }
 
+void centerOnScreen(QWidget& window) {
+    if (const QScreen* screen = window.screen()) {
+        const QRect area = screen->geometry();
+        const QRect frame = window.frameGeometry();
+        window.move(area.left() + (area.width() - frame.width()) / 2,
+                    area.top() + (area.height() - frame.height()) / 2);
+    }
+}
+
 std::optional<QPoint> snappedPosition(const QWidget& window, const QMoveEvent& event) {
     // The work area is asked for on every move, so a changed desktop is always seen.
     if (!window.isVisible() || event.pos() == event.oldPos() || window.isMaximized() ||

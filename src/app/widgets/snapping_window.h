@@ -34,6 +34,9 @@ void applyThemeBackground(QWidget& widget, qint32 value);
 bool isThemedWindow(const QWidget& widget);
 void markThemedWindow(QWidget& widget);
 
+// Puts `window` in the middle of the screen it stands on.
+void centerOnScreen(QWidget& window);
+
 // Where a visible, movable window that just moved should snap to; nothing when it stays.
 std::optional<QPoint> snappedPosition(const QWidget& window, const QMoveEvent& event);
 

@@ -1,6 +1,7 @@
 #include "app/widgets/window_placement.h"
 
 #include <QMainWindow>
+#include <QScreen>
 #include <QSplitter>
 
 #include <algorithm>
@@ -119,8 +120,13 @@ void WindowPlacement::enterFullScreen() {
     }
     m_normalBounds = {m_window.pos(), m_window.size(), m_window.isMaximized()};
     m_fullScreen = true;
-    // Qt covers the screen the window stands on and drops the frame.
+    // The screen the window stands on. Its bounds are set as well: a desktop without a
+    // window manager does not act on the full-screen state.
+    const QScreen* screen = m_window.screen();
     m_window.showFullScreen();
+    if (screen != nullptr) {
+        m_window.setGeometry(screen->geometry());
+    }
 }
 
 void WindowPlacement::leaveFullScreen() {

@@ -5,6 +5,7 @@
 #include "looks_fixtures.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -37,7 +38,7 @@ void readDocumentInformation(Shown& shown) {
         QVERIFY(dialog != nullptr);
         shown.caption = dialog->windowTitle();
         for (const QString& label : kLabels) {
-            QLabel* field = dialog->field(label);
+            QLineEdit* field = dialog->field(label);
             QVERIFY2(field != nullptr, qPrintable(label));
             shown.fields << field->text();
         }
