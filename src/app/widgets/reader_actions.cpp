@@ -97,7 +97,8 @@ void ReaderActions::buildStatusBar(QMainWindow& window) {
     QStatusBar* status = window.statusBar();
     m_pageIndicator = new QLabel(QStringLiteral("1 of 1"), status);
     m_pageIndicator->setObjectName(QStringLiteral("PageIndicator"));
-    m_pageIndicator->setAccessibleName(QStringLiteral("Page"));
+    // A screen reader reads the label's text, "k of n", as its name.
+    m_pageIndicator->setAccessibleDescription(QStringLiteral("Page indicator"));
     status->addWidget(m_pageIndicator);
 }
 
@@ -222,6 +223,7 @@ void ReaderActions::buildThemeMenu(QMainWindow& window) {
     v.themeMenu->addSeparator();
     v.themePalette = new ThemeColorPalette(v.themeMenu);
     auto* cells = new QWidgetAction(v.themeMenu);
+    cells->setText(QStringLiteral("Theme colours"));
     cells->setDefaultWidget(v.themePalette);
     v.themeMenu->addAction(cells);
     v.themeMenu->addSeparator();

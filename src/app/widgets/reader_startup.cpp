@@ -1,6 +1,7 @@
 #include "app/widgets/reader_startup.h"
 
 #include "app/command_line.h"
+#include "app/widgets/hint_timing.h"
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/main_window.h"
 #include "app/widgets/reader_splash.h"
@@ -21,6 +22,7 @@ int runReader(QApplication& app) {
         guard.releaseInstanceLock();
         return 0;
     }
+    applyHintTiming(app);
     // Only the standalone reader has a splash; it stays up while the window is built.
     std::unique_ptr<ReaderSplash> splash;
     if (showsReaderSplash(QFileInfo(startup.exeFilePath).fileName(), arguments)) {
