@@ -54,6 +54,14 @@ void openAddress(const QString& address) {
     }
 }
 
+// A menu command and its toolbar or status bar button do the same.
+template <class Receiver, class Slot>
+void connectPair(QAction* command, QAction* button, Receiver* receiver, Slot slot) {
+    for (QAction* a : {command, button}) {
+        QObject::connect(a, &QAction::triggered, receiver, slot);
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
@@ -178,29 +186,19 @@ void MainWindow::wireParts() {
 void MainWindow::wireLooks() {
     const ViewCommandActions& v = m_actions->view();
     ViewCommands* view = m_view;
-    for (QAction* a : {v.increaseFontSize, v.increaseFontButton}) {
-        connect(a, &QAction::triggered, view, &ViewCommands::increaseFontSize);
-    }
-    for (QAction* a : {v.decreaseFontSize, v.decreaseFontButton}) {
-        connect(a, &QAction::triggered, view, &ViewCommands::decreaseFontSize);
-    }
-    for (QAction* a : {v.normalFontSize, v.normalFontButton}) {
-        connect(a, &QAction::triggered, view, &ViewCommands::setNormalFontSize);
-    }
+    connectPair(v.increaseFontSize, v.increaseFontButton, view, &ViewCommands::increaseFontSize);
+    connectPair(v.decreaseFontSize, v.decreaseFontButton, view, &ViewCommands::decreaseFontSize);
+    connectPair(v.normalFontSize, v.normalFontButton, view, &ViewCommands::setNormalFontSize);
     connect(v.fullScreen, &QAction::triggered, view, &ViewCommands::enterFullScreen);
     connect(v.backToNormalWindow, &QAction::triggered, view, &ViewCommands::leaveFullScreen);
-    for (QAction* a : {v.toggleNavigator, v.toggleNavigatorButton}) {
-        connect(a, &QAction::triggered, view, &ViewCommands::toggleNavigator);
-    }
+    connectPair(v.toggleNavigator, v.toggleNavigatorButton, view, &ViewCommands::toggleNavigator);
     connect(v.showMainToolbar, &QAction::triggered, view, &ViewCommands::toggleMainToolbar);
     connect(m_placement, &WindowPlacement::navigatorCollapsedChanged, view,
             &ViewCommands::updateCheckMarks);
     // The tree is drawn again at its new width.
     connect(m_splitter, &QSplitter::splitterMoved, this,
             [this] { navigator().viewport()->update(); });
-    for (QAction* a : {v.copy, v.popupCopy}) {
-        connect(a, &QAction::triggered, view, &ViewCommands::copySelection);
-    }
+    connectPair(v.copy, v.popupCopy, view, &ViewCommands::copySelection);
     connect(v.selectAll, &QAction::triggered, view, &ViewCommands::selectAllText);
 
     connect(v.defaultTheme, &QAction::triggered, m_theme,
@@ -210,22 +208,15 @@ void MainWindow::wireLooks() {
     connect(v.themePalette, &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
     connect(v.otherThemeColor, &QAction::triggered, m_theme, &ReaderTheme::chooseOtherColor);
 
-    for (QAction* a : {v.printCurrentPage, v.printCurrentPageButton}) {
-        connect(a, &QAction::triggered, this, [this] {
-            if (focusedPageShown()) {
-                m_printer->printShownPage();
-            }
-        });
-    }
-    for (QAction* a : {v.printerSetup, v.printerSetupButton}) {
-        connect(a, &QAction::triggered, m_printer, &PagePrinter::printerSetup);
-    }
-    for (QAction* a : {v.documentInformation, v.documentInformationButton}) {
-        connect(a, &QAction::triggered, this, &MainWindow::showDocumentInformation);
-    }
-    for (QAction* a : {v.about, v.aboutButton}) {
-        connect(a, &QAction::triggered, this, &MainWindow::showAbout);
-    }
+    connectPair(v.printCurrentPage, v.printCurrentPageButton, this, [this] {
+        if (focusedPageShown()) {
+            m_printer->printShownPage();
+        }
+    });
+    connectPair(v.printerSetup, v.printerSetupButton, m_printer, &PagePrinter::printerSetup);
+    connectPair(v.documentInformation, v.documentInformationButton, this,
+                &MainWindow::showDocumentInformation);
+    connectPair(v.about, v.aboutButton, this, &MainWindow::showAbout);
 }
 
 bool MainWindow::focusedPageShown() const {

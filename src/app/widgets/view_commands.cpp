@@ -78,25 +78,27 @@ void ViewCommands::setZoom(int zoom) {
 }
 
 void ViewCommands::enterFullScreen() {
-    if (m_placement.isFullScreen()) {
-        return;
-    }
-    const ScreenSwitch held(m_window, m_showGuard);
-    const ViewCommandActions& v = m_actions.view();
-    v.fullScreen->setVisible(false);
-    v.backToNormalWindow->setVisible(true);
-    m_placement.enterFullScreen();
+    setFullScreen(true);
 }
 
 void ViewCommands::leaveFullScreen() {
-    if (!m_placement.isFullScreen()) {
+    setFullScreen(false);
+}
+
+void ViewCommands::setFullScreen(bool on) {
+    if (m_placement.isFullScreen() == on) {
         return;
     }
     const ScreenSwitch held(m_window, m_showGuard);
     const ViewCommandActions& v = m_actions.view();
-    v.fullScreen->setVisible(true);
-    v.backToNormalWindow->setVisible(false);
-    m_placement.leaveFullScreen();
+    // The same key, F12, works both ways: only the command in sight answers it.
+    v.fullScreen->setVisible(!on);
+    v.backToNormalWindow->setVisible(on);
+    if (on) {
+        m_placement.enterFullScreen();
+    } else {
+        m_placement.leaveFullScreen();
+    }
 }
 
 void ViewCommands::toggleNavigator() {

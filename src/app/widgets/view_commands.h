@@ -46,6 +46,7 @@ public:
 
 private:
     void setZoom(int zoom);
+    void setFullScreen(bool on);
 
     QMainWindow& m_window;
     ReaderActions& m_actions;
