@@ -4,10 +4,10 @@
 
 namespace sv {
 
-QString formatByteSize(qint32 bytes) {
-    constexpr qint32 kKb = 1024;
-    constexpr qint32 kMb = 1024 * 1024;
-    constexpr qint32 kGb = 1024 * 1024 * 1024;
+QString formatByteSize(qint64 bytes) {
+    constexpr qint64 kKb = 1024;
+    constexpr qint64 kMb = 1024 * kKb;
+    constexpr qint64 kGb = 1024 * kMb;
     if (bytes < 0) {
         return {};
     }

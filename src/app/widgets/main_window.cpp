@@ -1,9 +1,13 @@
 #include "app/widgets/main_window.h"
 
+#include "app/document_information.h"
 #include "app/reader_session.h"
 #include "app/widgets/annotation_popup.h"
 #include "app/widgets/bookmark_commands.h"
 #include "app/widgets/continue_reading_bar.h"
+#include "app/theme_palette.h"
+#include "app/widgets/about_window.h"
+#include "app/widgets/document_info_dialog.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
 #include "app/widgets/file_commands.h"
@@ -11,10 +15,15 @@
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/last_place_keeper.h"
 #include "app/widgets/navigator_pane.h"
+#include "app/widgets/page_printer.h"
 #include "app/widgets/password_dialog.h"
+#include "app/widgets/publication_splash.h"
 #include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_message_box.h"
 #include "app/widgets/recent_files_menu.h"
+#include "app/widgets/reader_theme.h"
+#include "app/widgets/theme_color_palette.h"
+#include "app/widgets/view_commands.h"
 #include "app/widgets/window_placement.h"
 #include "display/render/board_colors.h"
 #include "display/render/picture_decoder.h"
@@ -50,6 +59,14 @@ void openAddress(const QString& address) {
     const QString trimmed = address.trimmed();
     if (!trimmed.isEmpty()) {
         openExternalLink(trimmed);
+    }
+}
+
+// A menu command and its toolbar or status bar button do the same.
+template <class Receiver, class Slot>
+void connectPair(QAction* command, QAction* button, Receiver* receiver, Slot slot) {
+    for (QAction* a : {command, button}) {
+        QObject::connect(a, &QAction::triggered, receiver, slot);
     }
 }
 
@@ -113,6 +130,10 @@ void MainWindow::buildParts() {
     m_placement = new WindowPlacement(*this, *m_splitter);
     m_files = new FileCommands(*this, *m_session, m_startup.exeFilePath);
     buildKeepingParts();
+    m_view = new ViewCommands(*this, *m_actions, *m_placement, *m_display, *m_noteNavigator,
+                              m_showGuard);
+    m_theme = new ReaderTheme(*this, *m_display);
+    m_printer = new PagePrinter(*this, *m_display->pageArea()->pageView());
     setPasswordPrompt({});
     m_noteNavigator->setErrorReporter(
         [](const QString& text) { showReaderMessage(MessageKind::Error, text); });
@@ -225,6 +246,72 @@ void MainWindow::wireKeeping() {
 
     connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
     connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
+
+    wireLooks();
+}
+
+void MainWindow::wireLooks() {
+    const ViewCommandActions& v = m_actions->view();
+    ViewCommands* view = m_view;
+    connectPair(v.increaseFontSize, v.increaseFontButton, view, &ViewCommands::increaseFontSize);
+    connectPair(v.decreaseFontSize, v.decreaseFontButton, view, &ViewCommands::decreaseFontSize);
+    connectPair(v.normalFontSize, v.normalFontButton, view, &ViewCommands::setNormalFontSize);
+    connect(v.fullScreen, &QAction::triggered, view, &ViewCommands::enterFullScreen);
+    connect(v.backToNormalWindow, &QAction::triggered, view, &ViewCommands::leaveFullScreen);
+    connectPair(v.toggleNavigator, v.toggleNavigatorButton, view, &ViewCommands::toggleNavigator);
+    connect(v.showMainToolbar, &QAction::triggered, view, &ViewCommands::toggleMainToolbar);
+    connect(m_placement, &WindowPlacement::navigatorCollapsedChanged, view,
+            &ViewCommands::updateCheckMarks);
+    // The tree is drawn again at its new width.
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [this] { navigator().viewport()->update(); });
+    connectPair(v.copy, v.popupCopy, view, &ViewCommands::copySelection);
+    connect(v.selectAll, &QAction::triggered, view, &ViewCommands::selectAllText);
+
+    connect(v.defaultTheme, &QAction::triggered, m_theme,
+            [this] { m_theme->choose(quint32(kDefaultThemeColor)); });
+    connect(v.systemTheme, &QAction::triggered, m_theme,
+            [this] { m_theme->choose(kSystemThemeColor); });
+    connect(v.themePalette, &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
+    connect(v.otherThemeColor, &QAction::triggered, m_theme, &ReaderTheme::chooseOtherColor);
+
+    connectPair(v.printCurrentPage, v.printCurrentPageButton, this, [this] {
+        if (focusedPageShown()) {
+            m_printer->printShownPage();
+        }
+    });
+    connectPair(v.printerSetup, v.printerSetupButton, m_printer, &PagePrinter::printerSetup);
+    connectPair(v.documentInformation, v.documentInformationButton, this,
+                &MainWindow::showDocumentInformation);
+    connectPair(v.about, v.aboutButton, this, &MainWindow::showAbout);
+}
+
+bool MainWindow::focusedPageShown() const {
+    const Publication* publication = m_session->publication();
+    const int note = m_noteNavigator->currentNote();
+    return publication != nullptr && note >= 0 && note < publication->notes.size() &&
+           publication->notes.recordAt(note).isPage() && !m_noteNavigator->refusedLock() &&
+           m_display->pageArea()->visiblePanel() == PageArea::Panel::Page;
+}
+
+void MainWindow::showDocumentInformation() {
+    const Publication* publication = m_session->publication();
+    const int note = m_noteNavigator->currentNote();
+    if (publication == nullptr || note < 0 || note >= publication->notes.size()) {
+        return;
+    }
+    // The counts are of this note's page only: never of a page shown before it.
+    const Document* page =
+        focusedPageShown() ? m_display->pageArea()->pageView()->pageModel() : nullptr;
+    DocumentInfoDialog dialog(
+        gatherDocumentInformation(m_session->settings(), publication->notes.recordAt(note), page),
+        this);
+    dialog.exec();
+}
+
+void MainWindow::showAbout() {
+    AboutWindow about(this);
+    about.exec();
 }
 
 void MainWindow::setPasswordPrompt(PasswordPrompt prompt) {
@@ -267,11 +354,13 @@ void MainWindow::openFirstPublication() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     SnappingWindow::showEvent(event);
-    if (event->spontaneous()) {
+    if (event->spontaneous() || m_showGuard) {
         return;
     }
+    m_inShow = true;
     applyPublicationSettings();
-    applyThemeBackground(*this, themeColor());
+    m_inShow = false;
+    m_theme->apply();
     // Once the window has its real size: the pane gets its width back, the start note
     // stands in the middle of the navigator, and the own switches act.
     QTimer::singleShot(0, this, [this] {
@@ -285,6 +374,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_places->rememberPlace();
     saveReaderSettings();
     event->accept();
+    emit closed();
 }
 
 void MainWindow::applyPublicationSettings() {
@@ -294,6 +384,7 @@ void MainWindow::applyPublicationSettings() {
     if (states.collapseNavigator) {
         m_placement->setNavigatorCollapsed(true);
     }
+    m_view->updateCheckMarks();
     m_pane->setSearchAllowed(states.allows(CommandGroup::Search));
     setWindowTitle(states.caption);
 
@@ -309,6 +400,49 @@ void MainWindow::applyPublicationSettings() {
     } else {
         m_actions->setLogo({});
     }
+    applyPublicationSplash();
+}
+
+bool MainWindow::applyPublicationSplash() {
+    const Publication* publication = m_session->publication();
+    if (publication == nullptr || publication->SplashPicture.size() <= 2) {
+        return true;
+    }
+    // A window not shown yet shows the splash when it is.
+    if (!isVisible() && !m_inShow) {
+        return true;
+    }
+    PictureResult picture = decodePicture(publication->SplashPicture, NotePictureFormat::Jpeg);
+    if (!picture) {
+        // The caption is already set; the book stays usable without its splash.
+        reportError(picture.error().message);
+        return false;
+    }
+    if (m_inShow) {
+        // The first show runs before the event loop does: the splash, which may close the
+        // reader, waits for the loop.
+        QTimer::singleShot(0, this,
+                           [this, image = *picture] { runPublicationSplash(image, false); });
+    } else {
+        runPublicationSplash(*picture, isVisible());
+    }
+    return true;
+}
+
+void MainWindow::runPublicationSplash(const QImage& picture, bool hide) {
+    m_showGuard = true;
+    if (hide) {
+        this->hide();
+    }
+    PublicationSplash splash(m_session->settings().BookTitle, picture,
+                             m_session->settings().SplashFadeIn == 1, this);
+    const bool open = splash.exec() == QDialog::Accepted;
+    if (!open) {
+        close();
+    } else if (hide) {
+        show();
+    }
+    m_showGuard = false;
 }
 
 void MainWindow::publicationAboutToBeReplaced() {
@@ -340,7 +474,7 @@ void MainWindow::publicationReplaced() {
         // Before the start page shows, so that it shows at 100 already.
         m_display->setZoom(100);
     }
-    m_display->setThemeWindowColor(colorFromWindowsValue(themeColor()));
+    m_display->setThemeWindowColor(themeWindowColor(quint32(themeColor())));
     m_noteNavigator->setPublication(publication, &m_session->noteLock());
     updatePageIndicator(-1);
     // The first load, made while the window is created, is applied when it shows.
@@ -421,6 +555,9 @@ void MainWindow::logoClicked() {
         break;
     case LogoAction::OpenEmailAddress:
         openAddress(settings.EmailAddress);
+        break;
+    case LogoAction::DocumentInformation:
+        showDocumentInformation();
         break;
     default:
         break;

@@ -30,7 +30,10 @@ class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
 class NoteNavigator;
+class PagePrinter;
 class ReaderActions;
+class ReaderTheme;
+class ViewCommands;
 class ReaderSession;
 class WindowPlacement;
 struct LoadError;
@@ -57,6 +60,9 @@ public:
     NavigatorView& navigator() const;
     BookmarkCommands& bookmarkCommands() const { return *m_bookmarks; }
     LastPlaceKeeper& lastPlaceKeeper() const { return *m_places; }
+    ViewCommands& viewCommands() const { return *m_view; }
+    ReaderTheme& theme() const { return *m_theme; }
+    PagePrinter& pagePrinter() const { return *m_printer; }
 
     // The lower-cased executable base name: the title of error reports.
     QString applicationTitle() const { return m_applicationTitle; }
@@ -67,6 +73,10 @@ public:
     void handOff();
     // Asks for file and note passwords; the reader's own dialog unless a test answers.
     void setPasswordPrompt(PasswordPrompt prompt);
+
+signals:
+    // The window was closed (the reader ends), also when it was hidden at that moment.
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,10 +101,22 @@ private:
     void logoClicked();
     void actOn(const std::optional<SwitchRequest>& request);
     QStringList ownArguments() const;
+    void wireLooks();
+    bool focusedPageShown() const;
+    void showDocumentInformation();
+    void showAbout();
+    bool applyPublicationSplash();
+    // `hide`: the window goes out of sight while the splash is up.
+    void runPublicationSplash(const QImage& picture, bool hide);
 
     ReaderStartup m_startup;
     QString m_applicationTitle;
     bool m_created = false;
+    // On while the window is hidden and shown again around the Publication's splash or
+    // switched to or from full screen: the show handler then does nothing.
+    bool m_showGuard = false;
+    // On while the show handler applies the Publication's settings.
+    bool m_inShow = false;
 
     ReaderSession* m_session = nullptr;
     NoteNavigator* m_noteNavigator = nullptr;
@@ -109,6 +131,9 @@ private:
     LastPlaceKeeper* m_places = nullptr;
     RecentFilesMenu* m_recentFiles = nullptr;
     FileDropHandler* m_drops = nullptr;
+    ViewCommands* m_view = nullptr;
+    ReaderTheme* m_theme = nullptr;
+    PagePrinter* m_printer = nullptr;
 };
 
 } // namespace sv

@@ -1,5 +1,7 @@
 #include "app/widgets/reader_actions.h"
 
+#include "app/widgets/theme_color_palette.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -9,6 +11,8 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 
 namespace sv {
 
@@ -38,6 +42,7 @@ ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
     buildStatusBar(window);
     buildPagePopup(window);
     buildKeepingCommands();
+    buildViewCommands(window);
     hideEmptyMenus();
 }
 
@@ -93,7 +98,8 @@ void ReaderActions::buildStatusBar(QMainWindow& window) {
     QStatusBar* status = window.statusBar();
     m_pageIndicator = new QLabel(QStringLiteral("1 of 1"), status);
     m_pageIndicator->setObjectName(QStringLiteral("PageIndicator"));
-    m_pageIndicator->setAccessibleName(QStringLiteral("Page"));
+    // A screen reader reads the label's text, "k of n", as its name.
+    m_pageIndicator->setAccessibleDescription(QStringLiteral("Page indicator"));
     status->addWidget(m_pageIndicator);
 }
 
@@ -133,6 +139,125 @@ void ReaderActions::buildKeepingCommands() {
     const QList<QAction*> file = m_fileMenu->actions();
     const qsizetype below = file.indexOf(m_open) + 1;
     m_fileMenu->insertMenu(file.value(below), m_recentFilesMenu);
+void ReaderActions::buildViewCommands(QMainWindow& window) {
+    ViewCommandActions& v = m_view;
+    auto command = [](QMenu* menu, const QString& caption, const QKeySequence& keys) {
+        QAction* a = menu->addAction(caption);
+        a->setShortcut(keys);
+        return a;
+    };
+
+    // "&File": the two print commands stand before "E&xit".
+    v.printerSetup = new QAction(QStringLiteral("P&rinter Setup"), this);
+    v.printerSetup->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_P));
+    v.printCurrentPage = new QAction(QStringLiteral("&Print Current Page"), this);
+    v.printCurrentPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_fileMenu->insertActions(m_exit, {v.printerSetup, v.printCurrentPage});
+    m_fileMenu->insertSeparator(m_exit);
+
+    v.copy = command(m_editMenu, QStringLiteral("&Copy Selected Text to Clipboard"),
+                     QKeySequence(Qt::CTRL | Qt::Key_C));
+    v.selectAll =
+        command(m_editMenu, QStringLiteral("&Select All Text"), QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    v.increaseFontSize =
+        command(m_viewMenu, QStringLiteral("Increase Font Size"), QKeySequence(Qt::Key_F9));
+    v.decreaseFontSize =
+        command(m_viewMenu, QStringLiteral("Decrease Font Size"), QKeySequence(Qt::Key_F8));
+    v.normalFontSize =
+        command(m_viewMenu, QStringLiteral("Set Font Size to Normal"), QKeySequence(Qt::Key_F7));
+    m_viewMenu->addSeparator();
+    v.documentInformation = command(m_viewMenu, QStringLiteral("Document Information"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_viewMenu->addSeparator();
+    // One of the two is in sight at a time, and only that one answers F12.
+    v.fullScreen = command(m_viewMenu, QStringLiteral("Full Screen"), QKeySequence(Qt::Key_F12));
+    v.backToNormalWindow =
+        command(m_viewMenu, QStringLiteral("Back to Normal Window"), QKeySequence(Qt::Key_F12));
+    v.backToNormalWindow->setVisible(false);
+    v.toggleNavigator =
+        command(m_viewMenu, QStringLiteral("Show or Hide the Navigator"), QKeySequence(Qt::Key_F2));
+    v.toggleNavigator->setCheckable(true);
+    v.toggleNavigator->setChecked(true);
+    v.showMainToolbar = m_viewMenu->addAction(QStringLiteral("Show &Main Toolbar"));
+    v.showMainToolbar->setCheckable(true);
+    v.showMainToolbar->setChecked(true);
+    buildThemeMenu(window);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addMenu(v.themeMenu);
+
+    v.about = command(m_helpMenu, QStringLiteral("&About E-Book Reader"), QKeySequence(Qt::Key_F1));
+
+    // The main toolbar, after "Open".
+    v.documentInformationButton = m_mainToolbar->addAction(QStringLiteral("Document Information"));
+    auto* printMenu = new QMenu(&window);
+    v.printCurrentPageButton = printMenu->addAction(QStringLiteral("Print Current Page"));
+    v.printerSetupButton = printMenu->addAction(QStringLiteral("Printer setup"));
+    v.printButton = m_mainToolbar->addAction(QStringLiteral("Print"));
+    v.printButton->setToolTip(QStringLiteral("Print Current Page"));
+    v.printButton->setMenu(printMenu);
+    m_mainToolbar->addAction(v.fullScreen);
+    m_mainToolbar->addAction(v.backToNormalWindow);
+    v.toggleNavigatorButton =
+        m_mainToolbar->addAction(QStringLiteral("Show or Hide the Navigator"));
+    v.themeButton = m_mainToolbar->addAction(QStringLiteral("Change Theme Color"));
+    v.themeButton->setMenu(v.themeMenu);
+    v.aboutButton = m_mainToolbar->addAction(QStringLiteral("About"));
+    for (QAction* dropDown : {v.printButton, v.themeButton}) {
+        if (auto* button = qobject_cast<QToolButton*>(m_mainToolbar->widgetForAction(dropDown))) {
+            button->setPopupMode(QToolButton::InstantPopup);
+        }
+    }
+
+    // The status bar's font size buttons, after the page indicator.
+    QStatusBar* status = window.statusBar();
+    auto statusButton = [this, status](const QString& caption, const QString& shortText) {
+        auto* a = new QAction(caption, this);
+        a->setIconText(shortText);
+        auto* button = new QToolButton(status);
+        button->setDefaultAction(a);
+        button->setAutoRaise(true);
+        button->setAccessibleName(caption);
+        status->addWidget(button);
+        return a;
+    };
+    v.increaseFontButton = statusButton(QStringLiteral("Increase Font Size"), QStringLiteral("A+"));
+    v.decreaseFontButton = statusButton(QStringLiteral("Decrease Font Size"), QStringLiteral("A-"));
+    v.normalFontButton =
+        statusButton(QStringLiteral("Set Font Size to Normal"), QStringLiteral("A"));
+
+    // The page pop-up's copy command comes first.
+    v.popupCopy = new QAction(QStringLiteral("Copy selected text to clipboard"), this);
+    m_pagePopup->insertAction(m_pagePopup->actions().value(0), v.popupCopy);
+    m_pagePopup->insertSeparator(m_pagePopup->actions().value(1));
+
+    addToGroup(CommandGroup::Selection, v.copy, v.popupCopy);
+    addToGroup(CommandGroup::Selection, v.selectAll);
+    addToGroup(CommandGroup::Printing, v.printCurrentPage, v.printButton);
+    addToGroup(CommandGroup::Printing, v.printerSetup);
+    addToGroup(CommandGroup::NavigatorToggle, v.toggleNavigator, v.toggleNavigatorButton);
+    addToGroup(CommandGroup::Zoom, v.increaseFontSize, v.increaseFontButton);
+    addToGroup(CommandGroup::Zoom, v.decreaseFontSize, v.decreaseFontButton);
+    addToGroup(CommandGroup::Zoom, v.normalFontSize, v.normalFontButton);
+}
+
+void ReaderActions::buildThemeMenu(QMainWindow& window) {
+    ViewCommandActions& v = m_view;
+    v.themeMenu = new QMenu(QStringLiteral("&Change Color Theme..."), &window);
+    v.themeMenu->setObjectName(QStringLiteral("ThemeMenu"));
+    v.defaultTheme = v.themeMenu->addAction(QStringLiteral("Zorv Default"));
+    v.systemTheme = v.themeMenu->addAction(QStringLiteral("Windows Style"));
+    v.themeMenu->addSeparator();
+    v.themePalette = new ThemeColorPalette(v.themeMenu);
+    auto* cells = new QWidgetAction(v.themeMenu);
+    cells->setText(QStringLiteral("Theme colours"));
+    cells->setDefaultWidget(v.themePalette);
+    v.themeMenu->addAction(cells);
+    v.themeMenu->addSeparator();
+    v.otherThemeColor = v.themeMenu->addAction(QStringLiteral("Other Color..."));
+    v.themeMenu->addSeparator();
+    // Closes the menu, as any command does, and changes nothing.
+    v.cancelTheme = v.themeMenu->addAction(QStringLiteral("Cancel"));
 }
 
 void ReaderActions::addToGroup(CommandGroup group, QAction* menuCommand, QAction* button) {

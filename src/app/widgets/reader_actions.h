@@ -21,6 +21,45 @@ class QToolBar;
 
 namespace sv {
 
+class ThemeColorPalette;
+
+// The commands that change how things are shown, the edit commands on the page's text,
+// printing and the about window. The menu's command and its toolbar or status bar button
+// are separate actions where the two differ (caption, hint, or the Publication may hide
+// the button alone); the full-screen pair is shared by the menu and the toolbar.
+struct ViewCommandActions {
+    QAction* increaseFontSize = nullptr;   // "&View", F9
+    QAction* decreaseFontSize = nullptr;   // F8
+    QAction* normalFontSize = nullptr;     // F7
+    QAction* increaseFontButton = nullptr; // the status bar's three
+    QAction* decreaseFontButton = nullptr;
+    QAction* normalFontButton = nullptr;
+    QAction* documentInformation = nullptr; // Ctrl+I
+    QAction* documentInformationButton = nullptr;
+    QAction* fullScreen = nullptr;         // F12, in sight while the window is normal
+    QAction* backToNormalWindow = nullptr; // F12, in sight in full screen
+    QAction* toggleNavigator = nullptr;    // F2, checked while the pane is open
+    QAction* toggleNavigatorButton = nullptr;
+    QAction* showMainToolbar = nullptr; // checked while the toolbar is in sight
+    QMenu* themeMenu = nullptr;         // "&Change Color Theme..." and the toolbar's
+    QAction* themeButton = nullptr;
+    QAction* defaultTheme = nullptr;
+    QAction* systemTheme = nullptr;
+    ThemeColorPalette* themePalette = nullptr;
+    QAction* otherThemeColor = nullptr;
+    QAction* cancelTheme = nullptr;
+    QAction* copy = nullptr;             // "&Edit", Ctrl+C
+    QAction* selectAll = nullptr;        // Ctrl+A
+    QAction* popupCopy = nullptr;        // the page pop-up's
+    QAction* printerSetup = nullptr;     // "&File", Shift+Ctrl+P
+    QAction* printCurrentPage = nullptr; // Ctrl+P
+    QAction* printButton = nullptr;      // the toolbar's drop-down
+    QAction* printCurrentPageButton = nullptr;
+    QAction* printerSetupButton = nullptr;
+    QAction* about = nullptr; // "&Help", F1
+    QAction* aboutButton = nullptr;
+};
+
 class ReaderActions : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +98,7 @@ public:
     QMenu* pagePopup() const { return m_pagePopup; }
     QLabel* pageIndicator() const { return m_pageIndicator; }
     QLabel* logoPicture() const { return m_logoPicture; }
+    const ViewCommandActions& view() const { return m_view; }
 
     // A command a Publication may switch off: its menu command is enabled and its toolbar
     // button or pop-up entry shown by the group's state (zoom buttons are enabled instead).
@@ -82,6 +122,8 @@ private:
     void buildStatusBar(QMainWindow& window);
     void buildPagePopup(QMainWindow& window);
     void buildKeepingCommands();
+    void buildViewCommands(QMainWindow& window);
+    void buildThemeMenu(QMainWindow& window);
     void hideEmptyMenus();
 
     QMenu* m_fileMenu = nullptr;
@@ -105,6 +147,7 @@ private:
     QLabel* m_pageIndicator = nullptr;
     QLabel* m_logoPicture = nullptr;
     QPixmap m_defaultLogo;
+    ViewCommandActions m_view;
 
     QAction* m_addBookmark = nullptr;
     QAction* m_renameBookmark = nullptr;

@@ -98,7 +98,8 @@ ReaderMessageBox::ReaderMessageBox(MessageKind kind, const QString& text, const 
 
     m_help = new QPushButton(QStringLiteral("&Help"), this);
     m_help->setGeometry(8, 180, 75, 25);
-    m_help->setVisible(QFileInfo(m_helpProgram).isFile());
+    // Always there, as in every message box of the reader; it does something only where the
+    // help program is installed.
     connect(m_help, &QPushButton::clicked, this, [this] {
         if (QFileInfo(m_helpProgram).isFile()) {
             QProcess::startDetached(m_helpProgram, {m_helpTopic});

@@ -23,8 +23,8 @@ public:
     static constexpr int kClientHeight = 216;
     static constexpr int kOkButtonLeft = 305;
 
-    // `helpProgram` is started with the help topic when "&Help" is pressed; the button is
-    // shown only when that program exists.
+    // `helpProgram` is started with the help topic when "&Help" is pressed and the program
+    // exists; without it the button does nothing.
     ReaderMessageBox(MessageKind kind, const QString& text, const QString& helpTopic,
                      const QString& helpProgram, QWidget* parent = nullptr);
 

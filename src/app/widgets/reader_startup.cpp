@@ -1,11 +1,15 @@
 #include "app/widgets/reader_startup.h"
 
 #include "app/command_line.h"
+#include "app/widgets/hint_timing.h"
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/main_window.h"
+#include "app/widgets/reader_splash.h"
 
 #include <QApplication>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace sv {
 
@@ -18,8 +22,13 @@ int runReader(QApplication& app) {
         guard.releaseInstanceLock();
         return 0;
     }
-    // The reader splash would be decided here (showsReaderSplash); the reader has no splash
-    // window yet, so nothing is shown.
+    applyHintTiming(app);
+    // Only the standalone reader has a splash; it stays up while the window is built.
+    std::unique_ptr<ReaderSplash> splash;
+    if (showsReaderSplash(QFileInfo(startup.exeFilePath).fileName(), arguments)) {
+        splash = std::make_unique<ReaderSplash>();
+        splash->showNow();
+    }
 
     MainWindow* form = nullptr;
     QObject::connect(&guard, &InstanceGuard::handOffArrived, &app, [&form] {
@@ -29,6 +38,13 @@ int runReader(QApplication& app) {
     });
     MainWindow window(startup);
     form = &window;
+    if (splash) {
+        splash->closeWhenShownLongEnough();
+        splash.reset();
+    }
+    // Also a window closed while hidden (the Publication's splash closed) ends the reader.
+    QObject::connect(&window, &MainWindow::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
     app.exec();
     form = nullptr;

@@ -1,15 +1,18 @@
 #include "app/widgets/snapping_window.h"
 
 #include "app/reader_settings.h"
-#include "display/render/board_colors.h"
+#include "app/widgets/reader_theme.h"
 
 #include <QPalette>
 #include <QScreen>
+#include <QVariant>
 
 namespace sv {
 
 namespace {
 qint32 g_themeColor = kDefaultThemeColor;
+// Set on every window that follows the theme, so that a new theme finds them all.
+constexpr const char* kThemedWindowProperty = "svThemedWindow";
 } // namespace
 
 QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distance) {
@@ -43,10 +46,25 @@ void setThemeColor(qint32 value) {
 }
 
 void applyThemeBackground(QWidget& widget, qint32 value) {
-    QPalette pal = widget.palette();
-    pal.setColor(QPalette::Window, colorFromWindowsValue(value));
-    widget.setPalette(pal);
+    widget.setPalette(themedPalette(quint32(value)));
     widget.setAutoFillBackground(true);
+}
+
+bool isThemedWindow(const QWidget& widget) {
+    return widget.property(kThemedWindowProperty).toBool();
+}
+
+void markThemedWindow(QWidget& widget) {
+    widget.setProperty(kThemedWindowProperty, true);
+}
+
+void centerOnScreen(QWidget& window) {
+    if (const QScreen* screen = window.screen()) {
+        const QRect area = screen->geometry();
+        const QRect frame = window.frameGeometry();
+        window.move(area.left() + (area.width() - frame.width()) / 2,
+                    area.top() + (area.height() - frame.height()) / 2);
+    }
 }
 
 std::optional<QPoint> snappedPosition(const QWidget& window, const QMoveEvent& event) {

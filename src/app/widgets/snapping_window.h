@@ -26,8 +26,16 @@ QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distanc
 qint32 themeColor();
 void setThemeColor(qint32 value);
 
-// Fills the widget's background with the theme colour `value`.
+// Gives the widget the palette of theme colour `value`: the theme colour as background,
+// the theme's text colours, and fills the background with it.
 void applyThemeBackground(QWidget& widget, qint32 value);
+
+// Whether `widget` is a reader window that follows the theme (see SnappingWindow).
+bool isThemedWindow(const QWidget& widget);
+void markThemedWindow(QWidget& widget);
+
+// Puts `window` in the middle of the screen it stands on.
+void centerOnScreen(QWidget& window);
 
 // Where a visible, movable window that just moved should snap to; nothing when it stays.
 std::optional<QPoint> snappedPosition(const QWidget& window, const QMoveEvent& event);
@@ -37,6 +45,7 @@ template <class Base> class SnappingWindow : public Base {
 public:
     explicit SnappingWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {})
         : Base(parent, flags) {
+        markThemedWindow(*this);
         applyThemeBackground(*this, themeColor());
     }
 

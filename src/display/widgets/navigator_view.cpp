@@ -163,6 +163,9 @@ void NavigatorView::applyColors() {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, m_model.baseBackground());
     pal.setColor(QPalette::Text, m_model.baseTextColor());
+    // The branch marks are drawn in the window text colour: on the book's background, not
+    // the reader theme's.
+    pal.setColor(QPalette::WindowText, m_model.baseTextColor());
     setPalette(pal);
 }
 

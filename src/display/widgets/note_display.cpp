@@ -1,5 +1,6 @@
 #include "display/widgets/note_display.h"
 
+#include "display/widgets/board_view.h"
 #include "display/widgets/page_area.h"
 #include "publication/publication.h"
 #include "publication/publication_loader.h"
@@ -15,7 +16,26 @@ NoteDisplay::NoteDisplay(QWidget* parent) : QObject(parent), m_area(new PageArea
 
 void NoteDisplay::setPublication(Publication* publication) {
     m_publication = publication;
+    m_shownNote = -1;
     m_area->clear();
+}
+
+void NoteDisplay::setThemeWindowColor(QColor color) {
+    m_themeWindowColor = color;
+    QFrame* drawing = m_area->panel(PageArea::Panel::Drawing);
+    QPalette palette = drawing->palette();
+    palette.setColor(QPalette::Base, color);
+    drawing->setPalette(palette);
+    if (m_publication == nullptr || m_shownNote < 0 ||
+        m_area->visiblePanel() != PageArea::Panel::Board) {
+        return;
+    }
+    const NoteRecord& record = m_publication->notes.recordAt(m_shownNote);
+    if (record.NoteKind == NoteKind_Notebook && record.BoardColor == 0) {
+        NotebookBoard& board = m_area->board()->board();
+        board.setBackgroundColor(color.rgba());
+        board.refreshBoard();
+    }
 }
 
 void NoteDisplay::showNote(int note) {
@@ -34,6 +54,7 @@ void NoteDisplay::showNote(int note) {
     if (record.isPage()) {
         record.ViewedDate = toDayCount(QDateTime::currentDateTime());
     }
+    m_shownNote = note;
     if (error) {
         emit showFailed(error->message);
         return;

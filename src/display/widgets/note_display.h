@@ -32,8 +32,10 @@ public:
     int zoom() const { return m_zoom; }
     void setZoom(int percent) { m_zoom = percent; }
     void setSelectionAllowed(bool allowed) { m_selectionAllowed = allowed; }
-    // The board colour of notebooks that store none.
-    void setThemeWindowColor(QColor color) { m_themeWindowColor = color; }
+    // The theme's window colour: the board colour of notebooks that store none, and the
+    // drawing panel's. A shown board of no colour of its own takes it at once.
+    void setThemeWindowColor(QColor color);
+    QColor themeWindowColor() const { return m_themeWindowColor; }
 
     // Shows note `note`; a page's ViewedDate becomes now (in memory only).
     void showNote(int note);
@@ -47,6 +49,7 @@ signals:
 private:
     PageArea* m_area = nullptr;
     Publication* m_publication = nullptr;
+    int m_shownNote = -1;
     int m_zoom = 100;
     bool m_selectionAllowed = true;
     QColor m_themeWindowColor = Qt::white;

@@ -74,11 +74,14 @@ PageArea::PageArea(QWidget* parent) : QWidget(parent) {
     m_pageView = new PageView;
     m_pageView->setObjectName(QStringLiteral("rv"));
     m_pageView->setPictureDecoder(&notePictureDecoder());
+    m_pageView->setAccessibleName(QStringLiteral("Page"));
     m_board = new BoardView;
     m_board->setObjectName(QStringLiteral("Mindscape"));
+    m_board->setAccessibleName(QStringLiteral("Notebook board"));
     m_board->board().setViewerMode(true);
     m_pictureView = new PictureView;
     m_pictureView->setObjectName(QStringLiteral("ivDoodle"));
+    m_pictureView->setAccessibleName(QStringLiteral("Picture"));
 
     m_panels[size_t(Panel::Page)] = makePanel("PanelRVE", m_pageView, this);
     m_panels[size_t(Panel::Board)] = makePanel("PanelNotebook", m_board, this);
@@ -88,6 +91,7 @@ PageArea::PageArea(QWidget* parent) : QWidget(parent) {
     drawing->setLineWidth(1);
     drawing->setBackgroundRole(QPalette::Base);
     drawing->setAutoFillBackground(true);
+    drawing->setAccessibleName(QStringLiteral("Drawing"));
     m_panels[size_t(Panel::Drawing)] = drawing;
 
     // All four fill the area; which one shows is only a matter of visibility.

@@ -6,9 +6,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <algorithm>
 #include <memory>
 
 namespace sv {
@@ -19,11 +21,28 @@ namespace {
 // gets the same lines and pages as the page shows, at its own resolution.
 constexpr qreal kLayoutDpi = 96;
 
-std::unique_ptr<QTextDocument> paginatedCopy(const PageDocument& page, QPagedPaintDevice& device) {
+std::unique_ptr<QTextDocument> paginatedCopy(const PageDocument& page, QPagedPaintDevice& device,
+                                             std::optional<std::pair<int, int>> characters = {}) {
     device.setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
                           QPageLayout::Millimeter);
     const QRectF paint = device.pageLayout().paintRect(QPageLayout::Point);
+    // The copy keeps the page's pictures; a selection is cut out of it.
     std::unique_ptr<QTextDocument> copy(page.textDocument()->clone());
+    if (characters) {
+        QTextCursor cut(copy.get());
+        const int end = std::clamp(characters->second, 0, cut.document()->characterCount() - 1);
+        const int start = std::clamp(characters->first, 0, end);
+        cut.setPosition(end);
+        cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        cut.setPosition(0);
+        cut.setPosition(start, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        // A selection that starts at a page break does not start with an empty page.
+        QTextBlockFormat first = cut.blockFormat();
+        first.setPageBreakPolicy(first.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        cut.setBlockFormat(first);
+    }
     copy->documentLayout()->registerHandler(InlineBoxObject::kObjectType, page.objectHandler());
     QTextFrameFormat root = copy->rootFrame()->frameFormat();
     root.setMargin(0);
@@ -39,12 +58,26 @@ int printedPageCount(const PageDocument& page, QPagedPaintDevice& device) {
 }
 
 int printPage(const PageDocument& page, QPagedPaintDevice& device, int fromPage, int toPage) {
-    const std::unique_ptr<QTextDocument> copy = paginatedCopy(page, device);
+    PrintRequest request;
+    request.fromPage = fromPage;
+    request.toPage = toPage;
+    return printPage(page, device, request);
+}
+
+int printPage(const PageDocument& page, QPagedPaintDevice& device, const PrintRequest& request) {
+    const std::unique_ptr<QTextDocument> copy = paginatedCopy(page, device, request.characters);
     const int count = copy->pageCount();
-    const int first = fromPage <= 0 ? 1 : fromPage;
-    const int last = toPage <= 0 ? count : std::min(toPage, count);
+    const int first = request.fromPage <= 0 ? 1 : request.fromPage;
+    const int last = request.toPage <= 0 ? count : std::min(request.toPage, count);
     if (first > last) {
         return 0;
+    }
+    QList<int> order;
+    const int copies = std::max(1, request.copies);
+    for (int outer = 0; outer < (request.collate ? copies : last - first + 1); ++outer) {
+        for (int inner = 0; inner < (request.collate ? last - first + 1 : copies); ++inner) {
+            order << first + (request.collate ? inner : outer);
+        }
     }
     QPainter painter(&device);
     if (!painter.isActive()) {
@@ -52,10 +85,11 @@ int printPage(const PageDocument& page, QPagedPaintDevice& device, int fromPage,
     }
     const QSizeF pageSize = copy->pageSize();
     painter.scale(device.logicalDpiX() / kLayoutDpi, device.logicalDpiY() / kLayoutDpi);
-    for (int number = first; number <= last; ++number) {
-        if (number > first) {
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (i > 0) {
             device.newPage();
         }
+        const int number = order.at(i);
         const QRectF clip(0, (number - 1) * pageSize.height(), pageSize.width(), pageSize.height());
         painter.save();
         painter.translate(0, -clip.top());
@@ -67,7 +101,7 @@ int printPage(const PageDocument& page, QPagedPaintDevice& device, int fromPage,
         paintPageDecorations(painter, *copy, clip);
         painter.restore();
     }
-    return last - first + 1;
+    return int(order.size());
 }
 
 } // namespace sv

@@ -5,6 +5,8 @@
 
 #include "richtext/render/page_document.h"
 
+#include <optional>
+
 class QPagedPaintDevice;
 
 namespace sv {
@@ -19,5 +21,18 @@ int printedPageCount(const PageDocument& page, QPagedPaintDevice& device);
 // cannot be painted on.
 int printPage(const PageDocument& page, QPagedPaintDevice& device, int fromPage = 0,
               int toPage = 0);
+
+struct PrintRequest {
+    int fromPage = 0; // 1-based, inclusive; 0 means the first or the last page
+    int toPage = 0;
+    // Copies made here, for devices that do not make copies themselves (a PDF file).
+    int copies = 1;
+    bool collate = true; // 1, 2, 3, 1, 2, 3 rather than 1, 1, 2, 2, 3, 3
+    // Characters [first, second) of the page alone (the selection), laid out on their own.
+    std::optional<std::pair<int, int>> characters;
+};
+
+// Prints as asked and returns how many pages were printed, copies included.
+int printPage(const PageDocument& page, QPagedPaintDevice& device, const PrintRequest& request);
 
 } // namespace sv

@@ -10,7 +10,7 @@ namespace {
 TEST(formatByteSize, PicksTheUnitAtEachPowerOf1024) {
     QLocale::setDefault(QLocale::c());
     struct Case {
-        qint32 bytes;
+        qint64 bytes;
         const char* text;
     };
     const Case cases[] = {
@@ -24,6 +24,7 @@ TEST(formatByteSize, PicksTheUnitAtEachPowerOf1024) {
         {1073741823, "1024.0 MB"},
         {1073741824, "1.0 GB"},
         {2147483647, "2.0 GB"},
+        {qint64(48) << 30, "48.0 GB"}, // memories beyond 32 bits
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatByteSize(c.bytes), QString::fromUtf8(c.text)) << c.bytes;

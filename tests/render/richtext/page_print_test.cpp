@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,62 @@ TEST(PagePrint, PrintsTheChosenRange) {
             EXPECT_EQ(pages, c.pages);
         }
     }
+}
+
+// Prints as asked into a PDF in memory; the count printed and the pages the file holds.
+std::pair<int, int> printRequestToPdf(const PageDocument& page, const PrintRequest& request) {
+    QByteArray pdf;
+    int printed = 0;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        printed = printPage(page, writer, request);
+    }
+    return {printed, pdfPageCount(pdf)};
+}
+
+TEST(PagePrint, CopiesAndCollationRepeatThePages) {
+    const auto page = test::laidOut(twentyPages());
+    struct Case {
+        const char* name;
+        PrintRequest request;
+        int pages;
+    };
+    PrintRequest collated;
+    collated.fromPage = 2;
+    collated.toPage = 4;
+    collated.copies = 3;
+    PrintRequest uncollated = collated;
+    uncollated.collate = false;
+    PrintRequest none;
+    none.copies = 0; // taken as one
+    const Case cases[] = {
+        {"three collated copies of three pages", collated, 9},
+        {"three uncollated copies", uncollated, 9},
+        {"no copy count", none, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(printRequestToPdf(*page, c.request), std::make_pair(c.pages, c.pages));
+    }
+}
+
+TEST(PagePrint, SelectionPrintsOnlyItsCharacters) {
+    const auto page = test::laidOut(twentyPages());
+    const QTextDocument* doc = page->textDocument();
+    // From the start of "Page 3" to the end of the text of page 4.
+    const int start = doc->find(QStringLiteral("Page 3")).selectionStart();
+    const int end = doc->find(QStringLiteral("Page 5")).selectionStart() - 1;
+    ASSERT_GT(start, 0);
+    ASSERT_GT(end, start);
+    PrintRequest request;
+    request.characters = {start, end};
+    EXPECT_EQ(printRequestToPdf(*page, request), std::make_pair(2, 2));
+    // Characters beyond the page are held to it.
+    request.characters = {-5, 1'000'000};
+    EXPECT_EQ(printRequestToPdf(*page, request), std::make_pair(20, 20));
 }
 
 TEST(PagePrint, FlowingTextBreaksIntoPages) {

@@ -32,5 +32,10 @@ int main(int argc, char** argv) {
     failed += runPasswordDialogTest(argc, argv);
     failed += runNoteDisplayTest(argc, argv);
     failed += runKeepingPlaceTest(argc, argv);
+    failed += runViewCommandsTest(argc, argv);
+    failed += runReaderThemeTest(argc, argv);
+    failed += runDocumentInfoTest(argc, argv);
+    failed += runSplashAndAboutTest(argc, argv);
+    failed += runPagePrinterTest(argc, argv);
     return failed == 0 ? 0 : 1;
 }

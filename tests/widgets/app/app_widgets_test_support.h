@@ -40,3 +40,8 @@ int runInstanceHandOffTest(int argc, char** argv);
 int runPasswordDialogTest(int argc, char** argv);
 int runNoteDisplayTest(int argc, char** argv);
 int runKeepingPlaceTest(int argc, char** argv);
+int runViewCommandsTest(int argc, char** argv);
+int runReaderThemeTest(int argc, char** argv);
+int runDocumentInfoTest(int argc, char** argv);
+int runSplashAndAboutTest(int argc, char** argv);
+int runPagePrinterTest(int argc, char** argv);

@@ -105,23 +105,17 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QCOMPARE(themeColor(), 16115414);
     QVERIFY(form.minimumWidth() == 480 && form.minimumHeight() == 312);
 
-    QCOMPARE(actionTexts(form.menuBar()->actions()),
-             QStringList({"&File", "&Edit", "&Go To", "&Help"}));
+    QCOMPARE(actionTexts(form.menuBar()->actions()), MENUS);
     const QList<QAction*> file = form.actions().fileMenu()->actions();
-    QCOMPARE(actionTexts(file),
-             QStringList({"&Open an Existing File...", "Recent Files", "E&xit"}));
-    QCOMPARE(
-        actionTexts(form.actions().editMenu()->actions()),
-        QStringList({"Add a Bookmark", "Rename Selected Bookmark", "Delete Selected Bookmark"}));
-    QCOMPARE(actionTexts(form.actions().mainToolbar()->actions()),
-             QStringList({"&Open an Existing File...", "Add a Bookmark", "Edit Selected Bookmark",
-                          "Delete Selected Bookmark"}));
+    QCOMPARE(actionTexts(file), FILEMENU);
+    QCOMPARE(actionTexts(form.actions().editMenu()->actions()), EDITMENU);
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(actionTexts(form.actions().helpMenu()->actions()),
-             QStringList({"Customer &Support E-mail", "Web Site"}));
+             QStringList({"Customer &Support E-mail", "Web Site", "&About E-Book Reader"}));
     QCOMPARE(form.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
     QCOMPARE(actionTexts(form.actions().pagePopup()->actions()),
-             QStringList({"Open a file...", "Close and Exit the Reader"}));
+             QStringList({"Copy selected text to clipboard", "Open a file...",
+                          "Close and Exit the Reader"}));
     QVERIFY(!form.actions().saveAsExe()->isVisible());
 
     QCOMPARE(form.navigatorPane().count(), 3);

@@ -1,14 +1,19 @@
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
+#include "app/widgets/hint_timing.h"
 #include "app/widgets/reader_message_box.h"
 #include "app/widgets/snapping_window.h"
 #include "app_widgets_test_support.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace sv;
 
@@ -19,7 +24,8 @@ private slots:
     void snapsEdgesToTheWorkArea();
     void messageBoxShowsItsKind_data();
     void messageBoxShowsItsKind();
-    void messageBoxOffersHelpOnlyWhenTheProgramExists();
+    void helpButtonStartsTheProgramOnlyWhenItExists();
+    void hintsAppearAfter50Milliseconds();
     void showReaderMessageReturnsWhenOkIsPressed();
     void errorReportAddsAFullStop_data();
     void errorReportAddsAFullStop();
@@ -90,18 +96,44 @@ void ShellServicesTest::messageBoxShowsItsKind() {
     QVERIFY(!box.picture()->pixmap().isNull());
 }
 
-void ShellServicesTest::messageBoxOffersHelpOnlyWhenTheProgramExists() {
+void ShellServicesTest::hintsAppearAfter50Milliseconds() {
+    applyHintTiming(*qApp);
+    applyHintTiming(*qApp); // once is enough
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 50);
+    QWidget button;
+    button.setToolTip(QStringLiteral("A hint"));
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), button.mapToGlobal(QPoint(2, 2)));
+    QVERIFY(QApplication::sendEvent(&button, &ask));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("A hint"));
+    QToolTip::hideText();
+}
+
+void ShellServicesTest::helpButtonStartsTheProgramOnlyWhenItExists() {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("doHelp"));
-    ReaderMessageBox without(MessageKind::Error, QStringLiteral("x"), {}, program);
-    QVERIFY(without.helpButton()->isHidden());
+    const QString asked = dir.filePath(QStringLiteral("asked"));
+    ReaderMessageBox without(MessageKind::Error, QStringLiteral("x"), QStringLiteral("topic"),
+                             program);
+    QVERIFY(!without.helpButton()->isHidden());
+    QCOMPARE(without.helpButton()->text(), QStringLiteral("&Help"));
+    without.helpButton()->click(); // nothing to start: nothing happens
 
     QFile file(program);
     QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\n").arg(asked).toUtf8());
     file.close();
-    ReaderMessageBox with(MessageKind::Error, QStringLiteral("x"), {}, program);
-    QVERIFY(!with.helpButton()->isHidden());
-    QCOMPARE(with.helpButton()->text(), QStringLiteral("&Help"));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ReaderMessageBox with(MessageKind::Error, QStringLiteral("x"), QStringLiteral("topic"),
+                          program);
+    with.helpButton()->click();
+    auto written = [&asked] {
+        QFile answer(asked);
+        return answer.open(QIODevice::ReadOnly) ? answer.readAll() : QByteArray();
+    };
+    QTRY_COMPARE(written(), QByteArray("topic\n"));
 }
 
 void ShellServicesTest::showReaderMessageReturnsWhenOkIsPressed() {

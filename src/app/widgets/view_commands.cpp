@@ -1,0 +1,139 @@
+#include "app/widgets/view_commands.h"
+
+#include "app/text_zoom.h"
+#include "app/widgets/reader_actions.h"
+#include "app/widgets/window_placement.h"
+#include "display/widgets/note_display.h"
+#include "display/widgets/page_area.h"
+#include "navigation/note_navigator.h"
+#include "richtext/widgets/page_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QToolBar>
+
+namespace sv {
+
+namespace {
+
+// Holds the window's drawing and its show guard for the length of a full-screen switch,
+// also when a step returns early.
+class ScreenSwitch {
+public:
+    ScreenSwitch(QWidget& window, bool& guard) : m_window(window), m_guard(guard) {
+        m_window.setUpdatesEnabled(false);
+        m_guard = true;
+    }
+    ~ScreenSwitch() {
+        m_guard = false;
+        m_window.setUpdatesEnabled(true);
+    }
+    ScreenSwitch(const ScreenSwitch&) = delete;
+    ScreenSwitch& operator=(const ScreenSwitch&) = delete;
+
+private:
+    QWidget& m_window;
+    bool& m_guard;
+};
+
+} // namespace
+
+QMimeData* mimeDataForSelection(const QTextCursor& cursor) {
+    const QTextDocumentFragment fragment = cursor.selection();
+    auto* data = new QMimeData;
+    data->setText(fragment.toPlainText());
+    data->setHtml(fragment.toHtml());
+    return data;
+}
+
+ViewCommands::ViewCommands(QMainWindow& window, ReaderActions& actions, WindowPlacement& placement,
+                           NoteDisplay& display, NoteNavigator& navigator, bool& showGuard)
+    : QObject(&window), m_window(window), m_actions(actions), m_placement(placement),
+      m_display(display), m_navigator(navigator), m_showGuard(showGuard) {}
+
+void ViewCommands::increaseFontSize() {
+    setZoom(zoomedIn(m_display.zoom()));
+}
+
+void ViewCommands::decreaseFontSize() {
+    setZoom(zoomedOut(m_display.zoom()));
+}
+
+void ViewCommands::setNormalFontSize() {
+    setZoom(kNormalZoom);
+}
+
+void ViewCommands::setZoom(int zoom) {
+    m_display.setZoom(zoom);
+    const int note = m_navigator.currentNote();
+    // A note still locked stays out of sight.
+    if (note >= 0 && !m_navigator.refusedLock()) {
+        m_display.showNote(note);
+    }
+}
+
+void ViewCommands::enterFullScreen() {
+    setFullScreen(true);
+}
+
+void ViewCommands::leaveFullScreen() {
+    setFullScreen(false);
+}
+
+void ViewCommands::setFullScreen(bool on) {
+    if (m_placement.isFullScreen() == on) {
+        return;
+    }
+    const ScreenSwitch held(m_window, m_showGuard);
+    const ViewCommandActions& v = m_actions.view();
+    // The same key, F12, works both ways: only the command in sight answers it.
+    v.fullScreen->setVisible(!on);
+    v.backToNormalWindow->setVisible(on);
+    if (on) {
+        m_placement.enterFullScreen();
+    } else {
+        m_placement.leaveFullScreen();
+    }
+}
+
+void ViewCommands::toggleNavigator() {
+    m_placement.toggleNavigator();
+    updateCheckMarks();
+}
+
+void ViewCommands::toggleMainToolbar() {
+    QToolBar* toolbar = m_actions.mainToolbar();
+    toolbar->setVisible(toolbar->isHidden());
+    updateCheckMarks();
+}
+
+void ViewCommands::updateCheckMarks() {
+    const ViewCommandActions& v = m_actions.view();
+    v.toggleNavigator->setChecked(!m_placement.navigatorCollapsed());
+    v.showMainToolbar->setChecked(!m_actions.mainToolbar()->isHidden());
+}
+
+void ViewCommands::copySelection() {
+    const PageView* view = m_display.pageArea()->pageView();
+    const QTextCursor cursor = view->textCursor();
+    if (!view->selectionAllowed() || !cursor.hasSelection()) {
+        return;
+    }
+    QApplication::clipboard()->setMimeData(mimeDataForSelection(cursor));
+}
+
+void ViewCommands::selectAllText() {
+    PageView* view = m_display.pageArea()->pageView();
+    if (!view->selectionAllowed()) {
+        return;
+    }
+    view->selectAll();
+    view->viewport()->update();
+}
+
+} // namespace sv

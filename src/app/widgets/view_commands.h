@@ -1,0 +1,59 @@
+#pragma once
+
+// The commands that change how things are shown, not what: text zoom, full screen, the
+// navigator pane and the main toolbar, and the two commands on the page's text (copy,
+// select all). The zoom commands show the focused note again at the new zoom; a note kept
+// locked is not shown. GUI thread only.
+
+#include <QObject>
+
+class QMainWindow;
+class QMimeData;
+class QTextCursor;
+
+namespace sv {
+
+class NoteDisplay;
+class NoteNavigator;
+class ReaderActions;
+class WindowPlacement;
+
+// Plain text and HTML of the selection under `cursor`, for the clipboard.
+QMimeData* mimeDataForSelection(const QTextCursor& cursor);
+
+class ViewCommands : public QObject {
+    Q_OBJECT
+public:
+    // `showGuard` is the window's: set while full screen is switched, so that the window's
+    // show handler does not apply the Publication's settings again meanwhile.
+    ViewCommands(QMainWindow& window, ReaderActions& actions, WindowPlacement& placement,
+                 NoteDisplay& display, NoteNavigator& navigator, bool& showGuard);
+
+    void increaseFontSize();
+    void decreaseFontSize();
+    void setNormalFontSize();
+
+    void enterFullScreen();
+    void leaveFullScreen();
+
+    void toggleNavigator();
+    void toggleMainToolbar();
+    // The two check marks as the pane and the toolbar are now.
+    void updateCheckMarks();
+
+    void copySelection();
+    void selectAllText();
+
+private:
+    void setZoom(int zoom);
+    void setFullScreen(bool on);
+
+    QMainWindow& m_window;
+    ReaderActions& m_actions;
+    WindowPlacement& m_placement;
+    NoteDisplay& m_display;
+    NoteNavigator& m_navigator;
+    bool& m_showGuard;
+};
+
+} // namespace sv

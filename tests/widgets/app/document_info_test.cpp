@@ -1,0 +1,101 @@
+#include "app/reader_session.h"
+#include "app/widgets/document_info_dialog.h"
+#include "app/widgets/reader_actions.h"
+#include "app_widgets_test_support.h"
+#include "looks_fixtures.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace sv;
+using namespace sv::test;
+
+namespace {
+
+struct Shown {
+    QString caption;
+    QStringList fields;
+};
+
+const QStringList kLabels = {"Title of eBook",
+                             "Author",
+                             "Copyright",
+                             "Name of current note",
+                             "Size of current note",
+                             "Number of paragraphs/lines",
+                             "Number of words",
+                             "Number of characters",
+                             "Number of hyperlinks"};
+
+// Answers the next document information window with "&Close", keeping what it showed.
+void readDocumentInformation(Shown& shown) {
+    answerNextModal([&shown](QWidget* modal) {
+        auto* dialog = qobject_cast<DocumentInfoDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        shown.caption = dialog->windowTitle();
+        for (const QString& label : kLabels) {
+            QLineEdit* field = dialog->field(label);
+            QVERIFY2(field != nullptr, qPrintable(label));
+            shown.fields << field->text();
+        }
+        dialog->closeButton()->click();
+    });
+}
+
+} // namespace
+
+class DocumentInfoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { stopAnsweringModals(); }
+    void showsTheBookAndTheCountsOfTheShownPage();
+    void noteThatIsNotAPageHasNoCounts();
+    void logoActionThreeOpensIt();
+};
+
+void DocumentInfoTest::showsTheBookAndTheCountsOfTheShownPage() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    const qsizetype stored =
+        r.form.session().publication()->notes.recordAt(r.indexOf(CountedPage)).Content.size();
+    Shown shown;
+    readDocumentInformation(shown);
+    QTest::keyClick(&r.form, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(shown.caption, QStringLiteral("Scrivolo eBook"));
+    const QString size = noteSizeText(stored);
+    QCOMPARE(shown.fields, QStringList({"Looks", "A. Writer", "Public domain", "Counted", size, "2",
+                                        "5", "29", "1"}));
+}
+
+void DocumentInfoTest::noteThatIsNotAPageHasNoCounts() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    r.focus(PlainBoard); // the counted page was shown before it
+    Shown shown;
+    readDocumentInformation(shown);
+    r.form.actions().view().documentInformationButton->trigger();
+    QCOMPARE(shown.fields.mid(3), QStringList({"Board", "0 bytes", "0", "0", "0", "0"}));
+}
+
+void DocumentInfoTest::logoActionThreeOpensIt() {
+    LooksReader r(looksWriter([](PublicationSettings& s) { s.LogoAction = 3; }));
+    QVERIFY(r.showActive());
+    QCOMPARE(r.form.actions().logoPicture()->toolTip(), QStringLiteral("About..."));
+    Shown shown;
+    readDocumentInformation(shown);
+    QTest::mouseClick(r.form.actions().logoPicture(), Qt::LeftButton);
+    QCOMPARE(shown.caption, QStringLiteral("Scrivolo eBook"));
+    QCOMPARE(shown.fields.value(6), QStringLiteral("5"));
+}
+
+int runDocumentInfoTest(int argc, char** argv) {
+    DocumentInfoTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "document_info_test.moc"

@@ -1,0 +1,169 @@
+#include "app/widgets/reader_theme.h"
+
+#include "app/reader_session.h"
+#include "app/reader_settings.h"
+#include "app/theme_palette.h"
+#include "app/widgets/reader_actions.h"
+#include "app/widgets/reader_message_box.h"
+#include "app/widgets/theme_color_palette.h"
+#include "app_widgets_test_support.h"
+#include "display/widgets/board_view.h"
+#include "display/widgets/note_display.h"
+#include "display/widgets/page_area.h"
+#include "looks_fixtures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+
+using namespace sv;
+using namespace sv::test;
+
+namespace {
+
+quint32 windowsColor(int r, int g, int b) {
+    return quint32(r) | quint32(g) << 8 | quint32(b) << 16;
+}
+
+// A pixel of the board well away from its one box (top left) and its scroll bars.
+QColor boardBackground(const MainWindow& form) {
+    BoardView* board = form.display().pageArea()->board();
+    const QImage image = board->grab().toImage();
+    return image.pixelColor(image.width() * 3 / 4, image.height() * 3 / 4);
+}
+
+// The colour a menu made now shows (its palette is settled when it is polished).
+QColor menuColor(QPalette::ColorRole role) {
+    QMenu menu;
+    menu.ensurePolished();
+    return menu.palette().color(role);
+}
+
+} // namespace
+
+class ReaderThemeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void boardOfNoColourIsWhiteUnderTheDefaultTheme();
+    void darkThemeGivesLightTextAndADarkBoard();
+    void windowsStyleFollowsTheSystemAndIsSaved();
+    void paletteCellsAndTheColourDialog();
+};
+
+void ReaderThemeTest::cleanup() {
+    stopAnsweringModals();
+    setThemeColor(kDefaultThemeColor);
+}
+
+void ReaderThemeTest::boardOfNoColourIsWhiteUnderTheDefaultTheme() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    r.focus(PlainBoard);
+    QCOMPARE(r.form.display().pageArea()->visiblePanel(), PageArea::Panel::Board);
+    QCOMPARE(boardBackground(r.form), QColor(Qt::white));
+    QCOMPARE(r.form.display().themeWindowColor(), QColor(Qt::white));
+    // The window itself is the theme colour; its text dark.
+    QCOMPARE(r.form.palette().color(QPalette::Window), QColor(214, 230, 245));
+    QCOMPARE(r.form.palette().color(QPalette::WindowText), QColor(14, 30, 45));
+}
+
+void ReaderThemeTest::darkThemeGivesLightTextAndADarkBoard() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    r.focus(PlainBoard);
+    r.form.theme().choose(windowsColor(40, 40, 60));
+
+    QCOMPARE(boardBackground(r.form), QColor(72, 72, 92));
+    const QFrame* drawing = r.form.display().pageArea()->panel(PageArea::Panel::Drawing);
+    QCOMPARE(drawing->palette().color(QPalette::Base), QColor(72, 72, 92));
+    QCOMPARE(r.form.palette().color(QPalette::Window), QColor(40, 40, 60));
+    QCOMPARE(r.form.palette().color(QPalette::WindowText), QColor(240, 240, 255));
+    QCOMPARE(r.form.actions().mainToolbar()->palette().color(QPalette::Window), QColor(40, 40, 60));
+    QCOMPARE(r.form.actions().viewMenu()->palette().color(QPalette::Window), QColor(40, 40, 60));
+    QCOMPARE(r.form.actions().viewMenu()->palette().color(QPalette::WindowText),
+             QColor(240, 240, 255));
+    QCOMPARE(menuColor(QPalette::Window), QColor(40, 40, 60)); // menus made later too
+    const QScrollBar* bar = r.form.display().pageArea()->board()->verticalScrollBar();
+    QCOMPARE(bar->palette().color(QPalette::Button), QColor(40, 40, 60));
+    // Pages keep the system's colours.
+    QCOMPARE(r.form.display().pageArea()->palette().color(QPalette::Text),
+             QApplication::palette().color(QPalette::Text));
+    // A window made afterwards takes the theme.
+    ReaderMessageBox box(MessageKind::Information, QStringLiteral("Themed"), {}, {}, &r.form);
+    QCOMPARE(box.palette().color(QPalette::Window), QColor(40, 40, 60));
+    QCOMPARE(box.palette().color(QPalette::WindowText), QColor(240, 240, 255));
+
+    r.form.actions().view().defaultTheme->trigger();
+    QCOMPARE(themeColor(), kDefaultThemeColor);
+    QCOMPARE(boardBackground(r.form), QColor(Qt::white));
+    QCOMPARE(box.palette().color(QPalette::Window), QColor(214, 230, 245));
+    QCOMPARE(menuColor(QPalette::WindowText), QColor(14, 30, 45));
+}
+
+void ReaderThemeTest::windowsStyleFollowsTheSystemAndIsSaved() {
+    {
+        LooksReader r(looksWriter(), QStringLiteral("SystemTheme"));
+        QVERIFY(r.showActive());
+        r.form.actions().view().systemTheme->trigger();
+        QCOMPARE(quint32(themeColor()), kSystemThemeColor);
+        const QPalette system = QApplication::palette();
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base,
+                                         QPalette::Highlight, QPalette::Button}) {
+            QCOMPARE(r.form.palette().color(role), system.color(role));
+            QCOMPARE(menuColor(role), system.color(role));
+        }
+        r.focus(PlainBoard);
+        QCOMPARE(boardBackground(r.form), system.color(QPalette::Base));
+        r.form.close();
+    }
+    // System colours are saved as their negative value.
+    QCOMPARE(loadReaderSettings(QStringLiteral("SystemTheme")).themeColor,
+             std::optional<qint32>(qint32(kSystemThemeColor)));
+}
+
+void ReaderThemeTest::paletteCellsAndTheColourDialog() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    const ViewCommandActions& v = r.form.actions().view();
+    auto* cell = qobject_cast<QAbstractButton*>(v.themePalette->cell(20));
+    QVERIFY(cell != nullptr);
+    cell->click();
+    QCOMPARE(quint32(themeColor()), windowsColor(234, 138, 106));
+    QCOMPARE(r.form.palette().color(QPalette::Window), QColor(234, 138, 106));
+
+    // Cancelled: nothing changes.
+    answerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->currentColor(), QColor(234, 138, 106)); // starts at the theme
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        dialog->reject();
+    });
+    v.otherThemeColor->trigger();
+    QCOMPARE(quint32(themeColor()), windowsColor(234, 138, 106));
+
+    answerNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        dialog->setCurrentColor(QColor(10, 20, 30));
+        dialog->accept();
+    });
+    v.otherThemeColor->trigger();
+    QCOMPARE(quint32(themeColor()), windowsColor(10, 20, 30));
+    QCOMPARE(r.form.palette().color(QPalette::WindowText), QColor(210, 220, 230));
+
+    v.cancelTheme->trigger();
+    QCOMPARE(quint32(themeColor()), windowsColor(10, 20, 30));
+}
+
+int runReaderThemeTest(int argc, char** argv) {
+    ReaderThemeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "reader_theme_test.moc"
