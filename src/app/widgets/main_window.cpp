@@ -4,6 +4,7 @@
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
 #include "app/widgets/file_commands.h"
+#include "app/widgets/finding_commands.h"
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/navigator_pane.h"
 #include "app/widgets/password_dialog.h"
@@ -96,6 +97,8 @@ void MainWindow::buildParts() {
     setCentralWidget(m_splitter);
     m_placement = new WindowPlacement(*this, *m_splitter);
     m_files = new FileCommands(*this, *m_session, m_startup.exeFilePath);
+    m_finding =
+        new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, *m_actions);
     setPasswordPrompt({});
     m_noteNavigator->setErrorReporter(
         [](const QString& text) { showReaderMessage(MessageKind::Error, text); });
@@ -369,7 +372,7 @@ void MainWindow::actOn(const std::optional<SwitchRequest>& request) {
     }
     if (request->action == SwitchAction::Search) {
         qCInfo(lcWindow).noquote() << "search requested:" << request->value;
-        m_pane->showTab(NavigatorPane::Tab::Search);
+        m_finding->searchFor(request->value);
     } else {
         qCInfo(lcWindow).noquote() << "link requested:" << request->link();
     }

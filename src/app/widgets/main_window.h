@@ -22,6 +22,7 @@ class QSplitter;
 namespace sv {
 
 class FileCommands;
+class FindingCommands;
 class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
@@ -50,6 +51,7 @@ public:
     WindowPlacement& placement() const { return *m_placement; }
     FileCommands& fileCommands() const { return *m_files; }
     NavigatorPane& navigatorPane() const { return *m_pane; }
+    FindingCommands& finding() const { return *m_finding; }
     NavigatorView& navigator() const;
 
     // The lower-cased executable base name: the title of error reports.
@@ -95,6 +97,7 @@ private:
     NoteDisplay* m_display = nullptr;
     WindowPlacement* m_placement = nullptr;
     FileCommands* m_files = nullptr;
+    FindingCommands* m_finding = nullptr;
 };
 
 } // namespace sv

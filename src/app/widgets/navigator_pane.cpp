@@ -1,6 +1,9 @@
 #include "app/widgets/navigator_pane.h"
 
 #include "display/widgets/navigator_view.h"
+#include "navigation/widgets/search_tab.h"
+
+#include <QLineEdit>
 
 namespace sv {
 
@@ -23,7 +26,14 @@ NavigatorPane::NavigatorPane(QWidget* parent) : QTabWidget(parent) {
     m_navigator->setAccessibleName(QStringLiteral("Contents"));
     addTab(m_navigator, QStringLiteral("&Contents"));
     addTab(emptyPanel(QStringLiteral("BookmarksTab"), this), QStringLiteral("&Bookmarks"));
-    addTab(emptyPanel(QStringLiteral("SearchTab"), this), QStringLiteral("&Search"));
+    m_searchTab = new SearchTab(m_navigator->imageList(), this);
+    addTab(m_searchTab, QStringLiteral("&Search"));
+    // The Search tab comes up ready for typing.
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == int(Tab::Search)) {
+            m_searchTab->searchBox()->setFocus();
+        }
+    });
 }
 
 void NavigatorPane::setSearchAllowed(bool allowed) {

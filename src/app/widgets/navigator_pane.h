@@ -7,6 +7,7 @@
 namespace sv {
 
 class NavigatorView;
+class SearchTab;
 
 class NavigatorPane : public QTabWidget {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     explicit NavigatorPane(QWidget* parent = nullptr);
 
     NavigatorView* navigator() const { return m_navigator; }
+    SearchTab* searchTab() const { return m_searchTab; }
 
     // A Publication that forbids searching has no Search tab.
     void setSearchAllowed(bool allowed);
@@ -24,6 +26,7 @@ public:
 
 private:
     NavigatorView* m_navigator = nullptr;
+    SearchTab* m_searchTab = nullptr;
 };
 
 } // namespace sv

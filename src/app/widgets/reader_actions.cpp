@@ -37,6 +37,7 @@ ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
     buildToolbars(window);
     buildStatusBar(window);
     buildPagePopup(window);
+    buildFindingCommands(window);
     hideEmptyMenus();
 }
 
@@ -104,6 +105,18 @@ void ReaderActions::buildPagePopup(QMainWindow& window) {
     m_saveAsExe->setVisible(false);
     m_pagePopup->addSeparator();
     m_closeAndExit = m_pagePopup->addAction(QStringLiteral("Close and Exit the Reader"));
+}
+
+void ReaderActions::buildFindingCommands(QMainWindow& window) {
+    m_searchOnPage = m_toolsMenu->addAction(QStringLiteral("Search for Text on Current Page"));
+    m_searchOnPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_searchOnPageButton = m_mainToolbar->addAction(QStringLiteral("Search for Text"));
+    addToGroup(CommandGroup::Search, m_searchOnPage, m_searchOnPageButton);
+
+    m_cancelSearch = new QAction(QStringLiteral("Cancel Search"), &window);
+    m_cancelSearch->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_cancelSearch->setEnabled(false);
+    window.addAction(m_cancelSearch);
 }
 
 void ReaderActions::addToGroup(CommandGroup group, QAction* menuCommand, QAction* button) {

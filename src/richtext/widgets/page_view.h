@@ -10,11 +10,14 @@
 // The view only tells: hovering reports the item under the mouse (for item hints) and a
 // click on a hyperlink reports its target; acting on either is the window's business.
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringView>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 class QTextDocument;
@@ -59,6 +62,18 @@ public:
     // The item under a point of the viewport, or nullptr.
     const ItemSpan* findItemAt(QPoint viewportPoint) const;
 
+    // Search highlighting: a bracket-shaped mark under characters of the drawn text. The
+    // marker is asked at every paint for each text run drawn (one style on one line) and
+    // gives the marks for it, as character offsets into the run.
+    struct TextMark {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QColor color;
+    };
+    using TextMarker = std::function<QList<TextMark>(QStringView run)>;
+    // An empty marker draws no marks. Repaints at once.
+    void setTextMarker(TextMarker marker);
+
 signals:
     // The mouse moved onto another item; an empty path when it left every item.
     void hoveredItemChanged(const sv::ItemPath& path);
@@ -81,6 +96,7 @@ private:
     void setHovered(const ItemPath& path);
     void updateCursor(QPoint viewportPoint);
     void paintBackgroundPicture(QPainter& painter, const QRect& exposed);
+    void paintTextMarks(const QRect& exposed);
 
     QTextDocument* m_empty; // shown between pages; owned by the view
     std::unique_ptr<PageDocument> m_page;
@@ -89,6 +105,7 @@ private:
     bool m_selectionAllowed = true;
     ItemPath m_hovered;
     QString m_pressedLink;
+    TextMarker m_textMarker;
 };
 
 } // namespace sv

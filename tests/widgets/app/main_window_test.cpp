@@ -105,7 +105,7 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QCOMPARE(themeColor(), 16115414);
     QVERIFY(form.minimumWidth() == 480 && form.minimumHeight() == 312);
 
-    QCOMPARE(actionTexts(form.menuBar()->actions()), QStringList({"&File", "&Help"}));
+    QCOMPARE(actionTexts(form.menuBar()->actions()), QStringList({"&File", "&Tools", "&Help"}));
     const QList<QAction*> file = form.actions().fileMenu()->actions();
     QCOMPARE(actionTexts(file), QStringList({"&Open an Existing File...", "E&xit"}));
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
