@@ -77,14 +77,14 @@ void SearchRunner::searchEnded(QFutureWatcher<SearchResults>* watcher) {
         return;
     }
     const double seconds = double(m_clock.nsecsElapsed()) / 1e9;
-    const QFuture<SearchResults> future = watcher->future();
+    QFuture<SearchResults> future = watcher->future();
     m_watcher = nullptr;
     watcher->deleteLater();
     if (future.resultCount() == 0) {
         emit cancelled();
         return;
     }
-    emit finished(future.result(), seconds);
+    emit finished(future.takeResult(), seconds);
 }
 
 bool SearchRunner::hasAllPageTexts() const {

@@ -3,8 +3,6 @@
 #include "display/widgets/navigator_view.h"
 #include "navigation/widgets/search_tab.h"
 
-#include <QLineEdit>
-
 namespace sv {
 
 namespace {
@@ -28,10 +26,10 @@ NavigatorPane::NavigatorPane(QWidget* parent) : QTabWidget(parent) {
     addTab(emptyPanel(QStringLiteral("BookmarksTab"), this), QStringLiteral("&Bookmarks"));
     m_searchTab = new SearchTab(m_navigator->imageList(), this);
     addTab(m_searchTab, QStringLiteral("&Search"));
-    // The Search tab comes up ready for typing.
+    // A tab brought to the front takes the keyboard: the tree, the list, the search box.
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == int(Tab::Search)) {
-            m_searchTab->searchBox()->setFocus();
+        if (QWidget* page = widget(index)) {
+            page->setFocus();
         }
     });
 }

@@ -204,7 +204,14 @@ SearchResultsView::SearchResultsView(const TreeImageList& icons, QWidget* parent
 
 void SearchResultsView::setResults(SearchResults results) {
     m_model->reset(std::move(results), m_sort);
-    expandAll();
+    // Note rows one by one, while the reset's layout is still pending: expandAll() would
+    // keep a persistent index for every hit row too, and every re-sort would move them all.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex note = m_model->index(row, 0);
+        if (m_model->rowCount(note) > 0) {
+            expand(note);
+        }
+    }
 }
 
 void SearchResultsView::clear() {

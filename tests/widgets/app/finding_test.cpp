@@ -175,6 +175,8 @@ void FindingTest::searchListsRanksAndShowsTheChosenOccurrence() {
     QVERIFY(!tab.instantResultsCheckBox()->isChecked());
     r.form.navigatorPane().showTab(NavigatorPane::Tab::Search);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tab.searchBox()));
+    r.form.navigatorPane().showTab(NavigatorPane::Tab::Contents);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&r.form.navigator()));
 
     r.search(QStringLiteral("lamp  keeper"));
     QTRY_COMPARE(tab.caption()->text(), QStringLiteral("6 results."));
@@ -191,6 +193,7 @@ void FindingTest::searchListsRanksAndShowsTheChosenOccurrence() {
     }
     const QModelIndex keepers = rows.index(0, 0);
     QCOMPARE(rows.rowCount(keepers), 4);
+    QVERIFY(r.list().isExpanded(keepers));
     QCOMPARE(r.cell(0, 1, keepers),
              QStringLiteral("...lamp keeper lit a lamp. Keepers of the lamplight..."));
     QCOMPARE(r.cell(2, 1, keepers), QStringLiteral("...lamplight keep the keeper...."));
