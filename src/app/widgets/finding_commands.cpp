@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QLineEdit>
-#include <QTextCursor>
 
 namespace sv {
 
@@ -125,11 +124,7 @@ void FindingCommands::showResult(const SearchResultTarget& target) {
     if (!range) {
         return;
     }
-    QTextCursor cursor(view->document());
-    cursor.setPosition(range->start);
-    cursor.setPosition(range->end, QTextCursor::KeepAnchor);
-    view->setTextCursor(cursor);
-    view->ensureCursorVisible();
+    view->selectRange(range->start, range->end);
 }
 
 bool FindingCommands::eventFilter(QObject* watched, QEvent* event) {

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextCursor>
 
 namespace sv {
 
@@ -126,11 +125,7 @@ void PageSearchWindow::find() {
         }
         return;
     }
-    QTextCursor cursor(view->document());
-    cursor.setPosition(found->start);
-    cursor.setPosition(found->end, QTextCursor::KeepAnchor);
-    view->setTextCursor(cursor);
-    view->ensureCursorVisible();
+    view->selectRange(found->start, found->end);
     ++m_findCount;
     m_find->setEnabled(true);
     m_findNext->setEnabled(true);

@@ -281,6 +281,14 @@ void PageView::setTextMarker(TextMarker marker) {
     viewport()->update();
 }
 
+void PageView::selectRange(int start, int end) {
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
 void PageView::paintTextMarks(const QRect& exposed) {
     if (!m_textMarker || m_page == nullptr) {
         return;

@@ -73,6 +73,9 @@ public:
     using TextMarker = std::function<QList<TextMark>(QStringView run)>;
     // An empty marker draws no marks. Repaints at once.
     void setTextMarker(TextMarker marker);
+    // Selects the page's characters [start, end) (document positions) and scrolls them into
+    // view: a found occurrence, whether or not the reader may select.
+    void selectRange(int start, int end);
 
 signals:
     // The mouse moved onto another item; an empty path when it left every item.

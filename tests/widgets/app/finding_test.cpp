@@ -4,7 +4,6 @@
 #include "app/widgets/navigator_pane.h"
 #include "app/widgets/page_search_window.h"
 #include "app/widgets/reader_actions.h"
-#include "app/widgets/reader_message_box.h"
 #include "app_widgets_test_support.h"
 #include "display/widgets/navigator_view.h"
 #include "display/widgets/note_display.h"
@@ -126,15 +125,7 @@ void settleSearches() {
     QTest::qWait(20);
 }
 
-// Answers the next reader message with OK and keeps its text.
-void answerReaderMessage(QString& text) {
-    sv::test::answerNextModal([&text](QWidget* modal) {
-        auto* box = qobject_cast<ReaderMessageBox*>(modal);
-        QVERIFY(box);
-        text = box->messageLabel()->text();
-        box->okButton()->click();
-    });
-}
+using sv::test::answerReaderMessage;
 
 QImage painted(PageView& view) {
     return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
