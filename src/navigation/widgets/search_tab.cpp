@@ -139,9 +139,9 @@ void SearchTab::startSearch(bool instant) {
         }
         return;
     }
-    showCaption(kSearchingCaption, {});
+    // Busy until the first count of notes comes.
     m_progress->setRange(0, 0);
-    m_progress->setVisible(true);
+    showCaption(kSearchingCaption, {});
     setCursor(Qt::BusyCursor);
     if (!wasSearching) {
         emit searchingChanged(true);
@@ -162,7 +162,6 @@ void SearchTab::showProgress(int done, int total) {
 }
 
 void SearchTab::showResults(const SearchResults& results, double seconds) {
-    m_progress->setVisible(false);
     unsetCursor();
     m_results->setResults(results);
     showCaption(searchCaption(results.total), searchCaptionHint(results.total, seconds));
@@ -173,7 +172,6 @@ void SearchTab::showResults(const SearchResults& results, double seconds) {
 }
 
 void SearchTab::searchDropped() {
-    m_progress->setVisible(false);
     unsetCursor();
     showCaption(kIdleCaption, {});
     emit searchingChanged(false);
@@ -182,6 +180,7 @@ void SearchTab::searchDropped() {
 void SearchTab::showCaption(const QString& text, const QString& hint) {
     m_caption->setText(text);
     m_caption->setToolTip(hint);
+    // The progress bar stands beside "Searching..." only.
     m_progress->setVisible(text == kSearchingCaption);
 }
 
