@@ -3,6 +3,7 @@
 #include "navigation/search_words.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace sv {
 
@@ -86,16 +87,29 @@ SearchSort sortAfterHeaderClick(SearchSort current, SearchColumn clicked) {
     return current;
 }
 
-void sortSearchResults(SearchResults& results, SearchSort sort) {
+std::vector<int> sortedNoteOrder(const SearchResults& results, SearchSort sort) {
+    std::vector<int> order(results.notes.size());
+    std::iota(order.begin(), order.end(), 0);
     if (sort.column == SearchColumn::Num) {
-        return;
+        return order;
     }
     const bool ascending = sort.order == Qt::AscendingOrder;
-    std::stable_sort(results.notes.begin(), results.notes.end(),
-                     [&](const SearchResultNote& a, const SearchResultNote& b) {
-                         const int c = compareRows(a.row, b.row, sort.column);
-                         return ascending ? c < 0 : c > 0;
-                     });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c =
+            compareRows(results.notes[size_t(a)].row, results.notes[size_t(b)].row, sort.column);
+        return ascending ? c < 0 : c > 0;
+    });
+    return order;
+}
+
+void sortSearchResults(SearchResults& results, SearchSort sort) {
+    const std::vector<int> order = sortedNoteOrder(results, sort);
+    std::vector<SearchResultNote> sorted;
+    sorted.reserve(order.size());
+    for (int i : order) {
+        sorted.push_back(std::move(results.notes[size_t(i)]));
+    }
+    results.notes = std::move(sorted);
 }
 
 QString searchCaption(int total) {

@@ -87,6 +87,8 @@ SearchSort sortAfterHeaderClick(SearchSort current, SearchColumn clicked);
 // case of A to Z only; "Ranking" compares HitCount; "Num" compares nothing. Hit rows keep
 // their text order under every column.
 void sortSearchResults(SearchResults& results, SearchSort sort);
+// The same order as indices into results.notes, for a view that keeps its rows in place.
+std::vector<int> sortedNoteOrder(const SearchResults& results, SearchSort sort);
 
 // The caption over the list after a search: "Results", "1 result." or "17 results.".
 QString searchCaption(int total);

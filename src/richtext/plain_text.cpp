@@ -70,20 +70,31 @@ bool isNumbered(ListType type) {
     }
 }
 
+// A piece before the lines are joined: the line it is on and its column there.
+struct LinePiece {
+    QList<int> path;
+    qsizetype line = 0;
+    qsizetype column = 0;
+    qsizetype length = 0;
+};
+
 class Exporter {
 public:
-    explicit Exporter(const StyleSheet* enclosing) : m_enclosing(enclosing) {}
+    Exporter(const StyleSheet* enclosing, std::vector<LinePiece>* pieces)
+        : m_enclosing(enclosing), m_pieces(pieces) {}
 
-    // Appends the document's lines to `lines`.
-    void run(const Document& doc, QStringList& lines, int depth);
+    // Appends the document's lines to `lines`; `base` is the path of the document's items.
+    void run(const Document& doc, QStringList& lines, const QList<int>& base, int depth);
 
 private:
     const StyleSheet& styles(const Document& doc) const {
         return doc.styles.textStyles.isEmpty() && m_enclosing ? *m_enclosing : doc.styles;
     }
     QString markerText(const ListMarkerItem& marker, const StyleSheet& sheet);
+    void append(QStringList& lines, const QString& text, const QList<int>& base, size_t index);
 
     const StyleSheet* m_enclosing;
+    std::vector<LinePiece>* m_pieces;
     // Running counters per list style and level; -1 = not started.
     std::map<int, std::vector<int>> m_counters;
 };
@@ -136,39 +147,60 @@ QString Exporter::markerText(const ListMarkerItem& marker, const StyleSheet& she
     return text.isEmpty() ? text : text + QLatin1Char(' ');
 }
 
-void Exporter::run(const Document& doc, QStringList& lines, int depth) {
+void Exporter::append(QStringList& lines, const QString& text, const QList<int>& base,
+                      size_t index) {
+    if (m_pieces != nullptr && !text.isEmpty()) {
+        QList<int> path = base;
+        path.append(int(index));
+        m_pieces->push_back({std::move(path), lines.size() - 1, lines.last().size(), text.size()});
+    }
+    lines.last() += text;
+}
+
+void Exporter::run(const Document& doc, QStringList& lines, const QList<int>& base, int depth) {
     const StyleSheet& sheet = styles(doc);
     bool open = false; // a line of this document has been started
     auto newLine = [&]() {
         lines.append(QString());
         open = true;
     };
-    for (const Item& item : doc.items) {
+    for (size_t i = 0; i < doc.items.size(); ++i) {
+        const Item& item = doc.items[i];
         if (!open || item.flow != ItemFlow::ContinuesLine) {
             newLine();
         }
         if (const TextItem* text = item.text()) {
             const TextStyle* style = findTextStyle(sheet, text->textStyle);
             if (!style || !style->hidden) {
-                lines.last() += text->text;
+                append(lines, text->text, base, i);
             }
         } else if (std::holds_alternative<TabItem>(item.content)) {
-            lines.last() += QLatin1Char('\t');
+            append(lines, QStringLiteral("\t"), base, i);
         } else if (const LabelItem* label = item.find<LabelItem>()) {
-            lines.last() += label->text;
+            append(lines, label->text, base, i);
         } else if (const ListMarkerItem* marker = std::get_if<ListMarkerItem>(&item.content)) {
             lines.last() += markerText(*marker, sheet);
         } else if (const TableItem* table = item.find<TableItem>()) {
             // The table's line is replaced by its cells' lines.
+            if (m_pieces != nullptr) {
+                const qsizetype removed = lines.size() - 1;
+                std::erase_if(*m_pieces,
+                              [removed](const LinePiece& p) { return p.line == removed; });
+            }
             lines.removeLast();
             open = false;
             if (depth >= limits::kMaxNestingDepth) {
                 continue;
             }
-            Exporter cells(&sheet);
-            for (const TableRow& row : table->rows) {
-                for (const TableCell& cell : row.cells) {
-                    cells.run(cell.content, lines, depth + 1);
+            Exporter cells(&sheet, m_pieces);
+            QList<int> cellBase = base;
+            cellBase << int(i) << 0 << 0;
+            for (size_t r = 0; r < table->rows.size(); ++r) {
+                const TableRow& row = table->rows[r];
+                for (size_t c = 0; c < row.cells.size(); ++c) {
+                    cellBase[cellBase.size() - 2] = int(r);
+                    cellBase[cellBase.size() - 1] = int(c);
+                    cells.run(row.cells[c].content, lines, cellBase, depth + 1);
                 }
             }
         }
@@ -179,7 +211,25 @@ void Exporter::run(const Document& doc, QStringList& lines, int depth) {
 
 QString exportPlainText(const Document& document) {
     QStringList lines;
-    Exporter(nullptr).run(document, lines, 0);
+    Exporter(nullptr, nullptr).run(document, lines, {}, 0);
+    return lines.join(QLatin1String("\r\n"));
+}
+
+QString exportPlainText(const Document& document, std::vector<PlainTextPiece>& pieces) {
+    QStringList lines;
+    std::vector<LinePiece> linePieces;
+    Exporter(nullptr, &linePieces).run(document, lines, {}, 0);
+    std::vector<qsizetype> lineStarts(size_t(lines.size()));
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        lineStarts[size_t(i)] = at;
+        at += lines[i].size() + 2;
+    }
+    pieces.clear();
+    pieces.reserve(linePieces.size());
+    for (LinePiece& p : linePieces) {
+        pieces.push_back({std::move(p.path), lineStarts[size_t(p.line)] + p.column, p.length});
+    }
     return lines.join(QLatin1String("\r\n"));
 }
 

@@ -12,10 +12,27 @@
 
 #include "richtext/document.h"
 
+#include <QList>
 #include <QString>
+
+#include <vector>
 
 namespace sv {
 
+// Where the characters of one text, tab or label item stand in the export. The page shows
+// those same characters, so a place found in the page text can be found on the page.
+struct PlainTextPiece {
+    // The item's path as the laid-out page addresses it: its index in the page; in a table
+    // cell, the table's index, the row, the cell's index in that row, then the item's index.
+    QList<int> path;
+    qsizetype start = 0; // index of the item's first character in the export
+    qsizetype length = 0;
+
+    bool operator==(const PlainTextPiece&) const = default;
+};
+
 QString exportPlainText(const Document& document);
+// The same export, telling where each item's characters went, in export order.
+QString exportPlainText(const Document& document, std::vector<PlainTextPiece>& pieces);
 
 } // namespace sv

@@ -2,16 +2,17 @@
 
 #include "app/document_information.h"
 #include "app/reader_session.h"
+#include "app/theme_palette.h"
+#include "app/widgets/about_window.h"
 #include "app/widgets/annotation_popup.h"
 #include "app/widgets/bookmark_commands.h"
 #include "app/widgets/continue_reading_bar.h"
-#include "app/theme_palette.h"
-#include "app/widgets/about_window.h"
 #include "app/widgets/document_info_dialog.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
 #include "app/widgets/file_commands.h"
 #include "app/widgets/file_drop_handler.h"
+#include "app/widgets/finding_commands.h"
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/last_place_keeper.h"
 #include "app/widgets/navigator_pane.h"
@@ -20,8 +21,8 @@
 #include "app/widgets/publication_splash.h"
 #include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_message_box.h"
-#include "app/widgets/recent_files_menu.h"
 #include "app/widgets/reader_theme.h"
+#include "app/widgets/recent_files_menu.h"
 #include "app/widgets/theme_color_palette.h"
 #include "app/widgets/view_commands.h"
 #include "app/widgets/window_placement.h"
@@ -134,6 +135,8 @@ void MainWindow::buildParts() {
                               m_showGuard);
     m_theme = new ReaderTheme(*this, *m_display);
     m_printer = new PagePrinter(*this, *m_display->pageArea()->pageView());
+    m_finding =
+        new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, *m_actions);
     setPasswordPrompt({});
     m_noteNavigator->setErrorReporter(
         [](const QString& text) { showReaderMessage(MessageKind::Error, text); });
@@ -574,7 +577,7 @@ void MainWindow::actOn(const std::optional<SwitchRequest>& request) {
     }
     if (request->action == SwitchAction::Search) {
         qCInfo(lcWindow).noquote() << "search requested:" << request->value;
-        m_pane->showTab(NavigatorPane::Tab::Search);
+        m_finding->searchFor(request->value);
     } else {
         qCInfo(lcWindow).noquote() << "link requested:" << request->link();
     }

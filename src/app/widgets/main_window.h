@@ -26,6 +26,7 @@ class FileCommands;
 class FileDropHandler;
 class LastPlaceKeeper;
 class RecentFilesMenu;
+class FindingCommands;
 class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
@@ -57,6 +58,7 @@ public:
     WindowPlacement& placement() const { return *m_placement; }
     FileCommands& fileCommands() const { return *m_files; }
     NavigatorPane& navigatorPane() const { return *m_pane; }
+    FindingCommands& finding() const { return *m_finding; }
     NavigatorView& navigator() const;
     BookmarkCommands& bookmarkCommands() const { return *m_bookmarks; }
     LastPlaceKeeper& lastPlaceKeeper() const { return *m_places; }
@@ -134,6 +136,7 @@ private:
     ViewCommands* m_view = nullptr;
     ReaderTheme* m_theme = nullptr;
     PagePrinter* m_printer = nullptr;
+    FindingCommands* m_finding = nullptr;
 };
 
 } // namespace sv

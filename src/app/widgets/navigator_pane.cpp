@@ -2,18 +2,9 @@
 
 #include "display/widgets/navigator_view.h"
 #include "navigation/widgets/bookmark_list_view.h"
+#include "navigation/widgets/search_tab.h"
 
 namespace sv {
-
-namespace {
-
-QWidget* emptyPanel(const QString& name, QWidget* parent) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(name);
-    return panel;
-}
-
-} // namespace
 
 NavigatorPane::NavigatorPane(QWidget* parent) : QTabWidget(parent) {
     setObjectName(QStringLiteral("NavigatorPane"));
@@ -28,7 +19,14 @@ NavigatorPane::NavigatorPane(QWidget* parent) : QTabWidget(parent) {
     m_bookmarks->setAccessibleName(QStringLiteral("Bookmarks"));
     m_bookmarks->setImageList(&m_navigator->imageList());
     addTab(m_bookmarks, QStringLiteral("&Bookmarks"));
-    addTab(emptyPanel(QStringLiteral("SearchTab"), this), QStringLiteral("&Search"));
+    m_searchTab = new SearchTab(m_navigator->imageList(), this);
+    addTab(m_searchTab, QStringLiteral("&Search"));
+    // A tab brought to the front takes the keyboard: the tree, the list, the search box.
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        if (QWidget* page = widget(index)) {
+            page->setFocus();
+        }
+    });
 }
 
 void NavigatorPane::setSearchAllowed(bool allowed) {

@@ -8,6 +8,7 @@ namespace sv {
 
 class BookmarkListView;
 class NavigatorView;
+class SearchTab;
 
 class NavigatorPane : public QTabWidget {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
 
     NavigatorView* navigator() const { return m_navigator; }
     BookmarkListView* bookmarks() const { return m_bookmarks; }
+    SearchTab* searchTab() const { return m_searchTab; }
 
     // A Publication that forbids searching has no Search tab.
     void setSearchAllowed(bool allowed);
@@ -27,6 +29,7 @@ public:
 private:
     NavigatorView* m_navigator = nullptr;
     BookmarkListView* m_bookmarks = nullptr;
+    SearchTab* m_searchTab = nullptr;
 };
 
 } // namespace sv

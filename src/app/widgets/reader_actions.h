@@ -75,6 +75,11 @@ public:
     QAction* popupOpen() const { return m_popupOpen; }
     QAction* saveAsExe() const { return m_saveAsExe; }
     QAction* closeAndExit() const { return m_closeAndExit; }
+    // "Search for Text on Current Page" (Ctrl+F) and its toolbar button "Search for Text".
+    QAction* searchOnPage() const { return m_searchOnPage; }
+    QAction* searchOnPageButton() const { return m_searchOnPageButton; }
+    // Escape while a Publication search runs: drops it. In no menu; enabled while searching.
+    QAction* cancelSearch() const { return m_cancelSearch; }
 
     // Keeping one's place: bookmarks (menu commands and toolbar buttons), the last place,
     // the recently opened files.
@@ -124,6 +129,7 @@ private:
     void buildKeepingCommands();
     void buildViewCommands(QMainWindow& window);
     void buildThemeMenu(QMainWindow& window);
+    void buildFindingCommands(QMainWindow& window);
     void hideEmptyMenus();
 
     QMenu* m_fileMenu = nullptr;
@@ -141,6 +147,9 @@ private:
     QAction* m_popupOpen = nullptr;
     QAction* m_saveAsExe = nullptr;
     QAction* m_closeAndExit = nullptr;
+    QAction* m_searchOnPage = nullptr;
+    QAction* m_searchOnPageButton = nullptr;
+    QAction* m_cancelSearch = nullptr;
     QToolBar* m_mainToolbar = nullptr;
     QToolBar* m_logoToolbar = nullptr;
     QMenu* m_pagePopup = nullptr;

@@ -5,6 +5,7 @@
 #include "richtext/render/page_decorations.h"
 #include "richtext/render/page_document.h"
 #include "richtext/render/page_picture.h"
+#include "richtext/render/page_runs.h"
 #include "richtext/widgets/page_controls.h"
 
 #include <QApplication>
@@ -178,6 +179,7 @@ void PageView::paintEvent(QPaintEvent* event) {
         paintPageDecorations(painter, *m_page->textDocument(),
                              QRectF(event->rect()).translated(scroll));
     }
+    paintTextMarks(event->rect());
 }
 
 void PageView::paintBackgroundPicture(QPainter& painter, const QRect& exposed) {
@@ -296,6 +298,47 @@ void PageView::wheelEvent(QWheelEvent* event) {
     const int pixels = delta.y() * QApplication::wheelScrollLines() * kWheelLinePixels / 120;
     bar->setValue(bar->value() - pixels);
     event->accept();
+}
+
+// ---- search highlighting ---------------------------------------------------------------
+
+void PageView::setTextMarker(TextMarker marker) {
+    m_textMarker = std::move(marker);
+    viewport()->update();
+}
+
+void PageView::selectRange(int start, int end) {
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void PageView::paintTextMarks(const QRect& exposed) {
+    if (!m_textMarker || m_page == nullptr) {
+        return;
+    }
+    // The marks reach 3 pixels above a line's bottom and 1 below it.
+    constexpr int kMarkHeight = 3;
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF area =
+        QRectF(exposed).adjusted(0, -kMarkHeight, 0, kMarkHeight).translated(scroll);
+    QPainter painter(viewport());
+    painter.setClipRect(exposed);
+    painter.translate(-scroll);
+    for (const TextRun& run : textRunsIn(*m_page, area)) {
+        for (const TextMark& mark : m_textMarker(run.text)) {
+            const qreal x1 = run.xAt(mark.start);
+            const qreal x2 = run.xAt(mark.start + mark.length);
+            const qreal y = run.rect.bottom();
+            painter.setPen(QPen(mark.color, 1));
+            painter.drawLine(QPointF(x1, y - kMarkHeight), QPointF(x1, y));
+            painter.drawLine(QPointF(x2, y - kMarkHeight), QPointF(x2, y));
+            painter.setPen(QPen(mark.color, 3));
+            painter.drawLine(QPointF(x1, y), QPointF(x2, y));
+        }
+    }
 }
 
 } // namespace sv

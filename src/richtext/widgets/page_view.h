@@ -10,11 +10,14 @@
 // The view only tells: hovering reports the item under the mouse (for item hints) and a
 // click on a hyperlink reports its target; acting on either is the window's business.
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringView>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 
 class QTextDocument;
@@ -68,6 +71,20 @@ public:
     void setPictureDecoder(const PagePictureDecoder* decoder) { m_pictureDecoder = decoder; }
     // The controls laid over the shown page.
     PageControls* controls() const { return m_controls; }
+    // Search highlighting: a bracket-shaped mark under characters of the drawn text. The
+    // marker is asked at every paint for each text run drawn (one style on one line) and
+    // gives the marks for it, as character offsets into the run.
+    struct TextMark {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QColor color;
+    };
+    using TextMarker = std::function<QList<TextMark>(QStringView run)>;
+    // An empty marker draws no marks. Repaints at once.
+    void setTextMarker(TextMarker marker);
+    // Selects the page's characters [start, end) (document positions) and scrolls them into
+    // view: a found occurrence, whether or not the reader may select.
+    void selectRange(int start, int end);
 
 signals:
     // The mouse moved onto another item; an empty path when it left every item.
@@ -91,6 +108,7 @@ private:
     void setHovered(const ItemPath& path);
     void updateCursor(QPoint viewportPoint);
     void paintBackgroundPicture(QPainter& painter, const QRect& exposed);
+    void paintTextMarks(const QRect& exposed);
 
     QTextDocument* m_empty; // shown between pages; owned by the view
     std::unique_ptr<PageDocument> m_page;
@@ -103,6 +121,7 @@ private:
     // Embedded controls and moving pictures.
     PageControls* m_controls = nullptr;
     const PagePictureDecoder* m_pictureDecoder = nullptr;
+    TextMarker m_textMarker;
 };
 
 } // namespace sv

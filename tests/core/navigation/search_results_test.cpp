@@ -53,6 +53,11 @@ TEST(SearchResults, SortsStablyByRankingAndName) {
         SearchResults results = found;
         sortSearchResults(results, c.sort);
         EXPECT_EQ(idsInOrder(results), c.ids);
+        std::vector<qint32> byOrder;
+        for (int i : sortedNoteOrder(found, c.sort)) {
+            byOrder.push_back(found.notes[size_t(i)].row.NoteId);
+        }
+        EXPECT_EQ(byOrder, idsInOrder(results));
         for (const SearchResultNote& note : results.notes) {
             for (size_t h = 0; h < note.hits.size(); ++h) {
                 EXPECT_EQ(note.hits[h].HitNumber, int(h) + 1);

@@ -37,5 +37,6 @@ int main(int argc, char** argv) {
     failed += runDocumentInfoTest(argc, argv);
     failed += runSplashAndAboutTest(argc, argv);
     failed += runPagePrinterTest(argc, argv);
+    failed += runFindingTest(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "app_widgets_test_support.h"
 
+#include "app/widgets/reader_message_box.h"
 #include "support/publication_writer.h"
 
 #include <QApplication>
@@ -7,8 +8,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace sv::test {
@@ -50,6 +54,15 @@ QObject* answerNextModal(std::function<void(QWidget*)> answer) {
     });
     timer->start();
     return timer;
+}
+
+void answerReaderMessage(QString& text) {
+    answerNextModal([&text](QWidget* modal) {
+        auto* box = qobject_cast<sv::ReaderMessageBox*>(modal);
+        QVERIFY(box);
+        text = box->messageLabel()->text();
+        box->okButton()->click();
+    });
 }
 
 void stopAnsweringModals() {

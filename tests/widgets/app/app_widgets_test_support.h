@@ -23,6 +23,9 @@ QProcessEnvironment isolatedEnvironment();
 // the returned watcher to stop waiting.
 QObject* answerNextModal(std::function<void(QWidget*)> answer);
 
+// Expects the reader's message box next: gives its text through `text` and presses OK.
+void answerReaderMessage(QString& text);
+
 // Stops every watcher of answerNextModal that is still waiting.
 void stopAnsweringModals();
 
@@ -45,3 +48,4 @@ int runReaderThemeTest(int argc, char** argv);
 int runDocumentInfoTest(int argc, char** argv);
 int runSplashAndAboutTest(int argc, char** argv);
 int runPagePrinterTest(int argc, char** argv);
+int runFindingTest(int argc, char** argv);

@@ -45,15 +45,7 @@ struct PromptDouble {
     }
 };
 
-// Expects the reader's message box next; gives its text through `text`.
-void answerReaderMessage(QString& text) {
-    sv::test::answerNextModal([&text](QWidget* modal) {
-        auto* box = qobject_cast<ReaderMessageBox*>(modal);
-        QVERIFY(box);
-        text = box->messageLabel()->text();
-        box->okButton()->click();
-    });
-}
+using sv::test::answerReaderMessage;
 
 using Panel = PageArea::Panel;
 

@@ -1,0 +1,137 @@
+#include "app/widgets/finding_commands.h"
+
+#include "app/reader_session.h"
+#include "app/widgets/navigator_pane.h"
+#include "app/widgets/page_search_window.h"
+#include "app/widgets/reader_actions.h"
+#include "display/widgets/navigator_view.h"
+#include "display/widgets/note_display.h"
+#include "display/widgets/page_area.h"
+#include "navigation/note_navigator.h"
+#include "navigation/search_highlight.h"
+#include "navigation/widgets/search_tab.h"
+#include "richtext/render/page_text_range.h"
+#include "richtext/widgets/page_view.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLineEdit>
+
+namespace sv {
+
+namespace {
+
+PageView::TextMarker markerFor(const SearchWords& words) {
+    if (words.isEmpty()) {
+        return {};
+    }
+    return [words](QStringView run) {
+        QList<PageView::TextMark> marks;
+        for (const WordMark& mark : findWordMarks(run, words)) {
+            marks.append({mark.start, mark.length, QColor::fromRgba(highlightColor(mark.word))});
+        }
+        return marks;
+    };
+}
+
+} // namespace
+
+FindingCommands::FindingCommands(QWidget& window, ReaderSession& session, NoteNavigator& navigator,
+                                 NoteDisplay& display, NavigatorPane& pane, ReaderActions& actions)
+    : QObject(&window), m_window(window), m_session(session), m_navigator(navigator),
+      m_display(display), m_pane(pane), m_actions(actions) {
+    connect(&m_session, &ReaderSession::publicationAboutToBeReplaced, this,
+            &FindingCommands::publicationAboutToBeReplaced);
+    connect(&m_session, &ReaderSession::publicationReplaced, this,
+            &FindingCommands::publicationReplaced);
+    connect(m_actions.searchOnPage(), &QAction::triggered, this, &FindingCommands::openPageSearch);
+    connect(m_actions.searchOnPageButton(), &QAction::triggered, this,
+            &FindingCommands::openPageSearch);
+    wireSearchTab();
+    // A page search window does not outlive its main window in sight.
+    m_window.installEventFilter(this);
+}
+
+SearchTab& FindingCommands::searchTab() const {
+    return *m_pane.searchTab();
+}
+
+PageSearchWindow* FindingCommands::pageSearchWindow() const {
+    return m_pageSearch;
+}
+
+void FindingCommands::wireSearchTab() {
+    SearchTab& tab = searchTab();
+    connect(&tab, &SearchTab::resultChosen, this, &FindingCommands::showResult);
+    connect(&tab, &SearchTab::highlightWordsChanged, this, [this](const SearchWords& words) {
+        m_display.pageArea()->pageView()->setTextMarker(markerFor(words));
+    });
+    connect(&tab, &SearchTab::searchingChanged, m_actions.cancelSearch(), &QAction::setEnabled);
+    connect(m_actions.cancelSearch(), &QAction::triggered, &tab, &SearchTab::cancelSearch);
+}
+
+void FindingCommands::publicationAboutToBeReplaced() {
+    searchTab().setPublication(nullptr, nullptr);
+}
+
+void FindingCommands::publicationReplaced() {
+    searchTab().setPublication(m_session.publication(), &m_session.noteLock());
+}
+
+void FindingCommands::searchFor(const QString& text) {
+    if (!m_session.commandStates().allows(CommandGroup::Search) ||
+        !m_pane.showTab(NavigatorPane::Tab::Search)) {
+        return;
+    }
+    searchTab().searchBox()->setText(text);
+    searchTab().runSearch();
+}
+
+void FindingCommands::openPageSearch() {
+    if (m_pageSearch == nullptr) {
+        m_pageSearch = new PageSearchWindow(*m_display.pageArea(), &m_window);
+    }
+    m_pageSearch->show();
+    m_pageSearch->raise();
+    m_pageSearch->activateWindow();
+}
+
+void FindingCommands::showResult(const SearchResultTarget& target) {
+    const Publication* publication = m_session.publication();
+    if (publication == nullptr) {
+        return;
+    }
+    const std::optional<int> note = publication->notes.findNoteId(target.noteId);
+    if (!note) {
+        return;
+    }
+    m_pane.navigator()->clearSelection();
+    m_navigator.focusNote(*note);
+    // The lock may have kept the note back, or the password prompt's loop may have let
+    // the user move elsewhere meanwhile.
+    if (target.hitPosition < 1 || m_navigator.currentNote() != *note || m_navigator.refusedLock() ||
+        !publication->notes.recordAt(*note).isPage()) {
+        return;
+    }
+    PageArea* area = m_display.pageArea();
+    PageView* view = area->pageView();
+    if (area->visiblePanel() != PageArea::Panel::Page || view->page() == nullptr ||
+        view->pageModel() == nullptr) {
+        return;
+    }
+    const std::optional<TextRange> range = findPlainTextRange(
+        *view->page(), *view->pageModel(), target.hitPosition - 1, target.hitLength);
+    if (!range) {
+        return;
+    }
+    view->selectRange(range->start, range->end);
+}
+
+bool FindingCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_window && event->type() == QEvent::Close && m_pageSearch != nullptr) {
+        m_pageSearch->close();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace sv
