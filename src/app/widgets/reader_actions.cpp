@@ -140,208 +140,204 @@ void ReaderActions::buildKeepingCommands() {
     const QList<QAction*> file = m_fileMenu->actions();
     const qsizetype below = file.indexOf(m_open) + 1;
     m_fileMenu->insertMenu(file.value(below), m_recentFilesMenu);
-    void ReaderActions::buildViewCommands(QMainWindow & window) {
-        ViewCommandActions& v = m_view;
-        auto command = [](QMenu* menu, const QString& caption, const QKeySequence& keys) {
-            QAction* a = menu->addAction(caption);
-            a->setShortcut(keys);
-            return a;
-        };
+}
 
-        // "&File": the two print commands stand before "E&xit".
-        v.printerSetup = new QAction(QStringLiteral("P&rinter Setup"), this);
-        v.printerSetup->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_P));
-        v.printCurrentPage = new QAction(QStringLiteral("&Print Current Page"), this);
-        v.printCurrentPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-        m_fileMenu->insertActions(m_exit, {v.printerSetup, v.printCurrentPage});
-        m_fileMenu->insertSeparator(m_exit);
+void ReaderActions::buildViewCommands(QMainWindow& window) {
+    ViewCommandActions& v = m_view;
+    auto command = [](QMenu* menu, const QString& caption, const QKeySequence& keys) {
+        QAction* a = menu->addAction(caption);
+        a->setShortcut(keys);
+        return a;
+    };
 
-        v.copy = command(m_editMenu, QStringLiteral("&Copy Selected Text to Clipboard"),
-                         QKeySequence(Qt::CTRL | Qt::Key_C));
-        v.selectAll = command(m_editMenu, QStringLiteral("&Select All Text"),
-                              QKeySequence(Qt::CTRL | Qt::Key_A));
+    // "&File": the two print commands stand before "E&xit".
+    v.printerSetup = new QAction(QStringLiteral("P&rinter Setup"), this);
+    v.printerSetup->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_P));
+    v.printCurrentPage = new QAction(QStringLiteral("&Print Current Page"), this);
+    v.printCurrentPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    m_fileMenu->insertActions(m_exit, {v.printerSetup, v.printCurrentPage});
+    m_fileMenu->insertSeparator(m_exit);
 
-        v.increaseFontSize =
-            command(m_viewMenu, QStringLiteral("Increase Font Size"), QKeySequence(Qt::Key_F9));
-        v.decreaseFontSize =
-            command(m_viewMenu, QStringLiteral("Decrease Font Size"), QKeySequence(Qt::Key_F8));
-        v.normalFontSize = command(m_viewMenu, QStringLiteral("Set Font Size to Normal"),
-                                   QKeySequence(Qt::Key_F7));
-        m_viewMenu->addSeparator();
-        v.documentInformation = command(m_viewMenu, QStringLiteral("Document Information"),
-                                        QKeySequence(Qt::CTRL | Qt::Key_I));
-        m_viewMenu->addSeparator();
-        // One of the two is in sight at a time, and only that one answers F12.
-        v.fullScreen =
-            command(m_viewMenu, QStringLiteral("Full Screen"), QKeySequence(Qt::Key_F12));
-        v.backToNormalWindow =
-            command(m_viewMenu, QStringLiteral("Back to Normal Window"), QKeySequence(Qt::Key_F12));
-        v.backToNormalWindow->setVisible(false);
-        v.toggleNavigator = command(m_viewMenu, QStringLiteral("Show or Hide the Navigator"),
-                                    QKeySequence(Qt::Key_F2));
-        v.toggleNavigator->setCheckable(true);
-        v.toggleNavigator->setChecked(true);
-        v.showMainToolbar = m_viewMenu->addAction(QStringLiteral("Show &Main Toolbar"));
-        v.showMainToolbar->setCheckable(true);
-        v.showMainToolbar->setChecked(true);
-        buildThemeMenu(window);
-        m_viewMenu->addSeparator();
-        m_viewMenu->addMenu(v.themeMenu);
+    v.copy = command(m_editMenu, QStringLiteral("&Copy Selected Text to Clipboard"),
+                     QKeySequence(Qt::CTRL | Qt::Key_C));
+    v.selectAll =
+        command(m_editMenu, QStringLiteral("&Select All Text"), QKeySequence(Qt::CTRL | Qt::Key_A));
 
-        v.about =
-            command(m_helpMenu, QStringLiteral("&About E-Book Reader"), QKeySequence(Qt::Key_F1));
+    v.increaseFontSize =
+        command(m_viewMenu, QStringLiteral("Increase Font Size"), QKeySequence(Qt::Key_F9));
+    v.decreaseFontSize =
+        command(m_viewMenu, QStringLiteral("Decrease Font Size"), QKeySequence(Qt::Key_F8));
+    v.normalFontSize =
+        command(m_viewMenu, QStringLiteral("Set Font Size to Normal"), QKeySequence(Qt::Key_F7));
+    m_viewMenu->addSeparator();
+    v.documentInformation = command(m_viewMenu, QStringLiteral("Document Information"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_viewMenu->addSeparator();
+    // One of the two is in sight at a time, and only that one answers F12.
+    v.fullScreen = command(m_viewMenu, QStringLiteral("Full Screen"), QKeySequence(Qt::Key_F12));
+    v.backToNormalWindow =
+        command(m_viewMenu, QStringLiteral("Back to Normal Window"), QKeySequence(Qt::Key_F12));
+    v.backToNormalWindow->setVisible(false);
+    v.toggleNavigator =
+        command(m_viewMenu, QStringLiteral("Show or Hide the Navigator"), QKeySequence(Qt::Key_F2));
+    v.toggleNavigator->setCheckable(true);
+    v.toggleNavigator->setChecked(true);
+    v.showMainToolbar = m_viewMenu->addAction(QStringLiteral("Show &Main Toolbar"));
+    v.showMainToolbar->setCheckable(true);
+    v.showMainToolbar->setChecked(true);
+    buildThemeMenu(window);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addMenu(v.themeMenu);
 
-        // The main toolbar, after "Open".
-        v.documentInformationButton =
-            m_mainToolbar->addAction(QStringLiteral("Document Information"));
-        auto* printMenu = new QMenu(&window);
-        v.printCurrentPageButton = printMenu->addAction(QStringLiteral("Print Current Page"));
-        v.printerSetupButton = printMenu->addAction(QStringLiteral("Printer setup"));
-        v.printButton = m_mainToolbar->addAction(QStringLiteral("Print"));
-        v.printButton->setToolTip(QStringLiteral("Print Current Page"));
-        v.printButton->setMenu(printMenu);
-        m_mainToolbar->addAction(v.fullScreen);
-        m_mainToolbar->addAction(v.backToNormalWindow);
-        v.toggleNavigatorButton =
-            m_mainToolbar->addAction(QStringLiteral("Show or Hide the Navigator"));
-        v.themeButton = m_mainToolbar->addAction(QStringLiteral("Change Theme Color"));
-        v.themeButton->setMenu(v.themeMenu);
-        v.aboutButton = m_mainToolbar->addAction(QStringLiteral("About"));
-        for (QAction* dropDown : {v.printButton, v.themeButton}) {
-            if (auto* button =
-                    qobject_cast<QToolButton*>(m_mainToolbar->widgetForAction(dropDown))) {
-                button->setPopupMode(QToolButton::InstantPopup);
-            }
+    v.about = command(m_helpMenu, QStringLiteral("&About E-Book Reader"), QKeySequence(Qt::Key_F1));
+
+    // The main toolbar, after "Open".
+    v.documentInformationButton = m_mainToolbar->addAction(QStringLiteral("Document Information"));
+    auto* printMenu = new QMenu(&window);
+    v.printCurrentPageButton = printMenu->addAction(QStringLiteral("Print Current Page"));
+    v.printerSetupButton = printMenu->addAction(QStringLiteral("Printer setup"));
+    v.printButton = m_mainToolbar->addAction(QStringLiteral("Print"));
+    v.printButton->setToolTip(QStringLiteral("Print Current Page"));
+    v.printButton->setMenu(printMenu);
+    m_mainToolbar->addAction(v.fullScreen);
+    m_mainToolbar->addAction(v.backToNormalWindow);
+    v.toggleNavigatorButton =
+        m_mainToolbar->addAction(QStringLiteral("Show or Hide the Navigator"));
+    v.themeButton = m_mainToolbar->addAction(QStringLiteral("Change Theme Color"));
+    v.themeButton->setMenu(v.themeMenu);
+    v.aboutButton = m_mainToolbar->addAction(QStringLiteral("About"));
+    for (QAction* dropDown : {v.printButton, v.themeButton}) {
+        if (auto* button = qobject_cast<QToolButton*>(m_mainToolbar->widgetForAction(dropDown))) {
+            button->setPopupMode(QToolButton::InstantPopup);
         }
-
-        // The status bar's font size buttons, after the page indicator.
-        QStatusBar* status = window.statusBar();
-        auto statusButton = [this, status](const QString& caption, const QString& shortText) {
-            auto* a = new QAction(caption, this);
-            a->setIconText(shortText);
-            auto* button = new QToolButton(status);
-            button->setDefaultAction(a);
-            button->setAutoRaise(true);
-            button->setAccessibleName(caption);
-            status->addWidget(button);
-            return a;
-        };
-        v.increaseFontButton =
-            statusButton(QStringLiteral("Increase Font Size"), QStringLiteral("A+"));
-        v.decreaseFontButton =
-            statusButton(QStringLiteral("Decrease Font Size"), QStringLiteral("A-"));
-        v.normalFontButton =
-            statusButton(QStringLiteral("Set Font Size to Normal"), QStringLiteral("A"));
-
-        // The page pop-up's copy command comes first.
-        v.popupCopy = new QAction(QStringLiteral("Copy selected text to clipboard"), this);
-        m_pagePopup->insertAction(m_pagePopup->actions().value(0), v.popupCopy);
-        m_pagePopup->insertSeparator(m_pagePopup->actions().value(1));
-
-        addToGroup(CommandGroup::Selection, v.copy, v.popupCopy);
-        addToGroup(CommandGroup::Selection, v.selectAll);
-        addToGroup(CommandGroup::Printing, v.printCurrentPage, v.printButton);
-        addToGroup(CommandGroup::Printing, v.printerSetup);
-        addToGroup(CommandGroup::NavigatorToggle, v.toggleNavigator, v.toggleNavigatorButton);
-        addToGroup(CommandGroup::Zoom, v.increaseFontSize, v.increaseFontButton);
-        addToGroup(CommandGroup::Zoom, v.decreaseFontSize, v.decreaseFontButton);
-        addToGroup(CommandGroup::Zoom, v.normalFontSize, v.normalFontButton);
     }
 
-    void ReaderActions::buildThemeMenu(QMainWindow & window) {
-        ViewCommandActions& v = m_view;
-        v.themeMenu = new QMenu(QStringLiteral("&Change Color Theme..."), &window);
-        v.themeMenu->setObjectName(QStringLiteral("ThemeMenu"));
-        v.defaultTheme = v.themeMenu->addAction(QStringLiteral("Zorv Default"));
-        v.systemTheme = v.themeMenu->addAction(QStringLiteral("Windows Style"));
-        v.themeMenu->addSeparator();
-        v.themePalette = new ThemeColorPalette(v.themeMenu);
-        auto* cells = new QWidgetAction(v.themeMenu);
-        cells->setText(QStringLiteral("Theme colours"));
-        cells->setDefaultWidget(v.themePalette);
-        v.themeMenu->addAction(cells);
-        v.themeMenu->addSeparator();
-        v.otherThemeColor = v.themeMenu->addAction(QStringLiteral("Other Color..."));
-        v.themeMenu->addSeparator();
-        // Closes the menu, as any command does, and changes nothing.
-        v.cancelTheme = v.themeMenu->addAction(QStringLiteral("Cancel"));
-        void ReaderActions::buildFindingCommands(QMainWindow & window) {
-            m_searchOnPage =
-                m_toolsMenu->addAction(QStringLiteral("Search for Text on Current Page"));
-            m_searchOnPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-            m_searchOnPageButton = m_mainToolbar->addAction(QStringLiteral("Search for Text"));
-            addToGroup(CommandGroup::Search, m_searchOnPage, m_searchOnPageButton);
+    // The status bar's font size buttons, after the page indicator.
+    QStatusBar* status = window.statusBar();
+    auto statusButton = [this, status](const QString& caption, const QString& shortText) {
+        auto* a = new QAction(caption, this);
+        a->setIconText(shortText);
+        auto* button = new QToolButton(status);
+        button->setDefaultAction(a);
+        button->setAutoRaise(true);
+        button->setAccessibleName(caption);
+        status->addWidget(button);
+        return a;
+    };
+    v.increaseFontButton = statusButton(QStringLiteral("Increase Font Size"), QStringLiteral("A+"));
+    v.decreaseFontButton = statusButton(QStringLiteral("Decrease Font Size"), QStringLiteral("A-"));
+    v.normalFontButton =
+        statusButton(QStringLiteral("Set Font Size to Normal"), QStringLiteral("A"));
 
-            m_cancelSearch = new QAction(QStringLiteral("Cancel Search"), &window);
-            m_cancelSearch->setShortcut(QKeySequence(Qt::Key_Escape));
-            m_cancelSearch->setEnabled(false);
-            window.addAction(m_cancelSearch);
+    // The page pop-up's copy command comes first.
+    v.popupCopy = new QAction(QStringLiteral("Copy selected text to clipboard"), this);
+    m_pagePopup->insertAction(m_pagePopup->actions().value(0), v.popupCopy);
+    m_pagePopup->insertSeparator(m_pagePopup->actions().value(1));
+
+    addToGroup(CommandGroup::Selection, v.copy, v.popupCopy);
+    addToGroup(CommandGroup::Selection, v.selectAll);
+    addToGroup(CommandGroup::Printing, v.printCurrentPage, v.printButton);
+    addToGroup(CommandGroup::Printing, v.printerSetup);
+    addToGroup(CommandGroup::NavigatorToggle, v.toggleNavigator, v.toggleNavigatorButton);
+    addToGroup(CommandGroup::Zoom, v.increaseFontSize, v.increaseFontButton);
+    addToGroup(CommandGroup::Zoom, v.decreaseFontSize, v.decreaseFontButton);
+    addToGroup(CommandGroup::Zoom, v.normalFontSize, v.normalFontButton);
+}
+
+void ReaderActions::buildThemeMenu(QMainWindow& window) {
+    ViewCommandActions& v = m_view;
+    v.themeMenu = new QMenu(QStringLiteral("&Change Color Theme..."), &window);
+    v.themeMenu->setObjectName(QStringLiteral("ThemeMenu"));
+    v.defaultTheme = v.themeMenu->addAction(QStringLiteral("Zorv Default"));
+    v.systemTheme = v.themeMenu->addAction(QStringLiteral("Windows Style"));
+    v.themeMenu->addSeparator();
+    v.themePalette = new ThemeColorPalette(v.themeMenu);
+    auto* cells = new QWidgetAction(v.themeMenu);
+    cells->setText(QStringLiteral("Theme colours"));
+    cells->setDefaultWidget(v.themePalette);
+    v.themeMenu->addAction(cells);
+    v.themeMenu->addSeparator();
+    v.otherThemeColor = v.themeMenu->addAction(QStringLiteral("Other Color..."));
+    v.themeMenu->addSeparator();
+    // Closes the menu, as any command does, and changes nothing.
+    v.cancelTheme = v.themeMenu->addAction(QStringLiteral("Cancel"));
+}
+
+void ReaderActions::buildFindingCommands(QMainWindow& window) {
+    m_searchOnPage = m_toolsMenu->addAction(QStringLiteral("Search for Text on Current Page"));
+    m_searchOnPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_searchOnPageButton = m_mainToolbar->addAction(QStringLiteral("Search for Text"));
+    addToGroup(CommandGroup::Search, m_searchOnPage, m_searchOnPageButton);
+
+    m_cancelSearch = new QAction(QStringLiteral("Cancel Search"), &window);
+    m_cancelSearch->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_cancelSearch->setEnabled(false);
+    window.addAction(m_cancelSearch);
+}
+
+void ReaderActions::addToGroup(CommandGroup group, QAction* menuCommand, QAction* button) {
+    Governed& g = m_groups[size_t(group)];
+    if (menuCommand != nullptr) {
+        g.menuCommands << menuCommand;
+    }
+    if (button != nullptr) {
+        g.buttons << button;
+    }
+}
+
+void ReaderActions::apply(const CommandStates& states, const QString& webAddress,
+                          const QString& emailAddress) {
+    switch (states.logoAction) {
+    case LogoAction::Nothing:
+        m_logoPicture->setCursor(Qt::ArrowCursor);
+        break;
+    case LogoAction::Unchanged:
+        break;
+    default:
+        m_logoPicture->setCursor(Qt::PointingHandCursor);
+        break;
+    }
+    if (states.logoHint) {
+        m_logoPicture->setToolTip(*states.logoHint);
+    }
+    m_webButton->setVisible(states.webButtonVisible);
+    m_webButton->setToolTip(webAddress);
+    m_emailButton->setVisible(states.emailButtonVisible);
+    m_emailButton->setToolTip(emailAddress);
+    m_mainToolbar->setVisible(states.mainToolbarVisible);
+
+    for (int i = 0; i < kCommandGroupCount; ++i) {
+        const bool allowed = states.allowed[size_t(i)];
+        const Governed& g = m_groups[size_t(i)];
+        for (QAction* command : g.menuCommands) {
+            command->setEnabled(allowed);
         }
-
-        void ReaderActions::addToGroup(CommandGroup group, QAction * menuCommand,
-                                       QAction * button) {
-            Governed& g = m_groups[size_t(group)];
-            if (menuCommand != nullptr) {
-                g.menuCommands << menuCommand;
-            }
-            if (button != nullptr) {
-                g.buttons << button;
+        // The font size buttons stay in sight, disabled; the others go.
+        for (QAction* button : g.buttons) {
+            if (CommandGroup(i) == CommandGroup::Zoom) {
+                button->setEnabled(allowed);
+            } else {
+                button->setVisible(allowed);
             }
         }
+    }
+}
 
-        void ReaderActions::apply(const CommandStates& states, const QString& webAddress,
-                                  const QString& emailAddress) {
-            switch (states.logoAction) {
-            case LogoAction::Nothing:
-                m_logoPicture->setCursor(Qt::ArrowCursor);
-                break;
-            case LogoAction::Unchanged:
-                break;
-            default:
-                m_logoPicture->setCursor(Qt::PointingHandCursor);
-                break;
-            }
-            if (states.logoHint) {
-                m_logoPicture->setToolTip(*states.logoHint);
-            }
-            m_webButton->setVisible(states.webButtonVisible);
-            m_webButton->setToolTip(webAddress);
-            m_emailButton->setVisible(states.emailButtonVisible);
-            m_emailButton->setToolTip(emailAddress);
-            m_mainToolbar->setVisible(states.mainToolbarVisible);
+void ReaderActions::setLogo(const QPixmap& logo) {
+    m_logoPicture->setPixmap(logo.isNull() ? m_defaultLogo : logo);
+}
 
-            for (int i = 0; i < kCommandGroupCount; ++i) {
-                const bool allowed = states.allowed[size_t(i)];
-                const Governed& g = m_groups[size_t(i)];
-                for (QAction* command : g.menuCommands) {
-                    command->setEnabled(allowed);
-                }
-                // The font size buttons stay in sight, disabled; the others go.
-                for (QAction* button : g.buttons) {
-                    if (CommandGroup(i) == CommandGroup::Zoom) {
-                        button->setEnabled(allowed);
-                    } else {
-                        button->setVisible(allowed);
-                    }
-                }
-            }
-        }
+void ReaderActions::showPageIndicator(const PageIndicator& indicator) {
+    m_pageIndicator->setText(indicator.text);
+}
 
-        void ReaderActions::setLogo(const QPixmap& logo) {
-            m_logoPicture->setPixmap(logo.isNull() ? m_defaultLogo : logo);
-        }
+bool ReaderActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_logoPicture && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit logoClicked();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
-        void ReaderActions::showPageIndicator(const PageIndicator& indicator) {
-            m_pageIndicator->setText(indicator.text);
-        }
-
-        bool ReaderActions::eventFilter(QObject * watched, QEvent * event) {
-            if (watched == m_logoPicture && event->type() == QEvent::MouseButtonRelease &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                emit logoClicked();
-                return true;
-            }
-            return QObject::eventFilter(watched, event);
-        }
-
-    } // namespace sv
+} // namespace sv
