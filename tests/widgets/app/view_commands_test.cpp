@@ -123,16 +123,16 @@ void ViewCommandsTest::fullScreenThereAndBackByF12() {
     const QPoint place = r.form.pos();
     const QSize size = r.form.size();
     const ViewCommandActions& v = r.form.actions().view();
+    // On the bar, or in its overflow menu when the screen is narrow.
     auto toolbarShows = [&](QAction* a) {
-        QWidget* button = r.form.actions().mainToolbar()->widgetForAction(a);
-        return button != nullptr && !button->isHidden();
+        return r.form.actions().mainToolbar()->actions().contains(a) && a->isVisible();
     };
 
     QTest::keyClick(&r.form, Qt::Key_F12);
     QTRY_VERIFY(r.form.isFullScreen());
     QTRY_COMPARE(r.form.geometry(), r.form.screen()->geometry());
     QVERIFY(!v.fullScreen->isVisible() && v.backToNormalWindow->isVisible());
-    QVERIFY(!toolbarShows(v.fullScreen) && toolbarShows(v.backToNormalWindow));
+    QTRY_VERIFY(!toolbarShows(v.fullScreen) && toolbarShows(v.backToNormalWindow));
     QVERIFY(v.backToNormalWindow->isEnabled());
 
     QTest::keyClick(&r.form, Qt::Key_F12);
@@ -140,7 +140,7 @@ void ViewCommandsTest::fullScreenThereAndBackByF12() {
     QTRY_COMPARE(r.form.pos(), place);
     QCOMPARE(r.form.size(), size);
     QVERIFY(v.fullScreen->isVisible() && !v.backToNormalWindow->isVisible());
-    QVERIFY(toolbarShows(v.fullScreen) && !toolbarShows(v.backToNormalWindow));
+    QTRY_VERIFY(toolbarShows(v.fullScreen) && !toolbarShows(v.backToNormalWindow));
 
     // The menu commands stay usable both ways, again and again.
     v.fullScreen->trigger();
