@@ -51,9 +51,9 @@ PageSearchWindow::PageSearchWindow(PageArea& area, QWidget* parent)
     m_wholeWords = new QCheckBox(QStringLiteral("Whole Words Only"), this);
     m_wholeWords->setObjectName(QStringLiteral("search_wholewords"));
     m_wholeWords->setChecked(true);
-    m_find = makeButton(QStringLiteral("&Find"), QStringLiteral("Button1"), this);
-    m_findNext = makeButton(QStringLiteral("Find &next"), QStringLiteral("MMButton1"), this);
-    m_close = makeButton(QStringLiteral("&Close"), QStringLiteral("Button3"), this);
+    m_find = makeButton(QStringLiteral("&Find"), QStringLiteral("FindButton"), this);
+    m_findNext = makeButton(QStringLiteral("Find &next"), QStringLiteral("FindNextButton"), this);
+    m_close = makeButton(QStringLiteral("&Close"), QStringLiteral("CloseButton"), this);
     m_find->setEnabled(false);
     m_findNext->setEnabled(false);
 
