@@ -82,8 +82,8 @@ QTextCharFormat formatAt(const QTextDocument& doc, int position) {
 
 } // namespace
 
-PageControls::PageControls(PageView& view) : QObject(&view), m_view(view) {
-    view.viewport()->installEventFilter(this);
+PageControls::PageControls(PageView& view) : QObject(&view), m_view(view), m_viewport(view.viewport()) {
+    m_viewport->installEventFilter(this);
     connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, &PageControls::place);
     connect(view.horizontalScrollBar(), &QScrollBar::valueChanged, this, &PageControls::place);
 }
@@ -250,7 +250,7 @@ void PageControls::place() {
 }
 
 bool PageControls::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_view.viewport() && event->type() == QEvent::Resize && !m_placed.empty()) {
+    if (watched == m_viewport && event->type() == QEvent::Resize && !m_placed.empty()) {
         // The view lays the page out anew for its width after this event.
         QTimer::singleShot(0, this, &PageControls::place);
     }
