@@ -22,10 +22,13 @@ class QSplitter;
 namespace sv {
 
 class FileCommands;
+class LinkFollower;
+class MoveCommands;
 class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
 class NoteNavigator;
+class PageAutoScroll;
 class ReaderActions;
 class ReaderSession;
 class WindowPlacement;
@@ -51,6 +54,9 @@ public:
     FileCommands& fileCommands() const { return *m_files; }
     NavigatorPane& navigatorPane() const { return *m_pane; }
     NavigatorView& navigator() const;
+    MoveCommands& moveCommands() const { return *m_moves; }
+    LinkFollower& linkFollower() const { return *m_links; }
+    PageAutoScroll& autoScroll() const { return *m_autoScroll; }
 
     // The lower-cased executable base name: the title of error reports.
     QString applicationTitle() const { return m_applicationTitle; }
@@ -69,6 +75,7 @@ protected:
 private:
     void buildParts();
     void wireParts();
+    void wireMoving();
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();
@@ -95,6 +102,9 @@ private:
     NoteDisplay* m_display = nullptr;
     WindowPlacement* m_placement = nullptr;
     FileCommands* m_files = nullptr;
+    MoveCommands* m_moves = nullptr;
+    LinkFollower* m_links = nullptr;
+    PageAutoScroll* m_autoScroll = nullptr;
 };
 
 } // namespace sv

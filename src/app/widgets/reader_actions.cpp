@@ -1,5 +1,7 @@
 #include "app/widgets/reader_actions.h"
 
+#include "navigation/auto_scroller.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace sv {
 
@@ -37,6 +40,7 @@ ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
     buildToolbars(window);
     buildStatusBar(window);
     buildPagePopup(window);
+    buildMoveCommands(window);
     hideEmptyMenus();
 }
 
@@ -106,6 +110,115 @@ void ReaderActions::buildPagePopup(QMainWindow& window) {
     m_closeAndExit = m_pagePopup->addAction(QStringLiteral("Close and Exit the Reader"));
 }
 
+void ReaderActions::buildMoveCommands(QMainWindow& window) {
+    struct Move {
+        MoveCommand command;
+        const char* caption;
+        QKeySequence shortcut;
+        const char* buttonCaption; // null: no status bar button
+    };
+    const Move moves[] = {
+        {MoveCommand::Back, "Back", QKeySequence(Qt::ALT | Qt::Key_Left), nullptr},
+        {MoveCommand::Forward, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right), nullptr},
+        {MoveCommand::NextNote, "Next Note", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+         "Next Note"},
+        {MoveCommand::PreviousNote, "Previous Note", QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+         "Previous Note"},
+        {MoveCommand::FirstNote, "First Note", QKeySequence(Qt::CTRL | Qt::Key_Home), "First Note"},
+        {MoveCommand::LastNote, "Last Note", QKeySequence(Qt::CTRL | Qt::Key_End), "Last Note"},
+        {MoveCommand::TopOfPage, "Go to Top of Page", QKeySequence(Qt::Key_Home), "Top Of Page"},
+        {MoveCommand::BottomOfPage, "Go to Bottom of Page", QKeySequence(Qt::Key_End),
+         "Bottom Of Page"},
+        {MoveCommand::PageUp, "Page Up", QKeySequence(Qt::Key_PageUp), "Page Up"},
+        {MoveCommand::PageDown, "Page Down", QKeySequence(Qt::Key_PageDown), "Page Down"},
+    };
+    // Window shortcuts: they work wherever the focus is in the window; only a text field
+    // being typed in keeps the keys that edit its text.
+    for (const Move& move : moves) {
+        auto* command = new QAction(QString::fromLatin1(move.caption), &window);
+        command->setShortcut(move.shortcut);
+        command->setShortcutContext(Qt::WindowShortcut);
+        m_moveCommands[size_t(move.command)] = command;
+        if (move.buttonCaption != nullptr) {
+            // The buttons carry no shortcut: two actions on one key would block each other.
+            m_moveButtons[size_t(move.command)] =
+                new QAction(QString::fromLatin1(move.buttonCaption), &window);
+        }
+    }
+    QAction* back = moveCommand(MoveCommand::Back);
+    QAction* forward = moveCommand(MoveCommand::Forward);
+    back->setToolTip(QStringLiteral("Back to Previous Item in History"));
+    back->setStatusTip(back->toolTip());
+    forward->setToolTip(QStringLiteral("Forward to Next Item in History"));
+    forward->setStatusTip(forward->toolTip());
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    // The note buttons wait for the first shown note.
+    for (MoveCommand c : {MoveCommand::FirstNote, MoveCommand::PreviousNote, MoveCommand::NextNote,
+                          MoveCommand::LastNote}) {
+        moveButton(c)->setEnabled(false);
+    }
+
+    const auto addMoves = [this](QMenu* menu, QAction* before) {
+        const QList<MoveCommand> groups[] = {
+            {MoveCommand::Back, MoveCommand::Forward},
+            {MoveCommand::NextNote, MoveCommand::PreviousNote, MoveCommand::FirstNote,
+             MoveCommand::LastNote},
+            {MoveCommand::TopOfPage, MoveCommand::BottomOfPage, MoveCommand::PageUp,
+             MoveCommand::PageDown},
+        };
+        for (const QList<MoveCommand>& group : groups) {
+            for (MoveCommand c : group) {
+                menu->insertAction(before, moveCommand(c));
+            }
+            menu->insertSeparator(before);
+        }
+    };
+    addMoves(m_goToMenu, nullptr);
+    m_goToMenu->removeAction(m_goToMenu->actions().constLast()); // no trailing separator
+
+    m_mainToolbar->addAction(back);
+    m_mainToolbar->addAction(forward);
+
+    m_autoScrollMenu = new QMenu(QStringLiteral("Auto scroll"), &window);
+    m_autoScrollMenu->setObjectName(QStringLiteral("AutoScrollMenu"));
+    m_stopScrolling = m_autoScrollMenu->addAction(QStringLiteral("Stop Scrolling"));
+    for (const AutoScrollSpeed& speed : kAutoScrollSpeeds) {
+        QAction* action = m_autoScrollMenu->addAction(QString::fromLatin1(speed.caption));
+        action->setData(speed.step);
+        m_scrollSpeeds << action;
+    }
+    m_mouseMoveScrolling = m_autoScrollMenu->addAction(QStringLiteral("Use Mouse Move Scrolling"));
+    m_mouseMoveScrolling->setCheckable(true);
+
+    QStatusBar* status = window.statusBar();
+    auto* autoScroll = new QToolButton(status);
+    autoScroll->setObjectName(QStringLiteral("AutoScrollButton"));
+    autoScroll->setText(QStringLiteral("Auto scroll"));
+    autoScroll->setMenu(m_autoScrollMenu);
+    autoScroll->setPopupMode(QToolButton::InstantPopup);
+    autoScroll->setAutoRaise(true);
+    status->addWidget(autoScroll);
+    for (MoveCommand c : {MoveCommand::FirstNote, MoveCommand::LastNote, MoveCommand::PreviousNote,
+                          MoveCommand::NextNote, MoveCommand::TopOfPage, MoveCommand::BottomOfPage,
+                          MoveCommand::PageUp, MoveCommand::PageDown}) {
+        auto* button = new QToolButton(status);
+        button->setDefaultAction(moveButton(c));
+        button->setAutoRaise(true);
+        status->addWidget(button);
+    }
+    m_linkHint = new QLabel(status);
+    m_linkHint->setObjectName(QStringLiteral("LinkHint"));
+    status->addWidget(m_linkHint, 1);
+
+    QAction* open = m_popupOpen;
+    addMoves(m_pagePopup, open);
+    m_popupAutoScrollMenu = new QMenu(QStringLiteral("Auto Scroll Speed"), m_pagePopup);
+    m_popupAutoScrollMenu->addActions(m_autoScrollMenu->actions());
+    m_pagePopup->insertMenu(open, m_popupAutoScrollMenu)->setVisible(false);
+    m_pagePopup->insertSeparator(open);
+}
+
 void ReaderActions::addToGroup(CommandGroup group, QAction* menuCommand, QAction* button) {
     Governed& g = m_groups[size_t(group)];
     if (menuCommand != nullptr) {
@@ -160,6 +273,10 @@ void ReaderActions::setLogo(const QPixmap& logo) {
 
 void ReaderActions::showPageIndicator(const PageIndicator& indicator) {
     m_pageIndicator->setText(indicator.text);
+    moveButton(MoveCommand::FirstNote)->setEnabled(indicator.firstEnabled);
+    moveButton(MoveCommand::PreviousNote)->setEnabled(indicator.previousEnabled);
+    moveButton(MoveCommand::NextNote)->setEnabled(indicator.nextEnabled);
+    moveButton(MoveCommand::LastNote)->setEnabled(indicator.lastEnabled);
 }
 
 bool ReaderActions::eventFilter(QObject* watched, QEvent* event) {

@@ -31,5 +31,6 @@ int main(int argc, char** argv) {
     failed += runInstanceHandOffTest(argc, argv);
     failed += runPasswordDialogTest(argc, argv);
     failed += runNoteDisplayTest(argc, argv);
+    failed += runMovingTest(argc, argv);
     return failed == 0 ? 0 : 1;
 }

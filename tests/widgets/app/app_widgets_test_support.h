@@ -39,3 +39,4 @@ int runMainWindowTest(int argc, char** argv);
 int runInstanceHandOffTest(int argc, char** argv);
 int runPasswordDialogTest(int argc, char** argv);
 int runNoteDisplayTest(int argc, char** argv);
+int runMovingTest(int argc, char** argv);

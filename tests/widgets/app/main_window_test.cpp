@@ -105,7 +105,7 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QCOMPARE(themeColor(), 16115414);
     QVERIFY(form.minimumWidth() == 480 && form.minimumHeight() == 312);
 
-    QCOMPARE(actionTexts(form.menuBar()->actions()), QStringList({"&File", "&Help"}));
+    QCOMPARE(actionTexts(form.menuBar()->actions()), QStringList({"&File", "&Go To", "&Help"}));
     const QList<QAction*> file = form.actions().fileMenu()->actions();
     QCOMPARE(actionTexts(file), QStringList({"&Open an Existing File...", "E&xit"}));
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
@@ -113,7 +113,9 @@ void MainWindowTest::createsTheWindowAsDesigned() {
              QStringList({"Customer &Support E-mail", "Web Site"}));
     QCOMPARE(form.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
     QCOMPARE(actionTexts(form.actions().pagePopup()->actions()),
-             QStringList({"Open a file...", "Close and Exit the Reader"}));
+             QStringList({"Back", "Forward", "Next Note", "Previous Note", "First Note",
+                          "Last Note", "Go to Top of Page", "Go to Bottom of Page", "Page Up",
+                          "Page Down", "Open a file...", "Close and Exit the Reader"}));
     QVERIFY(!form.actions().saveAsExe()->isVisible());
 
     QCOMPARE(form.navigatorPane().count(), 3);
