@@ -28,7 +28,7 @@ namespace sv {
 class PageScroller : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSliceMilliseconds = 40;
+    static constexpr int kSliceMilliseconds = 25;
     // Characters laid out between two looks at the clock: a few milliseconds' worth.
     static constexpr int kCharactersPerStep = 8192;
 
