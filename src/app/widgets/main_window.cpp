@@ -215,6 +215,8 @@ void MainWindow::wireMoving() {
 
     connect(page, &PageView::linkActivated, m_links, &LinkFollower::followLink);
     connect(page, &PageView::hoveredItemChanged, m_links, &LinkFollower::showItemHint);
+    // A new page drops the hint of the item that was under the mouse.
+    connect(m_display, &NoteDisplay::noteShown, m_links, [this] { m_links->showItemHint({}); });
 }
 
 void MainWindow::setPasswordPrompt(PasswordPrompt prompt) {

@@ -3,12 +3,14 @@
 #include "navigation/auto_scroller.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,6 +32,56 @@ QPixmap makeDefaultLogo() {
     p.setPen(QColor(73, 141, 216));
     p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("zOvir Erivov"));
     return logo;
+}
+
+// The status bar's move buttons are small pictures (their captions are the tooltips): a
+// triangle for the direction, a bar where the move stops at an end.
+QIcon makeMoveIcon(MoveCommand command, const QColor& color) {
+    constexpr int kSide = 16;
+    QPixmap picture(kSide, kSide);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    // Drawn pointing right (a note move) or down (a page move), then turned.
+    bool bar = false;
+    int turn = 0;
+    switch (command) {
+    case MoveCommand::FirstNote:
+        bar = true;
+        turn = 180;
+        break;
+    case MoveCommand::PreviousNote:
+        turn = 180;
+        break;
+    case MoveCommand::LastNote:
+        bar = true;
+        break;
+    case MoveCommand::TopOfPage:
+        bar = true;
+        turn = 270;
+        break;
+    case MoveCommand::PageUp:
+        turn = 270;
+        break;
+    case MoveCommand::BottomOfPage:
+        bar = true;
+        turn = 90;
+        break;
+    case MoveCommand::PageDown:
+        turn = 90;
+        break;
+    default:
+        break;
+    }
+    p.translate(kSide / 2.0, kSide / 2.0);
+    p.rotate(turn);
+    p.drawPolygon(QPolygonF({QPointF(-4, -5), QPointF(3, 0), QPointF(-4, 5)}));
+    if (bar) {
+        p.drawRect(QRectF(4, -5, 2, 10));
+    }
+    return QIcon(picture);
 }
 
 } // namespace
@@ -202,8 +254,11 @@ void ReaderActions::buildMoveCommands(QMainWindow& window) {
     for (MoveCommand c : {MoveCommand::FirstNote, MoveCommand::LastNote, MoveCommand::PreviousNote,
                           MoveCommand::NextNote, MoveCommand::TopOfPage, MoveCommand::BottomOfPage,
                           MoveCommand::PageUp, MoveCommand::PageDown}) {
+        QAction* action = moveButton(c);
+        action->setIcon(makeMoveIcon(c, status->palette().color(QPalette::ButtonText)));
         auto* button = new QToolButton(status);
-        button->setDefaultAction(moveButton(c));
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setAutoRaise(true);
         status->addWidget(button);
     }

@@ -20,6 +20,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -228,6 +229,7 @@ private slots:
     void commandsStandWhereTheReaderLooksForThem();
     void shortcutsWorkWhereverTheFocusIs_data();
     void shortcutsWorkWhereverTheFocusIs();
+    void textFieldKeepsItsEditingKeys();
     void pageKeysAndWheelMoveByTheirSteps();
     void backAndForwardRetraceTheShownNotes();
     void linksLeadWhereTheySay();
@@ -333,6 +335,29 @@ void MovingTest::shortcutsWorkWhereverTheFocusIs() {
     QCOMPARE(QApplication::focusWidget(), focus);
 }
 
+void MovingTest::textFieldKeepsItsEditingKeys() {
+    Reader r;
+    // A field being typed in, as the search box or a bookmark being renamed.
+    auto* field = new QLineEdit(QStringLiteral("red roses"), &r.form);
+    r.form.statusBar()->addWidget(field);
+    QVERIFY(r.showActive());
+    r.form.moveCommands().focusNote(r.indexOf(ChapterOne));
+    r.form.moveCommands().movePage(PageMove::PageDown);
+    const int position = r.bar()->value();
+    QVERIFY(position > 0);
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+
+    QTest::keyClick(field, Qt::Key_Home);
+    QCOMPARE(field->cursorPosition(), 0);
+    QTest::keyClick(field, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(field->selectedText(), QStringLiteral("red roses"));
+    QCOMPARE(r.bar()->value(), position);
+    // Keys that edit no text still reach the window.
+    QTest::keyClick(field, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(r.focusedId(), ChapterTwo);
+}
+
 void MovingTest::pageKeysAndWheelMoveByTheirSteps() {
     Reader r;
     QVERIFY(r.showActive());
@@ -419,6 +444,8 @@ void MovingTest::linksLeadWhereTheySay() {
     // A link in a table cell opens its page with the anchor's line at the top.
     r.click(kCellLink);
     QCOMPARE(r.focusedId(), ChapterOne);
+    QCOMPARE(r.form.actions().linkHint()->text(), QString()); // the old page's hint went
+    QCOMPARE(r.page()->viewport()->toolTip(), QString());
     QVERIFY(!r.isExpanded(PartOne));
     const int anchorTop = int(*r.page()->page()->findCheckpointScrollY(QStringLiteral("deep")));
     QVERIFY(anchorTop > 2000);
