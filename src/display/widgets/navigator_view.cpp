@@ -188,9 +188,9 @@ void NavigatorView::focusNoteInPlace(int note) {
         return;
     }
     bool visible = true;
-    const NoteTree* tree = m_model.tree();
-    for (int p = tree->parentOf(note); p != NoteTree::kNoParent && visible; p = tree->parentOf(p)) {
-        visible = m_model.isExpanded(p);
+    for (QModelIndex parent = index.parent(); parent.isValid() && visible;
+         parent = parent.parent()) {
+        visible = isExpanded(parent);
     }
     // The item view scrolls a new current row into view, and scrolling to a hidden row
     // opens its branch.
