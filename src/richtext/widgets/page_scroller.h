@@ -6,8 +6,10 @@
 // loop, so a position past the present range would be cut short: the scroller keeps the
 // wanted position and follows the range until it holds it. A move that needs the layout
 // to reach a character first (the bottom of the page, an anchor far down) lays out the rest
-// in slices of about kSliceMilliseconds between events, so the window keeps answering
-// while a 10 MB page is laid out; the view stays where it stands until then.
+// in slices between events, so the window keeps answering while a 10 MB page is laid out;
+// the view stays where it stands until then. Qt lays out in chunks of its own (up to
+// 200,000 characters, some 50 ms of a 2.6 GHz core), so a slice is at least one chunk, and
+// Qt's own lazy layout may add one more before the next event.
 //
 // Whatever else moves the scroll bar (the wheel, a drag, auto-scroll), a new document in
 // the view or the next move cancels a move that is still waiting. Positions are pixels.
@@ -29,7 +31,7 @@ class PageScroller : public QObject {
     Q_OBJECT
 public:
     static constexpr int kSliceMilliseconds = 25;
-    // Characters laid out between two looks at the clock: a few milliseconds' worth.
+    // How far ahead each request for layout reaches before the clock is looked at again.
     static constexpr int kCharactersPerStep = 8192;
 
     // Works on `view`'s vertical scroll bar; the scroller is a child of the view.
