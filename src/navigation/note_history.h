@@ -23,10 +23,9 @@ public:
 
     // Drops the entries Forward could still reach, then appends the id; the oldest entry
     // goes once there are more than kMaxEntries. Does nothing while moving().
-    // Virtual only so that window tests can watch what is recorded.
-    virtual void recordHistory(qint32 noteId);
+    void recordHistory(qint32 noteId);
     // True while Back or Forward has the focus moved; the shown note is then not recorded.
-    virtual bool moving() const { return m_moving; }
+    bool moving() const { return m_moving; }
 
     void clear();
 

@@ -15,7 +15,10 @@
 #include "app/widgets/finding_commands.h"
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/last_place_keeper.h"
+#include "app/widgets/link_follower.h"
+#include "app/widgets/move_commands.h"
 #include "app/widgets/navigator_pane.h"
+#include "app/widgets/page_auto_scroll.h"
 #include "app/widgets/page_printer.h"
 #include "app/widgets/password_dialog.h"
 #include "app/widgets/publication_splash.h"
@@ -42,6 +45,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -137,6 +141,13 @@ void MainWindow::buildParts() {
     m_printer = new PagePrinter(*this, *m_display->pageArea()->pageView());
     m_finding =
         new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, *m_actions);
+    PageView* page = m_display->pageArea()->pageView();
+    m_moves = new MoveCommands(*m_session, *m_noteNavigator, navigator(), *page, this);
+    m_autoScroll = new PageAutoScroll(
+        *m_display->pageArea(), *m_session, *m_noteNavigator,
+        [this] { return m_moves->goToNextNote(); }, this);
+    m_links = new LinkFollower(*m_session, *m_noteNavigator, *m_moves, *page,
+                               *m_actions->linkHint(), this);
     setPasswordPrompt({});
     m_noteNavigator->setErrorReporter(
         [](const QString& text) { showReaderMessage(MessageKind::Error, text); });
@@ -202,7 +213,9 @@ void MainWindow::wireParts() {
     connect(page, &QWidget::customContextMenuRequested, this, [this, page](const QPoint& at) {
         m_actions->pagePopup()->popup(page->viewport()->mapToGlobal(at));
     });
+    wireLooks();
     wirePageControls();
+    wireMoving();
 }
 
 void MainWindow::wirePageControls() {
@@ -249,8 +262,6 @@ void MainWindow::wireKeeping() {
 
     connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
     connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
-
-    wireLooks();
 }
 
 void MainWindow::wireLooks() {
@@ -317,6 +328,54 @@ void MainWindow::showAbout() {
     about.exec();
 }
 
+void MainWindow::wireMoving() {
+    ReaderActions& a = *m_actions;
+    PageView* page = m_display->pageArea()->pageView();
+    AutoScroller* scroller = &m_autoScroll->scroller();
+
+    // Emptied with every load, before the new book's start note is shown and recorded.
+    connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_moves,
+            &MoveCommands::clearHistory);
+    connect(m_display, &NoteDisplay::noteShown, m_moves, &MoveCommands::recordShownNote);
+    connect(m_display, &NoteDisplay::noteShown, scroller, &AutoScroller::noteShown);
+    connect(m_moves, &MoveCommands::noFurtherPage, scroller, &AutoScroller::stop);
+    connect(&m_moves->history(), &NoteHistory::movesChanged, this, [&a](bool back, bool forward) {
+        a.moveCommand(MoveCommand::Back)->setEnabled(back);
+        a.moveCommand(MoveCommand::Forward)->setEnabled(forward);
+    });
+
+    const auto onMove = [this, &a](MoveCommand command, auto run) {
+        connect(a.moveCommand(command), &QAction::triggered, m_moves, run);
+        if (QAction* button = a.moveButton(command)) {
+            connect(button, &QAction::triggered, m_moves, run);
+        }
+    };
+    onMove(MoveCommand::Back, [this] { m_moves->goBack(); });
+    onMove(MoveCommand::Forward, [this] { m_moves->goForward(); });
+    onMove(MoveCommand::NextNote, [this] { m_moves->goToNextNote(); });
+    onMove(MoveCommand::PreviousNote, [this] { m_moves->goToPreviousNote(); });
+    onMove(MoveCommand::FirstNote, [this] { m_moves->goToFirstNote(); });
+    onMove(MoveCommand::LastNote, [this] { m_moves->goToLastNote(); });
+    onMove(MoveCommand::TopOfPage, [this] { m_moves->movePage(PageMove::Top); });
+    onMove(MoveCommand::BottomOfPage, [this] { m_moves->movePage(PageMove::Bottom); });
+    onMove(MoveCommand::PageUp, [this] { m_moves->movePage(PageMove::PageUp); });
+    onMove(MoveCommand::PageDown, [this] { m_moves->movePage(PageMove::PageDown); });
+
+    connect(a.stopScrolling(), &QAction::triggered, scroller, &AutoScroller::stop);
+    for (QAction* speed : a.scrollSpeeds()) {
+        connect(speed, &QAction::triggered, scroller,
+                [scroller, speed] { scroller->startScrolling(speed->data().toInt()); });
+    }
+    connect(a.mouseMoveScrolling(), &QAction::triggered, scroller, &AutoScroller::setMouseMoveMode);
+    connect(scroller, &AutoScroller::mouseMoveModeChanged, a.mouseMoveScrolling(),
+            &QAction::setChecked);
+
+    connect(page, &PageView::linkActivated, m_links, &LinkFollower::followLink);
+    connect(page, &PageView::hoveredItemChanged, m_links, &LinkFollower::showItemHint);
+    // A new page drops the hint of the item that was under the mouse.
+    connect(m_display, &NoteDisplay::noteShown, m_links, [this] { m_links->showItemHint({}); });
+}
+
 void MainWindow::setPasswordPrompt(PasswordPrompt prompt) {
     if (!prompt) {
         prompt = passwordPromptFromDialog(this);
@@ -375,6 +434,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_places->rememberPlace();
+    m_autoScroll->scroller().stop();
     saveReaderSettings();
     event->accept();
     emit closed();
@@ -545,6 +605,10 @@ void MainWindow::updatePageIndicator(int note) {
 }
 
 void MainWindow::mirrorFocus(int note) {
+    // A move that keeps the branches as they are has put the navigator there already.
+    if (navigator().currentNote() == note && note >= 0) {
+        return;
+    }
     // The navigator shows the focus wherever it came from, without moving it again.
     const QSignalBlocker quiet(&navigator());
     navigator().setCurrentNote(note);
@@ -580,6 +644,12 @@ void MainWindow::actOn(const std::optional<SwitchRequest>& request) {
         m_finding->searchFor(request->value);
     } else {
         qCInfo(lcWindow).noquote() << "link requested:" << request->link();
+        m_links->followLink(request->link());
+        const int note = m_noteNavigator->currentNote();
+        if (const Publication* publication = m_session->publication(); publication && note >= 0) {
+            qCInfo(lcWindow).noquote()
+                << "focused note:" << publication->notes.recordAt(note).NoteId;
+        }
     }
 }
 

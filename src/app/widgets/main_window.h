@@ -27,11 +27,14 @@ class FileDropHandler;
 class LastPlaceKeeper;
 class RecentFilesMenu;
 class FindingCommands;
+class LinkFollower;
+class MoveCommands;
 class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
 class NoteNavigator;
 class PagePrinter;
+class PageAutoScroll;
 class ReaderActions;
 class ReaderTheme;
 class ViewCommands;
@@ -65,6 +68,9 @@ public:
     ViewCommands& viewCommands() const { return *m_view; }
     ReaderTheme& theme() const { return *m_theme; }
     PagePrinter& pagePrinter() const { return *m_printer; }
+    MoveCommands& moveCommands() const { return *m_moves; }
+    LinkFollower& linkFollower() const { return *m_links; }
+    PageAutoScroll& autoScroll() const { return *m_autoScroll; }
 
     // The lower-cased executable base name: the title of error reports.
     QString applicationTitle() const { return m_applicationTitle; }
@@ -90,6 +96,7 @@ private:
     void buildKeepingParts();
     void wireKeeping();
     void wirePageControls();
+    void wireMoving();
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();
@@ -137,6 +144,9 @@ private:
     ReaderTheme* m_theme = nullptr;
     PagePrinter* m_printer = nullptr;
     FindingCommands* m_finding = nullptr;
+    MoveCommands* m_moves = nullptr;
+    LinkFollower* m_links = nullptr;
+    PageAutoScroll* m_autoScroll = nullptr;
 };
 
 } // namespace sv

@@ -1,14 +1,17 @@
 #include "app/widgets/reader_actions.h"
 
 #include "app/widgets/theme_color_palette.h"
+#include "navigation/auto_scroller.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,6 +36,56 @@ QPixmap makeDefaultLogo() {
     return logo;
 }
 
+// The status bar's move buttons are small pictures (their captions are the tooltips): a
+// triangle for the direction, a bar where the move stops at an end.
+QIcon makeMoveIcon(MoveCommand command, const QColor& color) {
+    constexpr int kSide = 16;
+    QPixmap picture(kSide, kSide);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    // Drawn pointing right (a note move) or down (a page move), then turned.
+    bool bar = false;
+    int turn = 0;
+    switch (command) {
+    case MoveCommand::FirstNote:
+        bar = true;
+        turn = 180;
+        break;
+    case MoveCommand::PreviousNote:
+        turn = 180;
+        break;
+    case MoveCommand::LastNote:
+        bar = true;
+        break;
+    case MoveCommand::TopOfPage:
+        bar = true;
+        turn = 270;
+        break;
+    case MoveCommand::PageUp:
+        turn = 270;
+        break;
+    case MoveCommand::BottomOfPage:
+        bar = true;
+        turn = 90;
+        break;
+    case MoveCommand::PageDown:
+        turn = 90;
+        break;
+    default:
+        break;
+    }
+    p.translate(kSide / 2.0, kSide / 2.0);
+    p.rotate(turn);
+    p.drawPolygon(QPolygonF({QPointF(-4, -5), QPointF(3, 0), QPointF(-4, 5)}));
+    if (bar) {
+        p.drawRect(QRectF(4, -5, 2, 10));
+    }
+    return QIcon(picture);
+}
+
 } // namespace
 
 ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
@@ -44,6 +97,7 @@ ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
     buildKeepingCommands();
     buildViewCommands(window);
     buildFindingCommands(window);
+    buildMoveCommands(window);
     hideEmptyMenus();
 }
 
@@ -275,6 +329,122 @@ void ReaderActions::buildFindingCommands(QMainWindow& window) {
     window.addAction(m_cancelSearch);
 }
 
+void ReaderActions::buildMoveCommands(QMainWindow& window) {
+    struct Move {
+        MoveCommand command;
+        const char* caption;
+        QKeySequence shortcut;
+        const char* buttonCaption; // null: no status bar button
+    };
+    const Move moves[] = {
+        {MoveCommand::Back, "Back", QKeySequence(Qt::ALT | Qt::Key_Left), nullptr},
+        {MoveCommand::Forward, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right), nullptr},
+        {MoveCommand::NextNote, "Next Note", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+         "Next Note"},
+        {MoveCommand::PreviousNote, "Previous Note", QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+         "Previous Note"},
+        {MoveCommand::FirstNote, "First Note", QKeySequence(Qt::CTRL | Qt::Key_Home), "First Note"},
+        {MoveCommand::LastNote, "Last Note", QKeySequence(Qt::CTRL | Qt::Key_End), "Last Note"},
+        {MoveCommand::TopOfPage, "Go to Top of Page", QKeySequence(Qt::Key_Home), "Top Of Page"},
+        {MoveCommand::BottomOfPage, "Go to Bottom of Page", QKeySequence(Qt::Key_End),
+         "Bottom Of Page"},
+        {MoveCommand::PageUp, "Page Up", QKeySequence(Qt::Key_PageUp), "Page Up"},
+        {MoveCommand::PageDown, "Page Down", QKeySequence(Qt::Key_PageDown), "Page Down"},
+    };
+    // Window shortcuts: they work wherever the focus is in the window; only a text field
+    // being typed in keeps the keys that edit its text.
+    for (const Move& move : moves) {
+        auto* command = new QAction(QString::fromLatin1(move.caption), &window);
+        command->setShortcut(move.shortcut);
+        command->setShortcutContext(Qt::WindowShortcut);
+        m_moveCommands[size_t(move.command)] = command;
+        if (move.buttonCaption != nullptr) {
+            // The buttons carry no shortcut: two actions on one key would block each other.
+            m_moveButtons[size_t(move.command)] =
+                new QAction(QString::fromLatin1(move.buttonCaption), &window);
+        }
+    }
+    QAction* back = moveCommand(MoveCommand::Back);
+    QAction* forward = moveCommand(MoveCommand::Forward);
+    back->setToolTip(QStringLiteral("Back to Previous Item in History"));
+    back->setStatusTip(back->toolTip());
+    forward->setToolTip(QStringLiteral("Forward to Next Item in History"));
+    forward->setStatusTip(forward->toolTip());
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    // The note buttons wait for the first shown note.
+    for (MoveCommand c : {MoveCommand::FirstNote, MoveCommand::PreviousNote, MoveCommand::NextNote,
+                          MoveCommand::LastNote}) {
+        moveButton(c)->setEnabled(false);
+    }
+
+    const auto addMoves = [this](QMenu* menu, QAction* before) {
+        const QList<MoveCommand> groups[] = {
+            {MoveCommand::Back, MoveCommand::Forward},
+            {MoveCommand::NextNote, MoveCommand::PreviousNote, MoveCommand::FirstNote,
+             MoveCommand::LastNote},
+            {MoveCommand::TopOfPage, MoveCommand::BottomOfPage, MoveCommand::PageUp,
+             MoveCommand::PageDown},
+        };
+        for (const QList<MoveCommand>& group : groups) {
+            for (MoveCommand c : group) {
+                menu->insertAction(before, moveCommand(c));
+            }
+            menu->insertSeparator(before);
+        }
+    };
+    // The moves come first; what the menu already holds ("Where I Left Off") follows.
+    QAction* kept = m_goToMenu->actions().value(0);
+    addMoves(m_goToMenu, kept);
+    const QList<QAction*> goTo = m_goToMenu->actions();
+    m_goToMenu->removeAction(kept != nullptr ? goTo.value(goTo.indexOf(kept) - 1)
+                                             : goTo.constLast()); // one separator between
+
+    m_mainToolbar->addAction(back);
+    m_mainToolbar->addAction(forward);
+
+    m_autoScrollMenu = new QMenu(QStringLiteral("Auto scroll"), &window);
+    m_autoScrollMenu->setObjectName(QStringLiteral("AutoScrollMenu"));
+    m_stopScrolling = m_autoScrollMenu->addAction(QStringLiteral("Stop Scrolling"));
+    for (const AutoScrollSpeed& speed : kAutoScrollSpeeds) {
+        QAction* action = m_autoScrollMenu->addAction(QString::fromLatin1(speed.caption));
+        action->setData(speed.step);
+        m_scrollSpeeds << action;
+    }
+    m_mouseMoveScrolling = m_autoScrollMenu->addAction(QStringLiteral("Use Mouse Move Scrolling"));
+    m_mouseMoveScrolling->setCheckable(true);
+
+    QStatusBar* status = window.statusBar();
+    auto* autoScroll = new QToolButton(status);
+    autoScroll->setObjectName(QStringLiteral("AutoScrollButton"));
+    autoScroll->setText(QStringLiteral("Auto scroll"));
+    autoScroll->setMenu(m_autoScrollMenu);
+    autoScroll->setPopupMode(QToolButton::InstantPopup);
+    autoScroll->setAutoRaise(true);
+    status->addWidget(autoScroll);
+    for (MoveCommand c : {MoveCommand::FirstNote, MoveCommand::LastNote, MoveCommand::PreviousNote,
+                          MoveCommand::NextNote, MoveCommand::TopOfPage, MoveCommand::BottomOfPage,
+                          MoveCommand::PageUp, MoveCommand::PageDown}) {
+        QAction* action = moveButton(c);
+        action->setIcon(makeMoveIcon(c, status->palette().color(QPalette::ButtonText)));
+        auto* button = new QToolButton(status);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setAutoRaise(true);
+        status->addWidget(button);
+    }
+    m_linkHint = new QLabel(status);
+    m_linkHint->setObjectName(QStringLiteral("LinkHint"));
+    status->addWidget(m_linkHint, 1);
+
+    QAction* open = m_popupOpen;
+    addMoves(m_pagePopup, open);
+    m_popupAutoScrollMenu = new QMenu(QStringLiteral("Auto Scroll Speed"), m_pagePopup);
+    m_popupAutoScrollMenu->addActions(m_autoScrollMenu->actions());
+    m_pagePopup->insertMenu(open, m_popupAutoScrollMenu)->setVisible(false);
+    m_pagePopup->insertSeparator(open);
+}
+
 void ReaderActions::addToGroup(CommandGroup group, QAction* menuCommand, QAction* button) {
     Governed& g = m_groups[size_t(group)];
     if (menuCommand != nullptr) {
@@ -329,6 +499,10 @@ void ReaderActions::setLogo(const QPixmap& logo) {
 
 void ReaderActions::showPageIndicator(const PageIndicator& indicator) {
     m_pageIndicator->setText(indicator.text);
+    moveButton(MoveCommand::FirstNote)->setEnabled(indicator.firstEnabled);
+    moveButton(MoveCommand::PreviousNote)->setEnabled(indicator.previousEnabled);
+    moveButton(MoveCommand::NextNote)->setEnabled(indicator.nextEnabled);
+    moveButton(MoveCommand::LastNote)->setEnabled(indicator.lastEnabled);
 }
 
 bool ReaderActions::eventFilter(QObject* watched, QEvent* event) {

@@ -60,6 +60,21 @@ struct ViewCommandActions {
     QAction* aboutButton = nullptr;
 };
 
+// The moves through a Publication, in the order of the "&Go To" menu.
+enum class MoveCommand {
+    Back,
+    Forward,
+    NextNote,
+    PreviousNote,
+    FirstNote,
+    LastNote,
+    TopOfPage,
+    BottomOfPage,
+    PageUp,
+    PageDown,
+};
+constexpr int kMoveCommandCount = 10;
+
 class ReaderActions : public QObject {
     Q_OBJECT
 public:
@@ -105,6 +120,22 @@ public:
     QLabel* logoPicture() const { return m_logoPicture; }
     const ViewCommandActions& view() const { return m_view; }
 
+    // A move's menu command with its shortcut; the page pop-up shows the same action, and
+    // so does the main toolbar for Back and Forward.
+    QAction* moveCommand(MoveCommand command) const { return m_moveCommands[size_t(command)]; }
+    // A move's status bar button (no shortcut of its own); null for Back and Forward.
+    QAction* moveButton(MoveCommand command) const { return m_moveButtons[size_t(command)]; }
+    // The status bar's "Auto scroll" drop-down; the page pop-up holds the same commands in
+    // its hidden "Auto Scroll Speed".
+    QMenu* autoScrollMenu() const { return m_autoScrollMenu; }
+    QMenu* popupAutoScrollMenu() const { return m_popupAutoScrollMenu; }
+    QAction* stopScrolling() const { return m_stopScrolling; }
+    // One per speed, in the drop-down's order; each carries its step (pixels a tick) as data.
+    const QList<QAction*>& scrollSpeeds() const { return m_scrollSpeeds; }
+    QAction* mouseMoveScrolling() const { return m_mouseMoveScrolling; }
+    // Where a hyperlink under the mouse says where it leads.
+    QLabel* linkHint() const { return m_linkHint; }
+
     // A command a Publication may switch off: its menu command is enabled and its toolbar
     // button or pop-up entry shown by the group's state (zoom buttons are enabled instead).
     void addToGroup(CommandGroup group, QAction* menuCommand, QAction* button = nullptr);
@@ -130,6 +161,7 @@ private:
     void buildViewCommands(QMainWindow& window);
     void buildThemeMenu(QMainWindow& window);
     void buildFindingCommands(QMainWindow& window);
+    void buildMoveCommands(QMainWindow& window);
     void hideEmptyMenus();
 
     QMenu* m_fileMenu = nullptr;
@@ -172,6 +204,15 @@ private:
         QList<QAction*> buttons;
     };
     std::array<Governed, kCommandGroupCount> m_groups;
+
+    std::array<QAction*, kMoveCommandCount> m_moveCommands{};
+    std::array<QAction*, kMoveCommandCount> m_moveButtons{};
+    QMenu* m_autoScrollMenu = nullptr;
+    QMenu* m_popupAutoScrollMenu = nullptr;
+    QAction* m_stopScrolling = nullptr;
+    QList<QAction*> m_scrollSpeeds;
+    QAction* m_mouseMoveScrolling = nullptr;
+    QLabel* m_linkHint = nullptr;
 };
 
 } // namespace sv

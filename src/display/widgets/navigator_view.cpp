@@ -184,6 +184,28 @@ void NavigatorView::setCurrentNote(int note) {
     scrollTo(index);
 }
 
+void NavigatorView::focusNoteInPlace(int note) {
+    const QModelIndex index = m_model.indexOfNote(note);
+    if (!index.isValid()) {
+        selectionModel()->clear();
+        return;
+    }
+    bool visible = true;
+    for (QModelIndex parent = index.parent(); parent.isValid() && visible;
+         parent = parent.parent()) {
+        visible = isExpanded(parent);
+    }
+    // The item view scrolls a new current row into view, and scrolling to a hidden row
+    // opens its branch.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    setAutoScroll(autoScroll);
+    if (visible) {
+        scrollTo(index);
+    }
+}
+
 void NavigatorView::revealNote(int note) {
     const NoteTree* tree = m_model.tree();
     for (int p = tree->parentOf(note); p != NoteTree::kNoParent; p = tree->parentOf(p)) {

@@ -42,6 +42,9 @@ public:
     // Focuses and selects the note, expanding its ancestors and scrolling it into view;
     // -1 clears the focus.
     void setCurrentNote(int note);
+    // Focuses and selects the note as the moves between notes do: its branch stays as it
+    // is, so a note in a collapsed branch stays out of sight; a visible one scrolls into view.
+    void focusNoteInPlace(int note);
 
     // The Publication's picture drawn tiled behind the rows, scrolling with them; a null
     // image turns it off.

@@ -82,7 +82,8 @@ QTextCharFormat formatAt(const QTextDocument& doc, int position) {
 
 } // namespace
 
-PageControls::PageControls(PageView& view) : QObject(&view), m_view(view), m_viewport(view.viewport()) {
+PageControls::PageControls(PageView& view)
+    : QObject(&view), m_view(view), m_viewport(view.viewport()) {
     m_viewport->installEventFilter(this);
     connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, &PageControls::place);
     connect(view.horizontalScrollBar(), &QScrollBar::valueChanged, this, &PageControls::place);

@@ -69,7 +69,8 @@ private:
     QRectF boxRect(int position) const;
 
     PageView& m_view;
-    // Kept apart: the viewport still sends events while the view's scroll-area part is being destroyed.
+    // Kept apart: the viewport still sends events while the view's scroll-area part is
+    // being destroyed.
     QWidget* const m_viewport;
     std::vector<Placed> m_placed;
     std::vector<Animation> m_animations;

@@ -38,5 +38,6 @@ int main(int argc, char** argv) {
     failed += runSplashAndAboutTest(argc, argv);
     failed += runPagePrinterTest(argc, argv);
     failed += runFindingTest(argc, argv);
+    failed += runMovingTest(argc, argv);
     return failed == 0 ? 0 : 1;
 }

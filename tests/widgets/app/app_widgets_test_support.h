@@ -49,3 +49,4 @@ int runDocumentInfoTest(int argc, char** argv);
 int runSplashAndAboutTest(int argc, char** argv);
 int runPagePrinterTest(int argc, char** argv);
 int runFindingTest(int argc, char** argv);
+int runMovingTest(int argc, char** argv);

@@ -107,6 +107,10 @@ void MainWindowTest::createsTheWindowAsDesigned() {
 
     QCOMPARE(actionTexts(form.menuBar()->actions()),
              QStringList({"&File", "&Edit", "&View", "&Go To", "&Tools", "&Help"}));
+    QCOMPARE(actionTexts(form.actions().goToMenu()->actions()),
+             QStringList({"Back", "Forward", "Next Note", "Previous Note", "First Note",
+                          "Last Note", "Go to Top of Page", "Go to Bottom of Page", "Page Up",
+                          "Page Down", "Where I Left Off"}));
     const QList<QAction*> file = form.actions().fileMenu()->actions();
     QCOMPARE(actionTexts(file).first(), QStringLiteral("&Open an Existing File..."));
     QCOMPARE(actionTexts(file).last(), QStringLiteral("E&xit"));
@@ -117,8 +121,11 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QCOMPARE(actionTexts(form.actions().helpMenu()->actions()),
              QStringList({"Customer &Support E-mail", "Web Site", "&About E-Book Reader"}));
     QCOMPARE(form.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
-    QCOMPARE(actionTexts(form.actions().pagePopup()->actions()).last(),
-             QStringLiteral("Close and Exit the Reader"));
+    QCOMPARE(actionTexts(form.actions().pagePopup()->actions()),
+             QStringList({"Copy selected text to clipboard", "Back", "Forward", "Next Note",
+                          "Previous Note", "First Note", "Last Note", "Go to Top of Page",
+                          "Go to Bottom of Page", "Page Up", "Page Down", "Open a file...",
+                          "Close and Exit the Reader"}));
     QVERIFY(!form.actions().saveAsExe()->isVisible());
 
     QCOMPARE(form.navigatorPane().count(), 3);
