@@ -94,8 +94,9 @@ ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
     buildToolbars(window);
     buildStatusBar(window);
     buildPagePopup(window);
-    buildKeepingCommands();
+    // In this order: each later one puts its commands among those already made.
     buildViewCommands(window);
+    buildKeepingCommands();
     buildFindingCommands(window);
     buildMoveCommands(window);
     hideEmptyMenus();
@@ -173,9 +174,13 @@ void ReaderActions::buildKeepingCommands() {
     m_addBookmark = m_editMenu->addAction(QStringLiteral("Add a Bookmark"));
     m_renameBookmark = m_editMenu->addAction(QStringLiteral("Rename Selected Bookmark"));
     m_deleteBookmark = m_editMenu->addAction(QStringLiteral("Delete Selected Bookmark"));
-    m_addBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Add a Bookmark"));
-    m_editBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Edit Selected Bookmark"));
-    m_deleteBookmarkButton = m_mainToolbar->addAction(QStringLiteral("Delete Selected Bookmark"));
+    m_addBookmarkButton = new QAction(QStringLiteral("Add a Bookmark"), this);
+    m_editBookmarkButton = new QAction(QStringLiteral("Edit Selected Bookmark"), this);
+    m_deleteBookmarkButton = new QAction(QStringLiteral("Delete Selected Bookmark"), this);
+    // On the toolbar between Full Screen and the navigator's button.
+    m_mainToolbar->insertActions(
+        m_view.toggleNavigatorButton,
+        {m_addBookmarkButton, m_editBookmarkButton, m_deleteBookmarkButton});
     // The captions stay the buttons' hints; the bar shows shorter words.
     m_addBookmarkButton->setIconText(QStringLiteral("Add Bookmark"));
     m_editBookmarkButton->setIconText(QStringLiteral("Edit Bookmark"));
@@ -320,7 +325,9 @@ void ReaderActions::buildThemeMenu(QMainWindow& window) {
 void ReaderActions::buildFindingCommands(QMainWindow& window) {
     m_searchOnPage = m_toolsMenu->addAction(QStringLiteral("Search for Text on Current Page"));
     m_searchOnPage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    m_searchOnPageButton = m_mainToolbar->addAction(QStringLiteral("Search for Text"));
+    m_searchOnPageButton = new QAction(QStringLiteral("Search for Text"), this);
+    // After the bookmark buttons, before the navigator's.
+    m_mainToolbar->insertAction(m_view.toggleNavigatorButton, m_searchOnPageButton);
     addToGroup(CommandGroup::Search, m_searchOnPage, m_searchOnPageButton);
 
     m_cancelSearch = new QAction(QStringLiteral("Cancel Search"), &window);

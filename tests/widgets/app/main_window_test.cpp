@@ -116,11 +116,18 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     QCOMPARE(actionTexts(file).last(), QStringLiteral("E&xit"));
     QVERIFY(actionTexts(file).contains(QStringLiteral("&Print Current Page")));
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    QVERIFY(actionTexts(form.actions().editMenu()->actions())
-                .contains(QStringLiteral("Add a Bookmark")));
+    QCOMPARE(actionTexts(form.actions().editMenu()->actions()),
+             QStringList({"&Copy Selected Text to Clipboard", "&Select All Text", "Add a Bookmark",
+                          "Rename Selected Bookmark", "Delete Selected Bookmark"}));
     QCOMPARE(actionTexts(form.actions().helpMenu()->actions()),
              QStringList({"Customer &Support E-mail", "Web Site", "&About E-Book Reader"}));
     QCOMPARE(form.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
+    QCOMPARE(
+        actionTexts(form.actions().mainToolbar()->actions()),
+        QStringList({"&Open an Existing File...", "Document Information", "Print", "Full Screen",
+                     "Add a Bookmark", "Edit Selected Bookmark", "Delete Selected Bookmark",
+                     "Search for Text", "Show or Hide the Navigator", "Change Theme Color", "About",
+                     "Back", "Forward"}));
     QCOMPARE(actionTexts(form.actions().pagePopup()->actions()),
              QStringList({"Copy selected text to clipboard", "Back", "Forward", "Next Note",
                           "Previous Note", "First Note", "Last Note", "Go to Top of Page",
