@@ -10,27 +10,11 @@ namespace sv {
 
 namespace {
 
-bool isBlankOrControl(QChar c) {
-    return c.unicode() <= 0x20;
-}
-
 bool unitsEqual(const char16_t* a, const char16_t* b, qsizetype count) {
     return std::memcmp(a, b, size_t(count) * sizeof(char16_t)) == 0;
 }
 
 } // namespace
-
-QStringView trimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrControl(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlankOrControl(text[end - 1])) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
-}
 
 SearchWords::SearchWords(QStringView query) {
     for (QStringView word : trimBlanks(query).split(u' ', Qt::SkipEmptyParts)) {

@@ -9,6 +9,8 @@
 // so a position found in the upper-cased text is the same position in the original.
 // Positions are 0-based indices into the text.
 
+#include "richtext/plain_text.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -16,9 +18,6 @@
 #include <optional>
 
 namespace sv {
-
-// The text without the blanks and control characters (U+0000 to U+0020) at its ends.
-QStringView trimBlanks(QStringView text);
 
 // The query as words: trimmed, then split at runs of spaces. Only spaces separate words;
 // tabs and punctuation stay inside them.

@@ -1,27 +1,13 @@
 #include "richtext/document_facts.h"
 
+#include "richtext/plain_text.h"
+
 namespace sv {
 
 namespace {
 
 constexpr int kExcerptLength = 250;
 constexpr int kExcerptLineWidth = 50;
-
-bool isBlankOrControl(QChar c) {
-    return c.unicode() <= 0x20;
-}
-
-QString trimmed(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrControl(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlankOrControl(text[end - 1])) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
-}
 
 QString itemText(const Item& item) {
     if (const TextItem* text = item.text()) {
@@ -136,7 +122,7 @@ DocumentCounts countDocument(const Document& document) {
             ++counts.paragraphs;
         }
         if (const TextItem* text = item.text()) {
-            const QString t = trimmed(text->text);
+            const QString t = trimBlanks(text->text).toString();
             counts.characters += int(t.size());
             counts.words += countWords(t);
             const TextStyle* style = findTextStyle(document.styles, text->textStyle);
@@ -204,7 +190,7 @@ QString annotationExcerpt(const Document& note) {
             break;
         }
     }
-    return wrap(trimmed(text), kExcerptLineWidth);
+    return wrap(trimBlanks(text).toString(), kExcerptLineWidth);
 }
 
 } // namespace sv

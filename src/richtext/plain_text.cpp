@@ -233,4 +233,19 @@ QString exportPlainText(const Document& document, std::vector<PlainTextPiece>& p
     return lines.join(QLatin1String("\r\n"));
 }
 
+QStringView trimBlanks(QStringView text) {
+    const auto isBlankOrControl = [](QChar c) {
+        return c.unicode() <= 0x20;
+    };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankOrControl(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlankOrControl(text[end - 1])) {
+        --end;
+    }
+    return text.sliced(begin, end - begin);
+}
+
 } // namespace sv

@@ -35,4 +35,7 @@ QString exportPlainText(const Document& document);
 // The same export, telling where each item's characters went, in export order.
 QString exportPlainText(const Document& document, std::vector<PlainTextPiece>& pieces);
 
+// The text without the blanks and control characters (U+0000 to U+0020) at its ends.
+QStringView trimBlanks(QStringView text);
+
 } // namespace sv
