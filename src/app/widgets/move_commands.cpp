@@ -25,12 +25,12 @@ constexpr int kWheelNotch = 120;
 MoveCommands::MoveCommands(ReaderSession& session, NoteNavigator& focus, NavigatorView& navigator,
                            PageView& page, QObject* parent)
     : QObject(parent), m_session(session), m_focus(focus), m_navigator(navigator), m_page(page),
-      m_scroller(new PageScroller(&page)) {
+      m_pageViewport(page.viewport()), m_scroller(new PageScroller(&page)) {
     // Back and Forward must see their note shown before they clear the moving flag.
     connect(&m_history, &NoteHistory::noteRequested, this, &MoveCommands::focusNote,
             Qt::DirectConnection);
     m_page.installEventFilter(this);
-    m_page.viewport()->installEventFilter(this);
+    m_pageViewport->installEventFilter(this);
 }
 
 const Publication* MoveCommands::publication() const {
@@ -133,7 +133,7 @@ bool MoveCommands::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     }
-    if (watched == m_page.viewport() && event->type() == QEvent::Wheel) {
+    if (watched == m_pageViewport && event->type() == QEvent::Wheel) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const QPoint delta = wheel->angleDelta();
         // Control + wheel is no scroll; sideways turns are the view's own.

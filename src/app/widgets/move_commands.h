@@ -18,6 +18,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace sv {
 
 class NavigatorView;
@@ -68,6 +70,8 @@ private:
     NoteNavigator& m_focus;
     NavigatorView& m_navigator;
     PageView& m_page;
+    // Kept apart: the viewport still sends events while the view is being destroyed.
+    QWidget* const m_pageViewport;
     PageScroller* m_scroller;
     NoteHistory m_history;
     int m_wheelRest = 0; // angle delta not yet worth a whole wheel step

@@ -14,17 +14,17 @@ namespace sv {
 PageAutoScroll::PageAutoScroll(PageArea& area, const ReaderSession& session,
                                const NoteNavigator& focus, std::function<bool()> nextPage,
                                QObject* parent)
-    : QObject(parent), m_area(area), m_session(session), m_focus(focus),
-      m_nextPage(std::move(nextPage)),
+    : QObject(parent), m_area(area), m_pageViewport(area.pageView()->viewport()),
+      m_session(session), m_focus(focus), m_nextPage(std::move(nextPage)),
       m_secondsNow([] { return quint32(QDeadlineTimer::current().deadline() / 1000); }),
       m_scroller(this) {
-    m_area.pageView()->viewport()->installEventFilter(this);
+    m_pageViewport->installEventFilter(this);
 }
 
 bool PageAutoScroll::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && watched == m_area.pageView()->viewport()) {
+    if (event->type() == QEvent::MouseMove && watched == m_pageViewport) {
         const auto* move = static_cast<QMouseEvent*>(event);
-        m_scroller.mouseMoved(int(move->position().y()), m_area.pageView()->viewport()->height());
+        m_scroller.mouseMoved(int(move->position().y()), m_pageViewport->height());
     }
     return QObject::eventFilter(watched, event);
 }

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace sv {
 
 class NoteNavigator;
@@ -42,6 +44,8 @@ private:
     bool goToNextPage() override;
 
     PageArea& m_area;
+    // Kept apart: the viewport still sends events while the view is being destroyed.
+    QWidget* const m_pageViewport;
     const ReaderSession& m_session;
     const NoteNavigator& m_focus;
     std::function<bool()> m_nextPage;
