@@ -1,5 +1,6 @@
 #include "app/widgets/reader_actions.h"
 
+#include "app/widgets/command_icons.h"
 #include "app/widgets/theme_color_palette.h"
 #include "navigation/auto_scroller.h"
 
@@ -38,52 +39,30 @@ QPixmap makeDefaultLogo() {
 
 // The status bar's move buttons are small pictures (their captions are the tooltips): a
 // triangle for the direction, a bar where the move stops at an end.
-QIcon makeMoveIcon(MoveCommand command, const QColor& color) {
-    constexpr int kSide = 16;
-    QPixmap picture(kSide, kSide);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    // Drawn pointing right (a note move) or down (a page move), then turned.
-    bool bar = false;
-    int turn = 0;
+CommandGlyph moveGlyph(MoveCommand command) {
     switch (command) {
-    case MoveCommand::FirstNote:
-        bar = true;
-        turn = 180;
-        break;
+    case MoveCommand::Back:
+        return CommandGlyph::Back;
+    case MoveCommand::Forward:
+        return CommandGlyph::Forward;
+    case MoveCommand::NextNote:
+        return CommandGlyph::NextNote;
     case MoveCommand::PreviousNote:
-        turn = 180;
-        break;
+        return CommandGlyph::PreviousNote;
+    case MoveCommand::FirstNote:
+        return CommandGlyph::FirstNote;
     case MoveCommand::LastNote:
-        bar = true;
-        break;
+        return CommandGlyph::LastNote;
     case MoveCommand::TopOfPage:
-        bar = true;
-        turn = 270;
-        break;
-    case MoveCommand::PageUp:
-        turn = 270;
-        break;
+        return CommandGlyph::TopOfPage;
     case MoveCommand::BottomOfPage:
-        bar = true;
-        turn = 90;
-        break;
+        return CommandGlyph::BottomOfPage;
+    case MoveCommand::PageUp:
+        return CommandGlyph::PageUp;
     case MoveCommand::PageDown:
-        turn = 90;
-        break;
-    default:
         break;
     }
-    p.translate(kSide / 2.0, kSide / 2.0);
-    p.rotate(turn);
-    p.drawPolygon(QPolygonF({QPointF(-4, -5), QPointF(3, 0), QPointF(-4, 5)}));
-    if (bar) {
-        p.drawRect(QRectF(4, -5, 2, 10));
-    }
-    return QIcon(picture);
+    return CommandGlyph::PageDown;
 }
 
 } // namespace
@@ -100,6 +79,10 @@ ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
     buildFindingCommands(window);
     buildMoveCommands(window);
     hideEmptyMenus();
+    paintIcons(window.palette());
+    // A new theme reaches the window as a new palette; the pictures follow it.
+    m_window = &window;
+    window.installEventFilter(this);
 }
 
 void ReaderActions::buildMenus(QMainWindow& window) {
@@ -131,9 +114,10 @@ void ReaderActions::hideEmptyMenus() {
 void ReaderActions::buildToolbars(QMainWindow& window) {
     m_mainToolbar = window.addToolBar(QStringLiteral("Main Toolbar"));
     m_mainToolbar->setObjectName(QStringLiteral("MainToolbar"));
-    m_mainToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_mainToolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_mainToolbar->setMovable(false);
     m_mainToolbar->addAction(m_open);
+    giveIcon(m_open, CommandGlyph::Open);
 
     m_logoToolbar = window.addToolBar(QStringLiteral("Logo Toolbar"));
     m_logoToolbar->setObjectName(QStringLiteral("LogoToolbar"));
@@ -181,6 +165,9 @@ void ReaderActions::buildKeepingCommands() {
     m_mainToolbar->insertActions(
         m_view.toggleNavigatorButton,
         {m_addBookmarkButton, m_editBookmarkButton, m_deleteBookmarkButton});
+    giveIcon(m_addBookmarkButton, CommandGlyph::AddBookmark);
+    giveIcon(m_editBookmarkButton, CommandGlyph::EditBookmark);
+    giveIcon(m_deleteBookmarkButton, CommandGlyph::DeleteBookmark);
     // The captions stay the buttons' hints; the bar shows shorter words.
     m_addBookmarkButton->setIconText(QStringLiteral("Add Bookmark"));
     m_editBookmarkButton->setIconText(QStringLiteral("Edit Bookmark"));
@@ -265,6 +252,13 @@ void ReaderActions::buildViewCommands(QMainWindow& window) {
     v.themeButton = m_mainToolbar->addAction(QStringLiteral("Change Theme Color"));
     v.themeButton->setMenu(v.themeMenu);
     v.aboutButton = m_mainToolbar->addAction(QStringLiteral("About"));
+    giveIcon(v.documentInformationButton, CommandGlyph::DocumentInformation);
+    giveIcon(v.printButton, CommandGlyph::Print);
+    giveIcon(v.fullScreen, CommandGlyph::FullScreen);
+    giveIcon(v.backToNormalWindow, CommandGlyph::NormalWindow);
+    giveIcon(v.toggleNavigatorButton, CommandGlyph::Navigator);
+    giveIcon(v.themeButton, CommandGlyph::Theme);
+    giveIcon(v.aboutButton, CommandGlyph::About);
     for (QAction* dropDown : {v.printButton, v.themeButton}) {
         if (auto* button = qobject_cast<QToolButton*>(m_mainToolbar->widgetForAction(dropDown))) {
             button->setPopupMode(QToolButton::InstantPopup);
@@ -328,6 +322,7 @@ void ReaderActions::buildFindingCommands(QMainWindow& window) {
     m_searchOnPageButton = new QAction(QStringLiteral("Search for Text"), this);
     // After the bookmark buttons, before the navigator's.
     m_mainToolbar->insertAction(m_view.toggleNavigatorButton, m_searchOnPageButton);
+    giveIcon(m_searchOnPageButton, CommandGlyph::Search);
     addToGroup(CommandGroup::Search, m_searchOnPage, m_searchOnPageButton);
 
     m_cancelSearch = new QAction(QStringLiteral("Cancel Search"), &window);
@@ -409,6 +404,8 @@ void ReaderActions::buildMoveCommands(QMainWindow& window) {
 
     m_mainToolbar->addAction(back);
     m_mainToolbar->addAction(forward);
+    giveIcon(back, CommandGlyph::Back);
+    giveIcon(forward, CommandGlyph::Forward);
 
     m_autoScrollMenu = new QMenu(QStringLiteral("Auto scroll"), &window);
     m_autoScrollMenu->setObjectName(QStringLiteral("AutoScrollMenu"));
@@ -433,7 +430,7 @@ void ReaderActions::buildMoveCommands(QMainWindow& window) {
                           MoveCommand::NextNote, MoveCommand::TopOfPage, MoveCommand::BottomOfPage,
                           MoveCommand::PageUp, MoveCommand::PageDown}) {
         QAction* action = moveButton(c);
-        action->setIcon(makeMoveIcon(c, status->palette().color(QPalette::ButtonText)));
+        giveIcon(action, moveGlyph(c));
         auto* button = new QToolButton(status);
         button->setDefaultAction(action);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -512,7 +509,21 @@ void ReaderActions::showPageIndicator(const PageIndicator& indicator) {
     moveButton(MoveCommand::LastNote)->setEnabled(indicator.lastEnabled);
 }
 
+void ReaderActions::giveIcon(QAction* action, CommandGlyph glyph) {
+    m_glyphs.emplace_back(action, glyph);
+}
+
+void ReaderActions::paintIcons(const QPalette& palette) {
+    for (const auto& [action, glyph] : m_glyphs) {
+        action->setIcon(makeCommandIcon(glyph, palette));
+    }
+}
+
 bool ReaderActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::PaletteChange) {
+        paintIcons(m_window->palette());
+        return false;
+    }
     if (watched == m_logoPicture && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit logoClicked();

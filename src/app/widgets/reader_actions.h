@@ -6,12 +6,15 @@
 // them as the Publication's settings say.
 
 #include "app/command_states.h"
+#include "app/widgets/command_icons.h"
 #include "navigation/page_indicator.h"
 
 #include <QObject>
 #include <QPixmap>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -163,6 +166,9 @@ private:
     void buildFindingCommands(QMainWindow& window);
     void buildMoveCommands(QMainWindow& window);
     void hideEmptyMenus();
+    // The action shows `glyph`, drawn in the window's colours now and after every theme change.
+    void giveIcon(QAction* action, CommandGlyph glyph);
+    void paintIcons(const QPalette& palette);
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_editMenu = nullptr;
@@ -188,6 +194,8 @@ private:
     QLabel* m_pageIndicator = nullptr;
     QLabel* m_logoPicture = nullptr;
     QPixmap m_defaultLogo;
+    QMainWindow* m_window = nullptr;
+    std::vector<std::pair<QAction*, CommandGlyph>> m_glyphs;
     ViewCommandActions m_view;
 
     QAction* m_addBookmark = nullptr;

@@ -43,6 +43,21 @@ QColor menuColor(QPalette::ColorRole role) {
     return menu.palette().color(role);
 }
 
+// Whether the button's picture is drawn in `ink` (some pixel of it solid and of that colour).
+bool pictureDrawnIn(const QAction* button, const QColor& ink) {
+    const QImage image = button->icon().pixmap(16).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 255 && std::abs(c.red() - ink.red()) <= 2 &&
+                std::abs(c.green() - ink.green()) <= 2 && std::abs(c.blue() - ink.blue()) <= 2) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class ReaderThemeTest : public QObject {
@@ -83,6 +98,9 @@ void ReaderThemeTest::darkThemeGivesLightTextAndADarkBoard() {
     QCOMPARE(drawing->palette().color(QPalette::Base), QColor(72, 72, 92));
     QCOMPARE(r.form.palette().color(QPalette::Window), QColor(40, 40, 60));
     QCOMPARE(r.form.palette().color(QPalette::WindowText), QColor(240, 240, 255));
+    // The buttons' pictures are drawn again in the new text colour.
+    const QAction* nextNote = r.form.actions().moveButton(MoveCommand::NextNote);
+    QVERIFY(pictureDrawnIn(nextNote, QColor(240, 240, 255)));
     QCOMPARE(r.form.actions().mainToolbar()->palette().color(QPalette::Window), QColor(40, 40, 60));
     QCOMPARE(r.form.actions().viewMenu()->palette().color(QPalette::Window), QColor(40, 40, 60));
     QCOMPARE(r.form.actions().viewMenu()->palette().color(QPalette::WindowText),
@@ -103,6 +121,8 @@ void ReaderThemeTest::darkThemeGivesLightTextAndADarkBoard() {
     QCOMPARE(boardBackground(r.form), QColor(Qt::white));
     QCOMPARE(box.palette().color(QPalette::Window), QColor(214, 230, 245));
     QCOMPARE(menuColor(QPalette::WindowText), QColor(14, 30, 45));
+    QVERIFY(pictureDrawnIn(nextNote, QColor(14, 30, 45)));
+    QVERIFY(!pictureDrawnIn(nextNote, QColor(240, 240, 255)));
 }
 
 void ReaderThemeTest::windowsStyleFollowsTheSystemAndIsSaved() {
