@@ -1,6 +1,7 @@
 #include "app/widgets/page_printer.h"
 
 #include "richtext/render/page_print.h"
+#include "richtext/widgets/page_controls.h"
 #include "richtext/widgets/page_view.h"
 
 #include <QDir>
@@ -50,7 +51,8 @@ void PagePrinter::printShownPage() {
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    if (dialog.exec() != QDialog::Accepted) {
+    // Another page may have come while the dialog was open (a later reader's hand-off).
+    if (dialog.exec() != QDialog::Accepted || m_view.page() != page) {
         return;
     }
     printer.setDocName(kPrintDocumentTitle);
@@ -73,6 +75,12 @@ void PagePrinter::printShownPage() {
         request.copies = printer.copyCount();
         request.collate = printer.collateCopies();
     }
+    // Controls print as they look on the screen: a text box with its text, a check box
+    // with its mark.
+    PageControls* controls = m_view.controls();
+    request.drawControl = [controls](QPainter& painter, const QRectF& box, int position) {
+        return controls->paintControl(painter, box, position);
+    };
     printPage(*page, printer, request);
 }
 

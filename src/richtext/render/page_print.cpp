@@ -21,8 +21,45 @@ namespace {
 // gets the same lines and pages as the page shows, at its own resolution.
 constexpr qreal kLayoutDpi = 96;
 
+// The page's own inline boxes, except that controls are drawn by the caller.
+class PrintedBoxes : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    PrintedBoxes(QObject* pageBoxes, const PrintRequest& request, int firstCharacter)
+        : m_pageBoxes(qobject_cast<QTextObjectInterface*>(pageBoxes)),
+          m_drawControl(request.drawControl), m_firstCharacter(firstCharacter) {}
+
+    QSizeF intrinsicSize(QTextDocument* doc, int position, const QTextFormat& format) override {
+        return m_pageBoxes != nullptr ? m_pageBoxes->intrinsicSize(doc, position, format)
+                                      : QSizeF();
+    }
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int position,
+                    const QTextFormat& format) override {
+        if (m_drawControl && InlineBoxObject::Kind(format.intProperty(InlineBoxObject::BoxKind)) ==
+                                 InlineBoxObject::Kind::Control) {
+            painter->save();
+            const bool drawn = m_drawControl(*painter, rect, position + m_firstCharacter);
+            painter->restore();
+            if (drawn) {
+                return;
+            }
+        }
+        if (m_pageBoxes != nullptr) {
+            m_pageBoxes->drawObject(painter, rect, doc, position, format);
+        }
+    }
+
+private:
+    QTextObjectInterface* m_pageBoxes;
+    std::function<bool(QPainter&, const QRectF&, int)> m_drawControl;
+    int m_firstCharacter;
+};
+
 std::unique_ptr<QTextDocument> paginatedCopy(const PageDocument& page, QPagedPaintDevice& device,
-                                             std::optional<std::pair<int, int>> characters = {}) {
+                                             std::optional<std::pair<int, int>> characters = {},
+                                             int* firstCharacter = nullptr) {
     device.setPageMargins(QMarginsF(kPrintMarginMm, kPrintMarginMm, kPrintMarginMm, kPrintMarginMm),
                           QPageLayout::Millimeter);
     const QRectF paint = device.pageLayout().paintRect(QPageLayout::Point);
@@ -38,6 +75,9 @@ std::unique_ptr<QTextDocument> paginatedCopy(const PageDocument& page, QPagedPai
         cut.setPosition(0);
         cut.setPosition(start, QTextCursor::KeepAnchor);
         cut.removeSelectedText();
+        if (firstCharacter != nullptr) {
+            *firstCharacter = start;
+        }
         // A selection that starts at a page break does not start with an empty page.
         QTextBlockFormat first = cut.blockFormat();
         first.setPageBreakPolicy(first.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
@@ -65,7 +105,11 @@ int printPage(const PageDocument& page, QPagedPaintDevice& device, int fromPage,
 }
 
 int printPage(const PageDocument& page, QPagedPaintDevice& device, const PrintRequest& request) {
-    const std::unique_ptr<QTextDocument> copy = paginatedCopy(page, device, request.characters);
+    int firstCharacter = 0;
+    const std::unique_ptr<QTextDocument> copy =
+        paginatedCopy(page, device, request.characters, &firstCharacter);
+    PrintedBoxes boxes(page.objectHandler(), request, firstCharacter);
+    copy->documentLayout()->registerHandler(InlineBoxObject::kObjectType, &boxes);
     const int count = copy->pageCount();
     const int first = request.fromPage <= 0 ? 1 : request.fromPage;
     const int last = request.toPage <= 0 ? count : std::min(request.toPage, count);
@@ -105,3 +149,5 @@ int printPage(const PageDocument& page, QPagedPaintDevice& device, const PrintRe
 }
 
 } // namespace sv
+
+#include "page_print.moc"

@@ -5,9 +5,12 @@
 
 #include "richtext/render/page_document.h"
 
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 
 namespace sv {
 
@@ -30,6 +33,10 @@ struct PrintRequest {
     bool collate = true; // 1, 2, 3, 1, 2, 3 rather than 1, 1, 2, 2, 3, 3
     // Characters [first, second) of the page alone (the selection), laid out on their own.
     std::optional<std::pair<int, int>> characters;
+    // Draws an embedded control into its box on the printed page; `position` is the
+    // control's character in the page. Without it, or when it returns false, a control
+    // prints as its box's outline.
+    std::function<bool(QPainter& painter, const QRectF& box, int position)> drawControl;
 };
 
 // Prints as asked and returns how many pages were printed, copies included.

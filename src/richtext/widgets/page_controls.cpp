@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QLoggingCategory>
 #include <QMovie>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -248,6 +249,24 @@ void PageControls::place() {
         p.widget->move(rect.topLeft().toPoint() - scroll);
     }
     m_placing = false;
+}
+
+bool PageControls::paintControl(QPainter& painter, const QRectF& box, int position) const {
+    const auto placed = std::find_if(m_placed.begin(), m_placed.end(), [position](const Placed& p) {
+        return p.position == position;
+    });
+    if (placed == m_placed.end() || !placed->widget || placed->widget->width() <= 0 ||
+        placed->widget->height() <= 0) {
+        return false;
+    }
+    QWidget& widget = *placed->widget;
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.scale(box.width() / widget.width(), box.height() / widget.height());
+    widget.render(&painter, QPoint(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.restore();
+    return true;
 }
 
 bool PageControls::eventFilter(QObject* watched, QEvent* event) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 class QMovie;
+class QPainter;
 
 namespace sv {
 
@@ -47,6 +48,9 @@ public:
 
     // Puts every control over its box as the page now stands in the view.
     void place();
+    // Draws the control of the page's character `position` as it looks now, scaled into
+    // `box` (printing); false when the page has no control there.
+    bool paintControl(QPainter& painter, const QRectF& box, int position) const;
 
 signals:
     void linkActivated(const QString& target);

@@ -145,6 +145,35 @@ TEST(PagePrint, SelectionPrintsOnlyItsCharacters) {
     EXPECT_EQ(printRequestToPdf(*page, request), std::make_pair(20, 20));
 }
 
+TEST(PagePrint, ControlsAreDrawnByTheCallerAtTheirPlaceInThePage) {
+    const auto page = test::laidOut(twentyPages());
+    const QString text = page->textDocument()->toPlainText();
+    // The control is the page's last character; the picture stands just before it.
+    const int control = int(text.lastIndexOf(QChar::ObjectReplacementCharacter));
+    ASSERT_GT(control, 0);
+    struct Drawn {
+        int position;
+        QSizeF size;
+    };
+    std::vector<Drawn> drawn;
+    PrintRequest request;
+    request.drawControl = [&drawn](QPainter&, const QRectF& box, int position) {
+        drawn.push_back({position, box.size()});
+        return true;
+    };
+    printRequestToPdf(*page, request);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].position, control);
+    EXPECT_EQ(drawn[0].size, QSizeF(50, 20));
+
+    // In a printed selection the position is still the page's own.
+    drawn.clear();
+    request.characters = {control - 1, control + 1};
+    printRequestToPdf(*page, request);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].position, control);
+}
+
 TEST(PagePrint, FlowingTextBreaksIntoPages) {
     std::vector<Item> items;
     for (int i = 0; i < 400; ++i) {

@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -240,6 +242,7 @@ private slots:
     void cleanup();
     void everyClassTakesItsPlaceAtItsStoredSize();
     void lyingSizesGiveAnEmptyBox();
+    void controlsPaintAsTheyLookForPrinting();
     void iconsComeFromTheListForTheirHeight();
     void hoverShowsTheBalloonUntilTheMouseLeaves();
     void oneAnnotationIsHoveredAtATime();
@@ -332,6 +335,32 @@ void PageControlsTest::everyClassTakesItsPlaceAtItsStoredSize() {
     const QPoint before = icon->pos();
     view.verticalScrollBar()->setValue(10);
     QCOMPARE(icon->pos(), before - QPoint(0, 10));
+}
+
+void PageControlsTest::controlsPaintAsTheyLookForPrinting() {
+    std::vector<Item> items;
+    items.push_back(text(QStringLiteral("Before")));
+    items.push_back(controlItem(richTextBox(linkDocument("y"))));
+    PageView view;
+    QVERIFY(showPage(view, pageOf(std::move(items)), QSize(600, 300)));
+    const int box = int(view.document()->toPlainText().indexOf(QChar::ObjectReplacementCharacter));
+    QVERIFY(box > 0);
+
+    // Twice the size, as on a printer of finer resolution than the screen.
+    QImage printed(440, 120, QImage::Format_ARGB32);
+    printed.fill(Qt::white);
+    QPainter painter(&printed);
+    QVERIFY(view.controls()->paintControl(painter, QRectF(0, 0, 440, 120), box));
+    QVERIFY(!view.controls()->paintControl(painter, QRectF(0, 0, 440, 120), box - 1));
+    painter.end();
+    // The box's text is there, drawn by the box itself.
+    int dark = 0;
+    for (int y = 0; y < printed.height(); ++y) {
+        for (int x = 0; x < printed.width(); ++x) {
+            dark += qGray(printed.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
 }
 
 void PageControlsTest::lyingSizesGiveAnEmptyBox() {
