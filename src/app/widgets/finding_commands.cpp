@@ -16,6 +16,9 @@
 #include <QAction>
 #include <QEvent>
 #include <QLineEdit>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace sv {
 
@@ -87,9 +90,29 @@ void FindingCommands::searchFor(const QString& text) {
     searchTab().runSearch();
 }
 
+// At the page's top right corner, where it hides the least of the text it finds (the text
+// starts at the left), and whole on the screen.
+void FindingCommands::placeBesideThePage(QWidget& window) const {
+    window.adjustSize();
+    const QWidget& page = *m_display.pageArea();
+    const QPoint corner = page.mapToGlobal(QPoint(page.width(), 0));
+    constexpr int kGap = 24; // clear of the page's scroll bar
+    QRect place(QPoint(corner.x() - window.frameGeometry().width() - kGap, corner.y() + kGap / 3),
+                window.frameGeometry().size());
+    if (const QScreen* screen = page.screen()) {
+        const QRect screenArea = screen->availableGeometry();
+        place.moveRight(std::min(place.right(), screenArea.right()));
+        place.moveBottom(std::min(place.bottom(), screenArea.bottom()));
+        place.moveLeft(std::max(place.left(), screenArea.left()));
+        place.moveTop(std::max(place.top(), screenArea.top()));
+    }
+    window.move(place.topLeft());
+}
+
 void FindingCommands::openPageSearch() {
     if (m_pageSearch == nullptr) {
         m_pageSearch = new PageSearchWindow(*m_display.pageArea(), &m_window);
+        placeBesideThePage(*m_pageSearch);
     }
     m_pageSearch->show();
     m_pageSearch->raise();

@@ -49,6 +49,7 @@ private:
     void wireSearchTab();
     void publicationAboutToBeReplaced();
     void publicationReplaced();
+    void placeBesideThePage(QWidget& window) const;
 
     QWidget& m_window;
     ReaderSession& m_session;

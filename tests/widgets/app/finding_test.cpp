@@ -323,6 +323,11 @@ void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
     QPointer<PageSearchWindow> window = r.form.finding().pageSearchWindow();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Page Text Search"));
+    // At the page's top right, away from the text that starts at its left.
+    const QWidget* area = r.form.display().pageArea();
+    const QRect page(area->mapToGlobal(QPoint(0, 0)), area->size());
+    QVERIFY(page.contains(window->frameGeometry().topRight()));
+    QVERIFY(window->frameGeometry().center().x() > page.center().x());
     QVERIFY(window->textBox()->text().isEmpty());
     QVERIFY(!window->caseSensitiveCheckBox()->isChecked());
     QVERIFY(window->wholeWordsCheckBox()->isChecked());
