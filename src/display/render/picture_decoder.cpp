@@ -31,8 +31,8 @@ PictureError pictureError(const QString& what) {
 }
 
 // Qt's readers with the format given, never guessed: the format code says what the bytes
-// are meant to be, and a reader that guessed would let any format in under any code. The
-// image comes in the reader's own format.
+// are meant to be, and a reader that guessed would let any format in under any code, past
+// that format's own size checks. The image comes in the reader's own format.
 PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QString& formatName,
                              qint64 pixelsPerByte) {
     static std::once_flag limitOnce;
@@ -43,6 +43,7 @@ PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QSt
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false); // else another reader is tried when this one fails
     reader.setAutoTransform(false);
     const QSize claimed = reader.size();
     if (claimed.isValid() &&

@@ -418,6 +418,9 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
                              "D\x01\0;",
                              29);
 
+    QByteArray hugeGifScreen("GIF87a\xf6\x2c\x2c\x2c\x2c\x2c\xac\x2c\x2c\x2c", 16);
+    hugeGifScreen += QByteArray(104, '\0') + QByteArray("\x28\x00\x26\x00\x00\x05", 6);
+
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -435,6 +438,10 @@ TEST(PictureDecoder, RefusesDamagedAndOversizedInputCleanly) {
         {"psp claiming 16384 x 16384 from 1 byte", hugePsp, NotePictureFormat::Psp},
         {"gif claiming 65535 x 65535", hugeGif, NotePictureFormat::Gif},
         {"png bytes under the bmp code", png, NotePictureFormat::Bmp},
+        // Qt's GIF reader would take these up and fill the whole screen, unchecked.
+        {"gif of a 11510 x 11308 screen under the png code", hugeGifScreen, NotePictureFormat::Png},
+        {"gif of a 11510 x 11308 screen under the jpeg code", hugeGifScreen,
+         NotePictureFormat::Jpeg},
         {"garbage", QByteArray(300, '\xa5'), NotePictureFormat::Gif},
         {"gif with a 65346 x 1278 screen from 46 bytes",
          QByteArray(
