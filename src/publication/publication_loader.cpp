@@ -3,6 +3,7 @@
 #include "publication/ansi_text.h"
 #include "publication/byte_reader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace sv {
 
@@ -61,6 +63,7 @@ public:
         : m_device(device), m_pos(device.pos()), m_end(device.size()) {}
 
     qint64 remaining() const { return std::max<qint64>(0, m_end - m_pos); }
+    qint64 end() const { return m_end; }
     bool ioFailed() const { return m_ioFailed; }
 
     // All n bytes, or false without reading when fewer remain.
@@ -127,6 +130,20 @@ public:
         return true;
     }
 
+    // A note stream of n bytes, left where it is: only its place is noted.
+    bool skipStream(qint64 n, NoteStream* out) {
+        *out = NoteStream();
+        if (n <= 0) {
+            return true;
+        }
+        const qint64 at = m_pos;
+        if (!skip(n)) {
+            return false;
+        }
+        *out = NoteStream::inSource(at, n);
+        return true;
+    }
+
     bool skip(qint64 n) {
         if (n <= 0) {
             return true;
@@ -139,7 +156,9 @@ public:
         m_pos += fromBuffer;
         n -= fromBuffer;
         if (n > 0) {
-            if (!m_device.seek(m_device.pos() + n)) {
+            // The read-ahead is empty now; what it held is behind the new position.
+            m_bufferPos = m_bufferEnd = 0;
+            if (!m_device.seek(m_pos + n)) {
                 return ioFailure();
             }
             m_pos += n;
@@ -470,7 +489,7 @@ bool Loader::readOldRecord() {
     }
     NoteRecord rec = makeOldLayoutDefaults();
     if (wide) {
-        if (!m_in.readBlock(bodyLength, &rec.Content)) {
+        if (!m_in.skipStream(bodyLength, &rec.Content)) {
             return readFailed();
         }
     } else if (!m_in.skip(bodyLength)) {
@@ -622,16 +641,24 @@ bool Loader::readRecord40() {
     rec.Description = softUtf16();
 
     // Streams are not soft: a length that runs past the end is a read error. Only when
-    // nothing at all is left (a record cut short in its single fields) are they empty.
-    auto readStream = [this](QByteArray* out) {
+    // nothing at all is left (a record cut short in its single fields) are they empty. The
+    // icon is read now, for the navigator; the others stay in the source until shown.
+    auto readIcon = [this](QByteArray* out) {
         if (m_in.remaining() == 0) {
             return true;
         }
         qint32 n = 0;
         return m_in.readI32(&n) && m_in.readBlock(n, out);
     };
+    auto skipStream = [this](NoteStream* out) {
+        if (m_in.remaining() == 0) {
+            return true;
+        }
+        qint32 n = 0;
+        return m_in.readI32(&n) && m_in.skipStream(n, out);
+    };
     const bool streamsOk =
-        readStream(&rec.IconData) && readStream(&rec.PictureData) && readStream(&rec.Content);
+        readIcon(&rec.IconData) && skipStream(&rec.PictureData) && skipStream(&rec.Content);
     if (!rec.IconData.isEmpty()) {
         rec.IconIndex = kStockIconCount + m_pub.customIconCount++;
     }
@@ -696,24 +723,43 @@ double toDayCount(const QDateTime& when) {
            double(local.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
-LoadResult loadPublication(QIODevice& device, const LoadOptions& options) {
-    if (!device.isOpen() || !device.isReadable() || device.isSequential()) {
-        return {std::nullopt,
-                LoadError{LoadErrorKind::Io, QStringLiteral("The source cannot be read")}};
+LoadResult loadPublication(QByteArray bytes, const LoadOptions& options) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadResult result = Loader(buffer, options).run();
+    buffer.close();
+    if (result.publication) {
+        result.publication->source = std::make_shared<PublicationSource>(std::move(bytes));
     }
-    return Loader(device, options).run();
+    return result;
 }
 
+namespace {
+
+// Reads from the file's current position; a Publication read from it keeps it as its source.
+LoadResult loadFromFile(std::unique_ptr<QFile> file, const LoadOptions& options) {
+    LoadResult result = Loader(*file, options).run();
+    if (result.publication) {
+        const qint64 size = file->size();
+        result.publication->source = std::make_shared<PublicationSource>(std::move(file), size);
+    }
+    return result;
+}
+
+} // namespace
+
 LoadResult openPublicationFile(const QString& path, const LoadOptions& options) {
-    QFile file(path);
+    auto file = std::make_unique<QFile>(path);
     if (!QFileInfo(path).isFile()) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, QStringLiteral("No such file")}};
     }
-    // Unbuffered: the loader buffers its small reads itself and reads streams directly.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        return {std::nullopt, LoadError{LoadErrorKind::Io, file.errorString()}};
+    // Unbuffered: the loader buffers its small reads itself, and a note's stream is read
+    // later in one piece. The file stays open for those reads, shared for reading and
+    // writing with other programs.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return {std::nullopt, LoadError{LoadErrorKind::Io, file->errorString()}};
     }
-    return loadPublication(file, options);
+    return loadFromFile(std::move(file), options);
 }
 
 bool hasPublicationSignature(const QString& path) {
@@ -753,21 +799,21 @@ bool hasAppendedPublication(const QString& exePath) {
 }
 
 LoadResult loadAppendedPublication(const QString& exePath, const LoadOptions& options) {
-    QFile file(exePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        return {std::nullopt, LoadError{LoadErrorKind::Io, file.errorString()}};
+    auto file = std::make_unique<QFile>(exePath);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return {std::nullopt, LoadError{LoadErrorKind::Io, file->errorString()}};
     }
-    const auto trailer = readTrailer(file);
+    const auto trailer = readTrailer(*file);
     if (!trailer || !isTrailerMagic(qFromLittleEndian<quint32>(trailer->data() + 4))) {
         return {std::nullopt, LoadError{LoadErrorKind::NotAPublication,
                                         QStringLiteral("No Publication is appended")}};
     }
     const qint32 offset = qFromLittleEndian<qint32>(trailer->data());
-    if (offset < 0 || offset > file.size() || !file.seek(offset)) {
+    if (offset < 0 || offset > file->size() || !file->seek(offset)) {
         return {std::nullopt, LoadError{LoadErrorKind::NotAPublication,
                                         QStringLiteral("Unknown file signature")}};
     }
-    return loadPublication(file, options);
+    return loadFromFile(std::move(file), options);
 }
 
 } // namespace sv
