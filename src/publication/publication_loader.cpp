@@ -3,7 +3,6 @@
 #include "publication/ansi_text.h"
 #include "publication/byte_reader.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -54,13 +53,14 @@ QString shortString(QByteArrayView field, int maxBytes) {
 // The device from the Publication's first byte to its end. Reads are either exact (the
 // caller turns a short one into "Stream read error") or soft (take what remains).
 //
-// Small reads go through a read-ahead buffer kept small on purpose: a larger one (like a
-// buffered QFile's) would read deep into the following content stream and copy those bytes
-// twice. Large reads go from the device straight into their destination.
+// Small reads go through a read-ahead buffer kept small on purpose: the streams between
+// records are skipped, so a larger one would only copy bytes of the next stream for nothing.
+// Large reads go from the source straight into their destination. A skip costs nothing: the
+// next read names its position.
 class Input {
 public:
-    explicit Input(QIODevice& device)
-        : m_device(device), m_pos(device.pos()), m_end(device.size()) {}
+    Input(const PublicationSource& source, qint64 start)
+        : m_source(source), m_pos(start), m_end(source.size()) {}
 
     qint64 remaining() const { return std::max<qint64>(0, m_end - m_pos); }
     qint64 end() const { return m_end; }
@@ -83,14 +83,14 @@ public:
             return true;
         }
         if (n >= qint64(m_buffer.size())) {
-            if (m_device.read(dst, n) != n) {
+            if (m_source.readAt(m_pos, dst, n) != n) {
                 return ioFailure();
             }
             m_pos += n;
             return true;
         }
         const qint64 fill = std::min<qint64>(qint64(m_buffer.size()), remaining());
-        if (m_device.read(m_buffer.data(), fill) != fill) {
+        if (m_source.readAt(m_pos, m_buffer.data(), fill) != fill) {
             return ioFailure();
         }
         m_bufferPos = 0;
@@ -155,14 +155,7 @@ public:
         m_bufferPos += int(fromBuffer);
         m_pos += fromBuffer;
         n -= fromBuffer;
-        if (n > 0) {
-            // The read-ahead is empty now; what it held is behind the new position.
-            m_bufferPos = m_bufferEnd = 0;
-            if (!m_device.seek(m_pos + n)) {
-                return ioFailure();
-            }
-            m_pos += n;
-        }
+        m_pos += n;
         return true;
     }
 
@@ -175,7 +168,7 @@ private:
     // Covers a whole record head (fixed fields and short texts) in one device read.
     static constexpr int kReadAheadBytes = 1024;
 
-    QIODevice& m_device;
+    const PublicationSource& m_source;
     qint64 m_pos;
     qint64 m_end;
     std::array<char, kReadAheadBytes> m_buffer;
@@ -186,7 +179,8 @@ private:
 
 class Loader {
 public:
-    Loader(QIODevice& device, const LoadOptions& options) : m_in(device), m_options(options) {}
+    Loader(const PublicationSource& source, qint64 start, const LoadOptions& options)
+        : m_in(source, start), m_options(options) {}
 
     LoadResult run();
 
@@ -723,30 +717,23 @@ double toDayCount(const QDateTime& when) {
            double(local.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
-LoadResult loadPublication(QByteArray bytes, const LoadOptions& options) {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadResult result = Loader(buffer, options).run();
-    buffer.close();
-    if (result.publication) {
-        result.publication->source = std::make_shared<PublicationSource>(std::move(bytes));
-    }
-    return result;
-}
-
 namespace {
 
-// Reads from the file's current position; a Publication read from it keeps it as its source.
-LoadResult loadFromFile(std::unique_ptr<QFile> file, const LoadOptions& options) {
-    LoadResult result = Loader(*file, options).run();
+// Reads the Publication from `start`; one read whole or in part keeps the source.
+LoadResult loadFrom(std::shared_ptr<PublicationSource> source, qint64 start,
+                    const LoadOptions& options) {
+    LoadResult result = Loader(*source, start, options).run();
     if (result.publication) {
-        const qint64 size = file->size();
-        result.publication->source = std::make_shared<PublicationSource>(std::move(file), size);
+        result.publication->source = std::move(source);
     }
     return result;
 }
 
 } // namespace
+
+LoadResult loadPublication(QByteArray bytes, const LoadOptions& options) {
+    return loadFrom(std::make_shared<PublicationSource>(std::move(bytes)), 0, options);
+}
 
 LoadResult openPublicationFile(const QString& path, const LoadOptions& options) {
     auto file = std::make_unique<QFile>(path);
@@ -759,7 +746,7 @@ LoadResult openPublicationFile(const QString& path, const LoadOptions& options) 
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, file->errorString()}};
     }
-    return loadFromFile(std::move(file), options);
+    return loadFrom(std::make_shared<PublicationSource>(std::move(file)), 0, options);
 }
 
 bool hasPublicationSignature(const QString& path) {
@@ -809,11 +796,11 @@ LoadResult loadAppendedPublication(const QString& exePath, const LoadOptions& op
                                         QStringLiteral("No Publication is appended")}};
     }
     const qint32 offset = qFromLittleEndian<qint32>(trailer->data());
-    if (offset < 0 || offset > file->size() || !file->seek(offset)) {
+    if (offset < 0 || offset > file->size()) {
         return {std::nullopt, LoadError{LoadErrorKind::NotAPublication,
                                         QStringLiteral("Unknown file signature")}};
     }
-    return loadFromFile(std::move(file), options);
+    return loadFrom(std::make_shared<PublicationSource>(std::move(file)), offset, options);
 }
 
 } // namespace sv

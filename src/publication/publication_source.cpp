@@ -4,15 +4,56 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace sv {
 
 PublicationSource::PublicationSource(QByteArray bytes)
     : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
 
-PublicationSource::PublicationSource(std::unique_ptr<QFile> file, qint64 sizeAtLoad)
-    : m_file(std::move(file)), m_size(sizeAtLoad) {}
+PublicationSource::PublicationSource(std::unique_ptr<QFile> file)
+    : m_file(std::move(file)), m_size(m_file->size()) {}
 
 PublicationSource::~PublicationSource() = default;
+
+qint64 PublicationSource::readAt(qint64 offset, char* dst, qint64 n) const {
+    if (!m_file) {
+        const qint64 take = std::clamp<qint64>(m_bytes.size() - offset, 0, n);
+        if (take == 0) {
+            return 0;
+        }
+        std::memcpy(dst, m_bytes.constData() + offset, size_t(take));
+        return take;
+    }
+#ifdef Q_OS_UNIX
+    // One system call instead of a seek and a read: opening reads one record head per note.
+    if (const int fd = m_file->handle(); fd >= 0) {
+        qint64 done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd, dst + done, size_t(n - done), off_t(offset + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            done += got;
+        }
+        return done;
+    }
+#endif
+    QMutexLocker lock(&m_mutex);
+    if (!m_file->seek(offset)) {
+        return 0;
+    }
+    return std::max<qint64>(0, m_file->read(dst, n));
+}
 
 Expected<QByteArray, LoadError> PublicationSource::read(qint64 offset, qint64 size) const {
     if (size > limits::kMaxNoteStreamBytes) {
@@ -28,14 +69,17 @@ Expected<QByteArray, LoadError> PublicationSource::read(qint64 offset, qint64 si
     const auto changed = [] {
         return unexpected(LoadError{LoadErrorKind::Changed, kPublicationChangedMessage});
     };
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    QMutexLocker lock(&m_mutex);
     // size() asks the open file, so a file cut or grown in place shows here even when the
-    // range itself would still be there.
-    if (m_file->size() != m_size) {
-        return changed();
+    // range itself would still be there; a cut after this check shows as a short read.
+    {
+        // QFile keeps what it learns of the file: one asker at a time.
+        QMutexLocker lock(&m_mutex);
+        if (m_file->size() != m_size) {
+            return changed();
+        }
     }
-    if (!m_file->seek(offset) || m_file->read(bytes.data(), size) != size) {
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (readAt(offset, bytes.data(), size) != size) {
         return changed();
     }
     return bytes;

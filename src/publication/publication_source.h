@@ -9,8 +9,9 @@
 // again. A file shortened or rewritten in place shows as a size other than the one at load,
 // or as a short read; either is a Changed error for that read, never partial bytes.
 //
-// Threads: read() may be called from any thread at once (the search reads pages while the
-// window shows them); reads of a file take turns on one handle.
+// Threads: reads may come from any thread at once (the search reads pages while the window
+// shows them). Where the system has positioned reads (pread) they run side by side;
+// elsewhere they take turns on the file's one position.
 
 #include "publication/expected.h"
 #include "publication/load_error.h"
@@ -28,11 +29,20 @@ class PublicationSource {
 public:
     // The whole buffer; its bytes are shared, not copied.
     explicit PublicationSource(QByteArray bytes);
-    // An open file, read from here on; `sizeAtLoad` is the size the loader saw.
-    PublicationSource(std::unique_ptr<QFile> file, qint64 sizeAtLoad);
+    // An open file, read from here on; its size now is the size every read is checked
+    // against.
+    explicit PublicationSource(std::unique_ptr<QFile> file);
     ~PublicationSource();
     PublicationSource(const PublicationSource&) = delete;
     PublicationSource& operator=(const PublicationSource&) = delete;
+
+    // The size at open.
+    qint64 size() const { return m_size; }
+
+    // Up to n bytes from `offset` into dst, unchecked: for the loader, which reads the records
+    // in the moment after open and checks every length itself. Fewer only at the end or on
+    // a read error.
+    qint64 readAt(qint64 offset, char* dst, qint64 n) const;
 
     // Exactly `size` bytes from `offset` (a position in the file or buffer). A range outside
     // what the source held at load, or larger than limits::kMaxNoteStreamBytes, is an error
@@ -43,7 +53,7 @@ private:
     QByteArray m_bytes;
     std::unique_ptr<QFile> m_file;
     qint64 m_size = 0;
-    mutable QMutex m_mutex; // one file position for all readers
+    mutable QMutex m_mutex; // the file object's position and what it keeps of the file
 };
 
 } // namespace sv
