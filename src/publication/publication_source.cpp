@@ -17,6 +17,10 @@ namespace sv {
 PublicationSource::PublicationSource(QByteArray bytes)
     : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
 
+// The file stays open for as long as the Publication is loaded. On Windows Qt shares an
+// open file for reading and writing but not for deleting, so there a program that replaces
+// the file by renaming another over it fails until then, where elsewhere the reader goes on
+// reading the file it opened.
 PublicationSource::PublicationSource(std::unique_ptr<QFile> file)
     : m_file(std::move(file)), m_size(m_file->size()) {}
 

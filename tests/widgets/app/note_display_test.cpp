@@ -49,6 +49,16 @@ struct PromptDouble {
 
 using sv::test::answerReaderMessage;
 
+// Expects the application's error report next: gives its text through `text`, accepts it.
+void acceptErrorReport(QString& text) {
+    sv::test::answerNextModal([&text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        text = box->text();
+        box->accept();
+    });
+}
+
 using Panel = PageArea::Panel;
 
 QByteArray rtfPage(const char* text) {
@@ -438,12 +448,7 @@ void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
     // A picture that is no bitmap is reported: the notes are in the tree, the start note is
     // not shown.
     QString reported;
-    sv::test::answerNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        reported = box->text();
-        box->accept();
-    });
+    acceptErrorReport(reported);
     QVERIFY(open(writerWith(36, QByteArray("BM not a bitmap"))));
     QVERIFY(!reported.isEmpty());
     QCOMPARE(form.session().publication()->notes.size(), 1);
@@ -461,12 +466,7 @@ void NoteDisplayTest::showsAreToldUnlessThePictureFails() {
     QCOMPARE(shown.at(1).at(0).toInt(), r.indexOf(NoView));
 
     QString reported;
-    sv::test::answerNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        reported = box->text();
-        box->accept();
-    });
+    acceptErrorReport(reported);
     r.focus(BrokenPicture);
     QVERIFY(!reported.isEmpty());
     // The panel switch stays; the note counts as not shown.
@@ -493,12 +493,7 @@ void NoteDisplayTest::aFileCutAfterItWasOpenedIsToldPerNoteUntilLoadedAgain() {
     for (const Step& step : {Step{Picture, Panel::Picture}, Step{BoxPage, Panel::Page},
                              Step{BrokenPicture, Panel::Picture}}) {
         QString reported;
-        sv::test::answerNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            reported = box->text();
-            box->accept();
-        });
+        acceptErrorReport(reported);
         r.focus(step.id);
         QCOMPARE(failed.takeLast().at(0).toString(), changed);
         // As every error of a shown note: through the application's error report.
