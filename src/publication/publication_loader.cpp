@@ -50,7 +50,7 @@ QString shortString(QByteArrayView field, int maxBytes) {
     return fromAnsi(shortStringBytes(field, maxBytes));
 }
 
-// The device from the Publication's first byte to its end. Reads are either exact (the
+// The source from the Publication's first byte to its end. Reads are either exact (the
 // caller turns a short one into "Stream read error") or soft (take what remains).
 //
 // Small reads go through a read-ahead buffer kept small on purpose: the streams between
@@ -63,7 +63,6 @@ public:
         : m_source(source), m_pos(start), m_end(source.size()) {}
 
     qint64 remaining() const { return std::max<qint64>(0, m_end - m_pos); }
-    qint64 end() const { return m_end; }
     bool ioFailed() const { return m_ioFailed; }
 
     // All n bytes, or false without reading when fewer remain.
@@ -165,7 +164,7 @@ private:
         return false;
     }
 
-    // Covers a whole record head (fixed fields and short texts) in one device read.
+    // Covers a whole record head (fixed fields and short texts) in one read.
     static constexpr int kReadAheadBytes = 1024;
 
     const PublicationSource& m_source;
