@@ -36,7 +36,8 @@ qint64 PublicationSource::readAt(qint64 offset, char* dst, qint64 n) const {
         return take;
     }
 #ifdef Q_OS_UNIX
-    // One system call instead of a seek and a read: opening reads one record head per note.
+    // A read at a position needs no turns on the file's one position, and is one system
+    // call where a seek and a read are two.
     if (const int fd = m_file->handle(); fd >= 0) {
         qint64 done = 0;
         while (done < n) {
