@@ -1,9 +1,14 @@
 #include "display/render/board_fill.h"
 #include "display/render/notebook_board.h"
 #include "publication/limits.h"
+#include "publication/publication_loader.h"
+#include "support/publication_writer.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +222,33 @@ TEST_F(BoardFill, PicturesAndTheirFailures) {
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->message.isEmpty());
     EXPECT_EQ(board.boxCount(), 0);
+}
+
+// Pictures of a loaded Publication are read from its file when the board is filled.
+TEST(BoardFillFromFile, PicturesTheChangedFileNoLongerHoldsStopTheFill) {
+    PublicationWriter w(40);
+    const int book = w.addNote(QStringLiteral("Book"));
+    w.note(book).NoteKind = NoteKind_Notebook;
+    const int page = w.addNote(QStringLiteral("Page"), book);
+    w.note(page).NoteKind = NoteKind_Page;
+    w.note(page).PictureData = encode(solid(30, 20, 0xFF00FF00), "BMP");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.svp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && w.write(file));
+    file.close();
+    const LoadResult loaded = openPublicationFile(path);
+    ASSERT_TRUE(loaded.ok());
+    NotebookBoard board;
+    board.resize(QSize(400, 300));
+    ASSERT_FALSE(fillBoardFromNotebook(board, *loaded.publication, 0, {}));
+    ASSERT_EQ(board.boxCount(), 1);
+    EXPECT_EQ(board.boxAt(0).picture.size(), QSize(30, 20));
+
+    ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() - 1));
+    const auto error = fillBoardFromNotebook(board, *loaded.publication, 0, {});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "The Publication file has changed on disk");
 }
 
 TEST_F(BoardFill, DamagedSizesAreClampedNotAllocated) {
