@@ -22,7 +22,8 @@ PublicationSource::PublicationSource(QByteArray bytes)
 // the file by renaming another over it fails until then, where elsewhere the reader goes on
 // reading the file it opened.
 PublicationSource::PublicationSource(std::unique_ptr<QFile> file)
-    : m_file(std::move(file)), m_size(m_file->size()) {}
+    : m_file(std::move(file)), m_size(m_file->size()),
+      m_modified(m_file->fileTime(QFileDevice::FileModificationTime)) {}
 
 PublicationSource::~PublicationSource() = default;
 
@@ -74,12 +75,14 @@ Expected<QByteArray, LoadError> PublicationSource::read(qint64 offset, qint64 si
     const auto changed = [] {
         return unexpected(LoadError{LoadErrorKind::Changed, kPublicationChangedMessage});
     };
-    // size() asks the open file, so a file cut or grown in place shows here even when the
-    // range itself would still be there; a cut after this check shows as a short read.
+    // size() asks the open file afresh (and the modification time comes with it), so a file
+    // cut, grown or rewritten in place shows here even when the range itself would still be
+    // there; a cut after this check shows as a short read.
     {
         // QFile keeps what it learns of the file: one asker at a time.
         QMutexLocker lock(&m_mutex);
-        if (m_file->size() != m_size) {
+        if (m_file->size() != m_size ||
+            m_file->fileTime(QFileDevice::FileModificationTime) != m_modified) {
             return changed();
         }
     }

@@ -6,8 +6,9 @@
 //
 // A file source keeps the file open: a file replaced by another under the same name (saved
 // aside and renamed over it) goes on being read as it was until the Publication is loaded
-// again. A file shortened or rewritten in place shows as a size other than the one at load,
-// or as a short read; either is a Changed error for that read, never partial bytes.
+// again. A file shortened, grown or rewritten in place shows as a size or a modification
+// time other than the one at load, or as a short read; each is a Changed error for that
+// read, never partial or foreign bytes.
 //
 // Threads: reads may come from any thread at once (the search reads pages while the window
 // shows them). Where the system has positioned reads (pread) they run side by side;
@@ -17,6 +18,7 @@
 #include "publication/load_error.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMutex>
 
 #include <memory>
@@ -29,8 +31,8 @@ class PublicationSource {
 public:
     // The whole buffer; its bytes are shared, not copied.
     explicit PublicationSource(QByteArray bytes);
-    // An open file, read from here on; its size now is the size every read is checked
-    // against.
+    // An open file, read from here on; its size and modification time now are what every
+    // read is checked against.
     explicit PublicationSource(std::unique_ptr<QFile> file);
     ~PublicationSource();
     PublicationSource(const PublicationSource&) = delete;
@@ -53,6 +55,7 @@ private:
     QByteArray m_bytes;
     std::unique_ptr<QFile> m_file;
     qint64 m_size = 0;
+    QDateTime m_modified;   // of a file, at open
     mutable QMutex m_mutex; // the file object's position and what it keeps of the file
 };
 

@@ -899,6 +899,27 @@ TEST_F(FileTest, AFileChangedInPlaceIsAnErrorForEveryLaterRead) {
     }
 }
 
+TEST_F(FileTest, AFileRewrittenInPlaceToTheSameSizeIsAnErrorToo) {
+    const QString path = write("rewritten.svp", threePages().bytes());
+    const LoadResult result = openPublicationFile(path);
+    ASSERT_TRUE(result.ok());
+    const Publication& pub = *result.publication;
+    const NoteStream& second = pub.notes.recordAt(1).Content;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(second.offset()));
+        file.write(QByteArray(100, 'x'));
+        ASSERT_TRUE(file.flush());
+        // A later time whatever the clock's grain: the write alone may land in the same tick.
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                                     QFileDevice::FileModificationTime));
+    }
+    const auto read = pub.readStream(second);
+    ASSERT_FALSE(read.hasValue());
+    EXPECT_EQ(read.error().kind, LoadErrorKind::Changed);
+}
+
 TEST_F(FileTest, AFileReplacedUnderItsNameIsReadAsItWasLoadedUntilLoadedAgain) {
     const QString path = write("book.svp", threePages().bytes());
     const LoadResult result = openPublicationFile(path);
