@@ -21,6 +21,7 @@
 #include "app/reader_session.h"
 #include "app/widgets/main_window.h"
 #include "app/widgets/move_commands.h"
+#include "bench_clock.h"
 #include "bench_page.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
@@ -51,11 +52,7 @@ namespace {
 
 using namespace sv;
 
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using bench::cpuMs;
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;

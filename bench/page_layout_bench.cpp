@@ -6,6 +6,7 @@
 // yardstick), show (document handed to the view until its first paint), first_screen
 // (build + show: what the user waits for), full_layout (the rest of the layout).
 
+#include "bench_clock.h"
 #include "bench_page.h"
 #include "richtext/render/page_document.h"
 
@@ -76,11 +77,7 @@ void fullLayout(QTextDocument& doc) {
 }
 
 // CPU time of this thread in milliseconds: the machine is shared, wall time is not ours alone.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using bench::cpuMs;
 
 struct Stages {
     double build = 0, show = 0, full = 0, buildCpu = 0, showCpu = 0;

@@ -1,5 +1,7 @@
-// Loading a large Publication against reading its bytes, and the loader's peak memory
-// against the file's size.
+// Opening a large Publication (its records and tree, ready to show the start note; the
+// notes' streams stay in the file until shown) against reading its bytes, and the peak
+// memory of opening against the file's size. Goals: opening within 0.1x of the read, peak
+// memory growth within 0.1x of the file's size.
 //
 // The generator writes, note by note, 20,000 notes in a deep tree with about 300 MB of
 // packed page content (mostly random bytes, so the file really is that large), pictures and
@@ -184,12 +186,12 @@ int main(int argc, char** argv) {
     std::printf("read bytes      %8.3f s        %8.3f s       %8.1f MiB %8.1f MiB\n", bestRead,
                 bestReadCpu, double(read.peakKb) / 1024,
                 double(read.peakKb - read.baselineKb) / 1024);
-    std::printf("load            %8.3f s        %8.3f s       %8.1f MiB %8.1f MiB\n", bestLoad,
+    std::printf("open            %8.3f s        %8.3f s       %8.1f MiB %8.1f MiB\n", bestLoad,
                 bestLoadCpu, double(load.peakKb) / 1024,
                 double(load.peakKb - load.baselineKb) / 1024);
-    std::printf("\nload / read time: %.2f wall, %.2f CPU (goal 1.3)\n", bestLoad / bestRead,
+    std::printf("\nopen / read time: %.3f wall, %.3f CPU (goal 0.1)\n", bestLoad / bestRead,
                 bestLoadCpu / bestReadCpu);
-    std::printf("load peak / file size: %.2f (VmHWM), %.2f (growth over start) (goal 1.2)\n",
+    std::printf("open peak / file size: %.3f (VmHWM), %.3f (growth over start) (goal 0.1)\n",
                 double(load.peakKb) / fileKb, double(load.peakKb - load.baselineKb) / fileKb);
     return 0;
 }

@@ -49,14 +49,18 @@ struct BenchCase {
 
 std::vector<std::unique_ptr<BenchCase>> g_cases;
 
-// What the first search cannot do without: every page unpacked, read and exported.
+// What the first search cannot do without: every page read from the file, unpacked, read
+// and exported.
 qint64 extractEveryPage(const Publication& pub) {
     qint64 chars = 0;
     for (int i = 0; i < pub.notes.size(); ++i) {
         const NoteRecord& note = pub.notes.recordAt(i);
         if (note.isPage() && !note.Content.isEmpty()) {
-            chars +=
-                exportPlainText(loadPageDocument(note.ContentFormat, note.Content).document).size();
+            const auto content = pub.readStream(note.Content);
+            if (content) {
+                chars +=
+                    exportPlainText(loadPageDocument(note.ContentFormat, *content).document).size();
+            }
         }
     }
     return chars;

@@ -29,7 +29,7 @@ PageText extractPageText(qint32 contentFormat, const QByteArray& content) {
 }
 
 std::shared_ptr<const PageText> PageTextCache::textFor(int key, qint32 contentFormat,
-                                                       const QByteArray& content) {
+                                                       const ContentReader& read) {
     {
         QMutexLocker lock(&m_mutex);
         const auto found = m_texts.find(key);
@@ -37,7 +37,11 @@ std::shared_ptr<const PageText> PageTextCache::textFor(int key, qint32 contentFo
             return found->second;
         }
     }
-    auto text = std::make_shared<const PageText>(extractPageText(contentFormat, content));
+    const std::optional<QByteArray> content = read();
+    if (!content) {
+        return std::make_shared<const PageText>();
+    }
+    auto text = std::make_shared<const PageText>(extractPageText(contentFormat, *content));
     const qint64 bytes = text->memoryBytes();
     QMutexLocker lock(&m_mutex);
     const auto [at, inserted] = m_texts.try_emplace(key);

@@ -16,7 +16,9 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace sv {
@@ -38,11 +40,15 @@ class PageTextCache {
 public:
     explicit PageTextCache(qint64 budgetBytes = kDefaultPageTextBudget) : m_budget(budgetBytes) {}
 
-    // The text kept under `key`, else the content's text, extracted now and kept when the
-    // budget allows. Extraction runs outside the lock: two threads asking for the same new
-    // page may both extract it, and the first one's text is kept.
+    // Reads a page's content; nullopt when it cannot be read now.
+    using ContentReader = std::function<std::optional<QByteArray>()>;
+
+    // The text kept under `key`, else the text of the content `read` gives, extracted now and
+    // kept when the budget allows. Content that cannot be read gives an empty text, which is
+    // not kept. Reading and extraction run outside the lock: two threads asking for the same
+    // new page may both extract it, and the first one's text is kept.
     std::shared_ptr<const PageText> textFor(int key, qint32 contentFormat,
-                                            const QByteArray& content);
+                                            const ContentReader& read);
 
     bool contains(int key) const;
     qint64 memoryBytes() const;

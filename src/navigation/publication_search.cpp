@@ -97,7 +97,8 @@ std::vector<bool> readableNotes(const Publication& publication, const NoteLock& 
 }
 
 PublicationSearch::PublicationSearch(const Publication& publication, qint64 pageTextBudget)
-    : m_notes(size_t(publication.notes.size())), m_pageTexts(pageTextBudget) {
+    : m_notes(size_t(publication.notes.size())), m_source(publication.source),
+      m_pageTexts(pageTextBudget) {
     for (int i = 0; i < publication.notes.size(); ++i) {
         const NoteRecord& record = publication.notes.recordAt(i);
         Note& note = m_notes[size_t(i)];
@@ -150,7 +151,10 @@ std::optional<SearchResults> PublicationSearch::search(QStringView query,
         std::shared_ptr<const PageText> page;
         std::optional<WordMatch> firstHit;
         if (note.hasPageText()) {
-            page = m_pageTexts.textFor(i, note.ContentFormat, note.Content);
+            page = m_pageTexts.textFor(i, note.ContentFormat, [&]() {
+                auto content = readNoteStream(m_source.get(), note.Content);
+                return content ? std::optional<QByteArray>(std::move(*content)) : std::nullopt;
+            });
             firstHit = matchWords(page->upper, words, 0, MatchMode::AllWords);
             if (firstHit) {
                 place = MatchedField::PageText;

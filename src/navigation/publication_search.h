@@ -10,20 +10,23 @@
 //
 // Threads: build a PublicationSearch and ask readableNotes() on the GUI thread when a
 // Publication has been loaded, then run search() anywhere: it works on its own copies of the
-// note texts and the content's shared bytes, so the GUI thread may go on showing notes (and
-// setting ViewedDate) meanwhile. Several searches may run at once on one object, for
-// instance a cancelled one still ending while the next starts. The first search extracts
-// every page's text and keeps it (page_text_cache.h); later ones scan the kept text.
+// note texts and reads pages from the Publication's source (which it shares), so the GUI
+// thread may go on showing notes (and setting ViewedDate) meanwhile. A page that cannot be
+// read (the file changed on disk) is searched by its texts alone. Several searches may run at once
+// on one object, for instance a cancelled one still ending while the next starts. The first search
+// extracts every page's text and keeps it (page_text_cache.h); later ones scan the kept text.
 
 #include "navigation/page_text_cache.h"
 #include "navigation/search_results.h"
 #include "navigation/search_words.h"
+#include "publication/note_record.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -32,6 +35,7 @@ namespace sv {
 
 struct Publication;
 class NoteLock;
+class PublicationSource;
 
 // Which notes, by index in document order, a search may read: those the lock opens without
 // asking for a password. Asked on the GUI thread, where the lock changes.
@@ -69,13 +73,14 @@ private:
         // increasing priority.
         QString upperFields[4];
         qint32 ContentFormat = 0;
-        QByteArray Content; // pages only
+        NoteStream Content; // pages only
         bool searched = false;
 
         bool hasPageText() const { return searched && !Content.isEmpty(); }
     };
 
     std::vector<Note> m_notes;
+    std::shared_ptr<const PublicationSource> m_source;
     PageTextCache m_pageTexts;
 };
 

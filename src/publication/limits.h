@@ -16,6 +16,10 @@ constexpr int kMaxNestingDepth = 64;
 // a small compressed stream from claiming gigabytes.
 constexpr qint64 kMaxUnpackedContentBytes = qint64(1) << 30;
 
+// Largest note stream (a page as stored, a picture) read into memory at once. A stream's
+// length is an int32 of the file, so without the cap one record could ask for 2 GiB.
+constexpr qint64 kMaxNoteStreamBytes = qint64(1) << 30;
+
 // Largest picture we decode, in pixels (a 16384 x 16384 ARGB image is 1 GiB).
 constexpr qint64 kMaxPicturePixels = qint64(16384) * 16384;
 

@@ -6,6 +6,7 @@
 //
 // Colours: fields typed quint32 are ARGB (alpha in the top byte); the qint32 colours are
 // Windows colour values (red in the low byte, system colours with the top bit set).
+// Content and PictureData are read on demand through Publication::readStream.
 // Dates are day counts since 30 December 1899 (fraction = time of day).
 
 #include <QByteArray>
@@ -28,6 +29,36 @@ enum NoteKindValue : qint32 {
 // navigator colours.
 constexpr qint32 kSystemWindowTextColor = qint32(0xFF000008u);
 constexpr qint32 kSystemWindowColor = qint32(0xFF000005u);
+
+// One of a note's streams (Content, PictureData). A loaded record holds only where the
+// bytes lie in its Publication's source: the loader checked the range against the file and
+// skipped it. A record built in memory (the writer, tests) holds the bytes themselves.
+// Either way the bytes come from Publication::readStream; size() needs no read.
+class NoteStream {
+public:
+    NoteStream() = default;
+    // Held bytes. Implicit, so that a record built in memory takes its bytes by assignment.
+    NoteStream(QByteArray bytes) : m_bytes(std::move(bytes)), m_size(m_bytes.size()) {}
+    NoteStream(const char* text) : NoteStream(QByteArray(text)) {}
+    static NoteStream inSource(qint64 offset, qint64 size) {
+        NoteStream s;
+        s.m_offset = offset;
+        s.m_size = size;
+        return s;
+    }
+
+    qint64 size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    bool isInSource() const { return m_offset >= 0; }
+    qint64 offset() const { return m_offset; }
+    // The bytes of a stream that is not in a source.
+    const QByteArray& heldBytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_offset = -1;
+    qint64 m_size = 0;
+};
 
 // Short texts of the record (font names, note password) hold at most this many bytes.
 constexpr int kShortTextBytes = 64;
@@ -93,9 +124,9 @@ struct NoteRecord {
     double ViewedDate = 0;
     qint32 ContentFormat = 0;
     qint32 PictureFormat = 0;
-    QByteArray IconData;
-    QByteArray PictureData;
-    QByteArray Content;
+    QByteArray IconData; // read at load: the navigator needs every icon at once
+    NoteStream PictureData;
+    NoteStream Content;
 
     bool isLocked() const { return !Password.isEmpty(); }
     bool isPage() const { return NoteKind == NoteKind_Page; }

@@ -25,6 +25,17 @@ NoteRecord makeOldLayoutDefaults() {
     return r;
 }
 
+Expected<QByteArray, LoadError> readNoteStream(const PublicationSource* source,
+                                               const NoteStream& stream) {
+    if (!stream.isInSource()) {
+        return stream.heldBytes();
+    }
+    if (source == nullptr) {
+        return unexpected(LoadError{LoadErrorKind::Io, QStringLiteral("The note has no source")});
+    }
+    return source->read(stream.offset(), stream.size());
+}
+
 std::span<const int> NoteTree::childrenOf(int parent) const {
     if (parent == kNoParent) {
         return {m_children.data(), size_t(m_topLevelCount)};

@@ -2,15 +2,21 @@
 
 // The in-memory model of one loaded Publication. Plain values: the loader builds one, the
 // main window owns it and replaces it as a whole on the next load. Pictures and icons are
-// kept as the file's bytes; decoding them belongs to the render layer.
+// kept as the file's bytes; decoding them belongs to the render layer. The notes' Content
+// and PictureData stay in the source until read (readStream); copies of a Publication share
+// its source.
 
+#include "publication/expected.h"
+#include "publication/load_error.h"
 #include "publication/note_record.h"
+#include "publication/publication_source.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -119,6 +125,11 @@ private:
     int m_topLevelCount = 0;
 };
 
+// A note stream's bytes: held ones as they are, others read from `source`. For those who
+// keep the source apart from its Publication (a search running on another thread).
+Expected<QByteArray, LoadError> readNoteStream(const PublicationSource* source,
+                                               const NoteStream& stream);
+
 // Icons the navigator holds before a Publication's own note icons are appended.
 constexpr int kStockIconCount = 187;
 
@@ -140,6 +151,15 @@ struct Publication {
     // Number of notes with their own icon; their IconIndex values run from kStockIconCount
     // in document order.
     int customIconCount = 0;
+
+    // What the notes' streams are read from; null for a Publication built in memory, whose
+    // records then hold their streams' bytes.
+    std::shared_ptr<const PublicationSource> source;
+
+    // The bytes of a stream of one of its notes. Any thread may read at once.
+    Expected<QByteArray, LoadError> readStream(const NoteStream& stream) const {
+        return readNoteStream(source.get(), stream);
+    }
 
     PublicationSettings effectiveSettings() const {
         return settings.value_or(PublicationSettings{});

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace sv {
 
@@ -49,16 +50,17 @@ QString shortString(QByteArrayView field, int maxBytes) {
     return fromAnsi(shortStringBytes(field, maxBytes));
 }
 
-// The device from the Publication's first byte to its end. Reads are either exact (the
+// The source from the Publication's first byte to its end. Reads are either exact (the
 // caller turns a short one into "Stream read error") or soft (take what remains).
 //
-// Small reads go through a read-ahead buffer kept small on purpose: a larger one (like a
-// buffered QFile's) would read deep into the following content stream and copy those bytes
-// twice. Large reads go from the device straight into their destination.
+// Small reads go through a read-ahead buffer kept small on purpose: the streams between
+// records are skipped, so a larger one would only copy bytes of the next stream for nothing.
+// Large reads go from the source straight into their destination. A skip costs nothing: the
+// next read names its position.
 class Input {
 public:
-    explicit Input(QIODevice& device)
-        : m_device(device), m_pos(device.pos()), m_end(device.size()) {}
+    Input(const PublicationSource& source, qint64 start)
+        : m_source(source), m_pos(start), m_end(source.size()) {}
 
     qint64 remaining() const { return std::max<qint64>(0, m_end - m_pos); }
     bool ioFailed() const { return m_ioFailed; }
@@ -80,14 +82,14 @@ public:
             return true;
         }
         if (n >= qint64(m_buffer.size())) {
-            if (m_device.read(dst, n) != n) {
+            if (m_source.readAt(m_pos, dst, n) != n) {
                 return ioFailure();
             }
             m_pos += n;
             return true;
         }
         const qint64 fill = std::min<qint64>(qint64(m_buffer.size()), remaining());
-        if (m_device.read(m_buffer.data(), fill) != fill) {
+        if (m_source.readAt(m_pos, m_buffer.data(), fill) != fill) {
             return ioFailure();
         }
         m_bufferPos = 0;
@@ -127,6 +129,20 @@ public:
         return true;
     }
 
+    // A note stream of n bytes, left where it is: only its place is noted.
+    bool skipStream(qint64 n, NoteStream* out) {
+        *out = NoteStream();
+        if (n <= 0) {
+            return true;
+        }
+        const qint64 at = m_pos;
+        if (!skip(n)) {
+            return false;
+        }
+        *out = NoteStream::inSource(at, n);
+        return true;
+    }
+
     bool skip(qint64 n) {
         if (n <= 0) {
             return true;
@@ -138,12 +154,7 @@ public:
         m_bufferPos += int(fromBuffer);
         m_pos += fromBuffer;
         n -= fromBuffer;
-        if (n > 0) {
-            if (!m_device.seek(m_device.pos() + n)) {
-                return ioFailure();
-            }
-            m_pos += n;
-        }
+        m_pos += n;
         return true;
     }
 
@@ -153,10 +164,10 @@ private:
         return false;
     }
 
-    // Covers a whole record head (fixed fields and short texts) in one device read.
+    // Covers a whole record head (fixed fields and short texts) in one read.
     static constexpr int kReadAheadBytes = 1024;
 
-    QIODevice& m_device;
+    const PublicationSource& m_source;
     qint64 m_pos;
     qint64 m_end;
     std::array<char, kReadAheadBytes> m_buffer;
@@ -167,7 +178,8 @@ private:
 
 class Loader {
 public:
-    Loader(QIODevice& device, const LoadOptions& options) : m_in(device), m_options(options) {}
+    Loader(const PublicationSource& source, qint64 start, const LoadOptions& options)
+        : m_in(source, start), m_options(options) {}
 
     LoadResult run();
 
@@ -470,7 +482,7 @@ bool Loader::readOldRecord() {
     }
     NoteRecord rec = makeOldLayoutDefaults();
     if (wide) {
-        if (!m_in.readBlock(bodyLength, &rec.Content)) {
+        if (!m_in.skipStream(bodyLength, &rec.Content)) {
             return readFailed();
         }
     } else if (!m_in.skip(bodyLength)) {
@@ -622,16 +634,24 @@ bool Loader::readRecord40() {
     rec.Description = softUtf16();
 
     // Streams are not soft: a length that runs past the end is a read error. Only when
-    // nothing at all is left (a record cut short in its single fields) are they empty.
-    auto readStream = [this](QByteArray* out) {
+    // nothing at all is left (a record cut short in its single fields) are they empty. The
+    // icon is read now, for the navigator; the others stay in the source until shown.
+    auto readIcon = [this](QByteArray* out) {
         if (m_in.remaining() == 0) {
             return true;
         }
         qint32 n = 0;
         return m_in.readI32(&n) && m_in.readBlock(n, out);
     };
+    auto skipStream = [this](NoteStream* out) {
+        if (m_in.remaining() == 0) {
+            return true;
+        }
+        qint32 n = 0;
+        return m_in.readI32(&n) && m_in.skipStream(n, out);
+    };
     const bool streamsOk =
-        readStream(&rec.IconData) && readStream(&rec.PictureData) && readStream(&rec.Content);
+        readIcon(&rec.IconData) && skipStream(&rec.PictureData) && skipStream(&rec.Content);
     if (!rec.IconData.isEmpty()) {
         rec.IconIndex = kStockIconCount + m_pub.customIconCount++;
     }
@@ -696,24 +716,36 @@ double toDayCount(const QDateTime& when) {
            double(local.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
-LoadResult loadPublication(QIODevice& device, const LoadOptions& options) {
-    if (!device.isOpen() || !device.isReadable() || device.isSequential()) {
-        return {std::nullopt,
-                LoadError{LoadErrorKind::Io, QStringLiteral("The source cannot be read")}};
+namespace {
+
+// Reads the Publication from `start`; one read whole or in part keeps the source.
+LoadResult loadFrom(std::shared_ptr<PublicationSource> source, qint64 start,
+                    const LoadOptions& options) {
+    LoadResult result = Loader(*source, start, options).run();
+    if (result.publication) {
+        result.publication->source = std::move(source);
     }
-    return Loader(device, options).run();
+    return result;
+}
+
+} // namespace
+
+LoadResult loadPublication(QByteArray bytes, const LoadOptions& options) {
+    return loadFrom(std::make_shared<PublicationSource>(std::move(bytes)), 0, options);
 }
 
 LoadResult openPublicationFile(const QString& path, const LoadOptions& options) {
-    QFile file(path);
+    auto file = std::make_unique<QFile>(path);
     if (!QFileInfo(path).isFile()) {
         return {std::nullopt, LoadError{LoadErrorKind::Io, QStringLiteral("No such file")}};
     }
-    // Unbuffered: the loader buffers its small reads itself and reads streams directly.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        return {std::nullopt, LoadError{LoadErrorKind::Io, file.errorString()}};
+    // Unbuffered: the loader buffers its small reads itself, and a note's stream is read
+    // later in one piece. The file stays open for those reads, shared for reading and
+    // writing with other programs.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return {std::nullopt, LoadError{LoadErrorKind::Io, file->errorString()}};
     }
-    return loadPublication(file, options);
+    return loadFrom(std::make_shared<PublicationSource>(std::move(file)), 0, options);
 }
 
 bool hasPublicationSignature(const QString& path) {
@@ -753,21 +785,21 @@ bool hasAppendedPublication(const QString& exePath) {
 }
 
 LoadResult loadAppendedPublication(const QString& exePath, const LoadOptions& options) {
-    QFile file(exePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        return {std::nullopt, LoadError{LoadErrorKind::Io, file.errorString()}};
+    auto file = std::make_unique<QFile>(exePath);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return {std::nullopt, LoadError{LoadErrorKind::Io, file->errorString()}};
     }
-    const auto trailer = readTrailer(file);
+    const auto trailer = readTrailer(*file);
     if (!trailer || !isTrailerMagic(qFromLittleEndian<quint32>(trailer->data() + 4))) {
         return {std::nullopt, LoadError{LoadErrorKind::NotAPublication,
                                         QStringLiteral("No Publication is appended")}};
     }
     const qint32 offset = qFromLittleEndian<qint32>(trailer->data());
-    if (offset < 0 || offset > file.size() || !file.seek(offset)) {
+    if (offset < 0 || offset > file->size()) {
         return {std::nullopt, LoadError{LoadErrorKind::NotAPublication,
                                         QStringLiteral("Unknown file signature")}};
     }
-    return loadPublication(file, options);
+    return loadFrom(std::make_shared<PublicationSource>(std::move(file)), offset, options);
 }
 
 } // namespace sv

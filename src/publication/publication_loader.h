@@ -2,13 +2,13 @@
 
 // Reading a Publication into the model.
 //
-// Sources: any random-access QIODevice opened for reading and positioned at the
-// Publication's first byte (a file, a QBuffer, or an executable positioned at the offset
-// its trailer gives); files are best opened unbuffered, as the loader buffers itself. The loader
-// reads forward to the end of the device and never writes. It reads each stream (page content,
-// pictures, icons) straight into its own QByteArray after checking its length against the bytes
-// that remain, so no length in the file makes it allocate more than the file holds, and memory
-// stays near the file's size.
+// Sources: a file, the tail of an executable (from the offset its trailer gives) or bytes in
+// memory. The loader reads forward to the end and never writes. It reads the records, the
+// Publication-level pictures and the note icons, and skips every other note stream (page
+// content, pictures, box pictures) after checking its length against the bytes that remain;
+// the Publication keeps the file open (or the buffer) as its source and reads those streams
+// when they are shown or searched (publication_source.h). Opening costs the records, not the
+// file's bytes, and no length in the file makes the loader allocate more than the file holds.
 //
 // Outcome: a LoadResult. A failure before the note tree (not a Publication, too short for
 // its header, password cancelled or wrong, device error) carries no publication. A read
@@ -21,6 +21,7 @@
 //
 // Runs on the calling thread; the password prompt is called at most once, on that thread.
 
+#include "publication/load_error.h"
 #include "publication/password.h"
 #include "publication/publication.h"
 
@@ -29,28 +30,7 @@
 
 #include <optional>
 
-class QIODevice;
-
 namespace sv {
-
-enum class LoadErrorKind {
-    NotAPublication,    // too short, or no known signature
-    Truncated,          // the stream ends inside a block or record: "Stream read error"
-    Corrupt,            // the bytes are there but make no sense
-    UnsupportedVersion, // recognised container of a version we do not read
-    WrongPassword,      // kPasswordIncorrectMessage is the detail
-    Cancelled,          // the password prompt was cancelled (or no prompt was given)
-    TooLarge,           // beyond a limit of limits.h
-    Io,                 // the device could not be opened, positioned or read
-};
-
-struct LoadError {
-    LoadErrorKind kind = LoadErrorKind::Io;
-    QString detail; // short, for a log or a message box; never holds a password
-};
-
-// The text of a read past the end, as the user sees it.
-inline const QString kStreamReadError = QStringLiteral("Stream read error");
 
 struct LoadOptions {
     PasswordPrompt prompt; // asked only for a protected file; empty = cancel
@@ -82,10 +62,12 @@ constexpr quint32 kTrailerMagic = 0x3D6B222Eu;
 constexpr quint32 kTrailerMagicAlt = 0x3D6B222Du;
 constexpr int kTrailerBytes = 8;
 
-LoadResult loadPublication(QIODevice& device, const LoadOptions& options = {});
+// The Publication held in `bytes` from their first byte; they become its source.
+LoadResult loadPublication(QByteArray bytes, const LoadOptions& options = {});
 
-// Opens the file read-only (others may still read and write it), reads it from byte 0 and
-// closes it. A missing file is an Io error whose detail says so.
+// Opens the file read-only (others may still read and write it) and reads it from byte 0.
+// A Publication read from it keeps the file open as its source; otherwise it is closed. A
+// missing file is an Io error whose detail says so.
 LoadResult openPublicationFile(const QString& path, const LoadOptions& options = {});
 
 // True when the file begins with the signature of a known version: a quick look, before

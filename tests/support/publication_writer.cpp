@@ -196,7 +196,10 @@ QByteArray PublicationWriter::headBytes() const {
 
 QByteArray PublicationWriter::noteRecordBytes(int version, const NoteRecord& r, qint32 level,
                                               bool compress) {
-    const QByteArray content = compress ? packContent(r.Content) : r.Content;
+    // Records built for writing hold their streams' bytes.
+    Q_ASSERT(!r.Content.isInSource() && !r.PictureData.isInSource());
+    const QByteArray& stored = r.Content.heldBytes();
+    const QByteArray content = compress ? packContent(stored) : stored;
     if (version != 40) {
         const bool wide = version >= 21;
         Bytes rec(wide ? 320 : 124);
@@ -273,7 +276,7 @@ QByteArray PublicationWriter::noteRecordBytes(int version, const NoteRecord& r, 
     rec.appendUtf16(r.ExtraText2);
     rec.appendUtf16(r.Description);
     rec.appendBlock(r.IconData);
-    rec.appendBlock(r.PictureData);
+    rec.appendBlock(r.PictureData.heldBytes());
     rec.appendBlock(content);
     return rec.take();
 }

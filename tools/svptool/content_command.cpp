@@ -10,9 +10,13 @@ int runContent(const QStringList& argsIn, Io& io) {
         return exitCode;
     }
     const NoteRecord& note = request->note();
-    const QByteArray bytes =
-        note.isPage() ? preparePage(note.ContentFormat, note.Content).bytes : note.Content;
-    io.out.write(bytes);
+    const auto content = request->pub.readStream(note.Content);
+    if (!content) {
+        printError(io,
+                   QStringLiteral("note %1: %2").arg(request->noteId).arg(content.error().detail));
+        return kExitFailure;
+    }
+    io.out.write(note.isPage() ? preparePage(note.ContentFormat, *content).bytes : *content);
     return kExitOk;
 }
 

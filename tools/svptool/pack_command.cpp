@@ -67,14 +67,18 @@ bool Packer::addNotes(const QJsonArray& notes, int parent, PublicationWriter& w)
             return fail(QStringLiteral("note '%1': unknown or ill-typed fields: %2")
                             .arg(record.Title, unknown.join(", ")));
         }
-        if (!readFile(json.value("Content"), &record.Content) ||
-            !readFile(json.value("PictureData"), &record.PictureData) ||
+        QByteArray content;
+        QByteArray picture;
+        if (!readFile(json.value("Content"), &content) ||
+            !readFile(json.value("PictureData"), &picture) ||
             !readFile(json.value("IconData"), &record.IconData)) {
             return false;
         }
         if (json.contains("ContentText")) {
-            record.Content = json.value("ContentText").toString().toUtf8();
+            content = json.value("ContentText").toString().toUtf8();
         }
+        record.Content = std::move(content);
+        record.PictureData = std::move(picture);
         const int index = w.addNote(std::move(record), parent);
         if (json.contains("Password")) {
             w.setNotePassword(index, toAnsi(json.value("Password").toString()));

@@ -18,7 +18,12 @@ int runText(const QStringList& argsIn, Io& io) {
         printError(io, QStringLiteral("note %1 is not a page").arg(noteId));
         return kExitFailure;
     }
-    const PageLoadResult page = loadPageDocument(note->ContentFormat, note->Content);
+    const auto content = request->pub.readStream(note->Content);
+    if (!content) {
+        printError(io, QStringLiteral("note %1: %2").arg(noteId).arg(content.error().detail));
+        return kExitFailure;
+    }
+    const PageLoadResult page = loadPageDocument(note->ContentFormat, *content);
     if (page.error) {
         printError(io, QStringLiteral("page %1 unreadable: %2").arg(noteId).arg(*page.error));
         return kExitFailure;

@@ -29,15 +29,21 @@ bool hasBoardBox(qint32 noteKind) {
            noteKind == NoteKind_Drawing;
 }
 
-std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board, const NoteTree& tree,
-                                                  int note, const BoardFillStyle& style) {
+std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board,
+                                                  const Publication& publication, int note,
+                                                  const BoardFillStyle& style) {
+    const NoteTree& tree = publication.notes;
     const NoteRecord& book = tree.recordAt(note);
     board.clearBoard();
     board.setAutoArrange(book.BoardAutoArrange == 1);
     board.setBackgroundColor(book.BoardColor == 0 ? style.themeWindowColor : book.BoardColor);
     board.setBackgroundMode(book.BoardPictureMode);
     if (!book.Content.isEmpty()) {
-        if (auto error = loadPictureFromStream(int(NotePictureFormat::Png), book.Content,
+        const auto background = publication.readStream(book.Content);
+        if (!background) {
+            return PictureError{background.error().detail};
+        }
+        if (auto error = loadPictureFromStream(int(NotePictureFormat::Png), *background,
                                                board.backgroundPicture())) {
             return error;
         }
@@ -72,9 +78,14 @@ std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board, const No
         if (r.NoteKind == NoteKind_Picture || r.NoteKind == NoteKind_Doodle) {
             box.picturePlacement = BoardPicturePlacement::Top;
         }
-        if (!r.PictureData.isEmpty() &&
-            !loadPictureFromStream(int(NotePictureFormat::Bmp), r.PictureData, box.picture)) {
-            box.hasPicture = true;
+        if (!r.PictureData.isEmpty()) {
+            const auto picture = publication.readStream(r.PictureData);
+            if (!picture) {
+                return PictureError{picture.error().detail};
+            }
+            if (!loadPictureFromStream(int(NotePictureFormat::Bmp), *picture, box.picture)) {
+                box.hasPicture = true;
+            }
         }
         box.titleFont.color = r.TitleFontColor;
         box.titleFont.bold = r.TitleBold;

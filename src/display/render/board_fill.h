@@ -23,12 +23,14 @@ struct BoardFillStyle {
 // Whether a child of this kind gets a box on its parent's board.
 bool hasBoardBox(qint32 noteKind);
 
-// Clears the board and fills it from notebook `note` of tree, then arranges (when the
-// record asks for it) and refreshes. A background picture that does not decode stops the
-// fill there and comes back as the error; the board then shows no boxes. Box pictures
-// that do not decode only leave their box without a picture.
+// Clears the board and fills it from notebook `note` of the Publication, then arranges
+// (when the record asks for it) and refreshes. A background picture that does not decode
+// stops the fill there and comes back as the error; the board then shows no boxes. Box
+// pictures that do not decode only leave their box without a picture. A picture that cannot
+// be read from the file (it changed on disk) stops the fill too, with the read's message.
 [[nodiscard]] std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board,
-                                                                const NoteTree& tree, int note,
+                                                                const Publication& publication,
+                                                                int note,
                                                                 const BoardFillStyle& style);
 
 } // namespace sv

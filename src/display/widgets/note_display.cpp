@@ -50,7 +50,7 @@ void NoteDisplay::showNote(int note) {
     context.boardStyle.navigatorFontName = m_publication->navigatorStyle.fontName;
     context.boardStyle.navigatorFontSize = m_publication->navigatorStyle.fontSize;
     context.boardStyle.themeWindowColor = m_themeWindowColor.rgba();
-    const std::optional<PictureError> error = m_area->showNote(m_publication->notes, note, context);
+    const std::optional<PictureError> error = m_area->showNote(*m_publication, note, context);
     if (record.isPage()) {
         record.ViewedDate = toDayCount(QDateTime::currentDateTime());
     }

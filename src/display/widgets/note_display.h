@@ -2,8 +2,10 @@
 
 // The one place that shows a note: it fills the page area from the note's record at the
 // current zoom and tells what happened. Whoever cares (the history, the page indicator,
-// auto-scroll) listens to noteShown; a picture that does not decode comes out as
-// showFailed with the panel already switched, and the note then counts as not shown.
+// auto-scroll) listens to noteShown; a picture that does not decode, or a note whose
+// stream the file no longer holds as loaded ("The Publication file has changed on disk"),
+// comes out as showFailed with the panel already switched, and the note then counts as not
+// shown.
 // Does not own the Publication: setPublication(nullptr) before it goes. GUI thread only.
 
 #include <QColor>

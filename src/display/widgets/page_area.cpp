@@ -135,66 +135,82 @@ void PageArea::setBoardIconList(BoardIconList icons) {
     m_board->board().setIconList(std::move(icons));
 }
 
-std::optional<PictureError> PageArea::showNote(const NoteTree& tree, int note,
+std::optional<PictureError> PageArea::showNote(const Publication& publication, int note,
                                                const NoteShowContext& context) {
-    if (note < 0 || note >= tree.size()) {
+    if (note < 0 || note >= publication.notes.size()) {
         return std::nullopt;
     }
-    const NoteRecord& record = tree.recordAt(note);
+    const NoteRecord& record = publication.notes.recordAt(note);
+    Panel panel = Panel::Page;
     switch (record.NoteKind) {
     case NoteKind_Page:
-        showPage(record, context);
-        return std::nullopt;
+        break;
     case NoteKind_Notebook:
         showOnly(Panel::Board);
-        return fillBoardFromNotebook(m_board->board(), tree, note, context.boardStyle);
+        return fillBoardFromNotebook(m_board->board(), publication, note, context.boardStyle);
     case NoteKind_Drawing: {
         UpdatesSuspended suspended(window());
         showOnly(Panel::Drawing);
         return std::nullopt;
     }
     case NoteKind_Picture:
-        showOnly(Panel::Picture);
-        return showPicture(record);
     case NoteKind_Doodle:
-        showOnly(Panel::Picture);
-        return showDoodle(record);
+        panel = Panel::Picture;
+        break;
     default:
         return std::nullopt;
     }
+    const auto content = publication.readStream(record.Content);
+    if (!content) {
+        showOnly(panel);
+        if (panel == Panel::Page) {
+            m_pageView->clear();
+        } else {
+            m_pictureView->setBitmap(QImage());
+        }
+        return PictureError{content.error().detail};
+    }
+    if (panel == Panel::Page) {
+        return showPage(*content, record, context);
+    }
+    showOnly(Panel::Picture);
+    return record.NoteKind == NoteKind_Picture ? showPicture(*content, record)
+                                               : showDoodle(*content);
 }
 
-void PageArea::showPage(const NoteRecord& record, const NoteShowContext& context) {
+std::optional<PictureError> PageArea::showPage(const QByteArray& content, const NoteRecord& record,
+                                               const NoteShowContext& context) {
     showOnly(Panel::Page);
     m_pageLoading = true;
     m_pageView->setSelectionAllowed(context.selectionAllowed);
     {
         // Unpacking a large page takes a moment.
         std::optional<WaitCursor> wait;
-        if (record.ContentFormat == kContentFormatCompressed && !record.Content.isEmpty()) {
+        if (record.ContentFormat == kContentFormatCompressed && !content.isEmpty()) {
             wait.emplace();
         }
-        m_pageView->loadPage(record.ContentFormat, record.Content, context.zoom,
-                             context.imageLists);
+        m_pageView->loadPage(record.ContentFormat, content, context.zoom, context.imageLists);
     }
     m_pageLoading = false;
+    return std::nullopt;
 }
 
-std::optional<PictureError> PageArea::showPicture(const NoteRecord& record) {
+std::optional<PictureError> PageArea::showPicture(const QByteArray& content,
+                                                  const NoteRecord& record) {
     m_pictureView->setBitmap(QImage());
     QImage bitmap;
-    if (auto error = loadPictureFromStream(record.PictureFormat, record.Content, bitmap)) {
+    if (auto error = loadPictureFromStream(record.PictureFormat, content, bitmap)) {
         return error;
     }
     m_pictureView->setBitmap(std::move(bitmap));
     return std::nullopt;
 }
 
-std::optional<PictureError> PageArea::showDoodle(const NoteRecord& record) {
+std::optional<PictureError> PageArea::showDoodle(const QByteArray& content) {
     QImage bitmap(kDoodleSide, kDoodleSide, QImage::Format_ARGB32);
     bitmap.fill(0);
     m_pictureView->setBitmap(bitmap);
-    if (auto error = loadPictureFromStream(int(NotePictureFormat::Png), record.Content, bitmap)) {
+    if (auto error = loadPictureFromStream(int(NotePictureFormat::Png), content, bitmap)) {
         return error;
     }
     m_pictureView->setBitmap(std::move(bitmap));

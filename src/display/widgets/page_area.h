@@ -44,11 +44,12 @@ public:
     explicit PageArea(QWidget* parent = nullptr);
     ~PageArea() override;
 
-    // Shows note `note` of tree in the panel of its kind. A picture that does not decode
-    // (a notebook's background, a picture note, a doodle) stops the show there, with the
-    // panel already switched, and comes back for the error report. Kinds without a view and
-    // indexes outside the tree change nothing.
-    [[nodiscard]] std::optional<PictureError> showNote(const NoteTree& tree, int note,
+    // Shows note `note` of the Publication in the panel of its kind. A picture that does not
+    // decode (a notebook's background, a picture note, a doodle), or a stream that cannot be
+    // read because the file changed on disk, stops the show there, with the panel already
+    // switched (a page's then empty), and comes back for the error report. Kinds without a
+    // view and indexes outside the tree change nothing.
+    [[nodiscard]] std::optional<PictureError> showNote(const Publication& publication, int note,
                                                        const NoteShowContext& context);
 
     // The note lock refused a note: the page panel goes, the others stay as they are.
@@ -71,9 +72,10 @@ public:
 
 private:
     void showOnly(Panel which);
-    void showPage(const NoteRecord& record, const NoteShowContext& context);
-    std::optional<PictureError> showPicture(const NoteRecord& record);
-    std::optional<PictureError> showDoodle(const NoteRecord& record);
+    std::optional<PictureError> showPage(const QByteArray& content, const NoteRecord& record,
+                                         const NoteShowContext& context);
+    std::optional<PictureError> showPicture(const QByteArray& content, const NoteRecord& record);
+    std::optional<PictureError> showDoodle(const QByteArray& content);
 
     std::array<QFrame*, 4> m_panels{};
     PageView* m_pageView = nullptr;

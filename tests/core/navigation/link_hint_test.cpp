@@ -110,7 +110,8 @@ TEST(LinkHint, FindsTheItemOfAPathInsideTableCells) {
     n.w.note(note).Content = writeRvf(page);
     const Publication pub = test::loadWritten(n.w);
     const NoteRecord& record = pub.notes.recordAt(*pub.notes.findNoteId(30));
-    const PageLoadResult loaded = loadPageDocument(record.ContentFormat, record.Content);
+    const PageLoadResult loaded =
+        loadPageDocument(record.ContentFormat, pub.readStream(record.Content).value());
     ASSERT_FALSE(loaded.error.has_value());
     const Document& read = loaded.document;
 

@@ -6,8 +6,9 @@
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
 
-#include <QBuffer>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,7 @@ int addPage(PublicationWriter& w, const QString& title, const QStringList& parag
 }
 
 Publication load(const PublicationWriter& w) {
-    QByteArray bytes = w.bytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadResult result = loadPublication(buffer);
+    LoadResult result = loadPublication(w.bytes());
     EXPECT_TRUE(result.ok()) << (result.error ? result.error->detail.toStdString() : "");
     return result.publication ? std::move(*result.publication) : Publication{};
 }
@@ -388,6 +386,30 @@ TEST(PublicationSearch, OutlivesItsPublicationAndSharesKeptTextsAcrossThreads) {
         EXPECT_EQ(results->notes, expected->notes);
     }
     EXPECT_TRUE(search.hasAllPageTexts(readable));
+}
+
+TEST(PublicationSearch, PagesOfAFileChangedOnDiskAreSearchedByTheirTextsAlone) {
+    PublicationWriter w;
+    addPage(w, QStringLiteral("Cat title"), {QStringLiteral("a dog")});
+    addPage(w, QStringLiteral("Other"), {QStringLiteral("cat and dog")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.svp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && w.write(file));
+    file.close();
+    LoadResult loaded = openPublicationFile(path);
+    ASSERT_TRUE(loaded.ok());
+    const Publication& pub = *loaded.publication;
+    const std::vector<bool> readable = readableNotes(pub, NoteLock());
+    PublicationSearch search(pub);
+
+    ASSERT_TRUE(QFile::resize(path, 40));
+    const std::optional<SearchResults> results = search.search(u"cat", readable);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(titles(*results), std::vector<QString>{QStringLiteral("Cat title")});
+    EXPECT_EQ(results->total, 0);
+    // Nothing was kept for the unread pages: a later search tries them again.
+    EXPECT_FALSE(search.hasAllPageTexts(readable));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "publication/page_content.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
+#include "support/svptool_run.h"
 #include "svptool.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,22 +14,8 @@
 namespace sv::svptool {
 namespace {
 
-struct ToolRun {
-    int exitCode = 0;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun run(const QStringList& args) {
-    ToolRun r;
-    QBuffer out(&r.out);
-    QBuffer err(&r.err);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    Io io{out, err};
-    r.exitCode = runTool(args, io);
-    return r;
-}
+using test::runSvptool;
+using test::ToolRun;
 
 QByteArray rvfPage(const QString& text) {
     Document doc;
@@ -88,7 +74,7 @@ protected:
 };
 
 TEST_F(SvptoolSearchTest, PrintsRowsRankedWithTheirHits) {
-    const ToolRun r = run({"search", m_path, "cat", "--password", "file"});
+    const ToolRun r = runSvptool({"search", m_path, "cat", "--password", "file"});
     ASSERT_EQ(r.exitCode, kExitOk) << r.err.toStdString();
     // Ranking descending, equal rankings in document order, hit rows under their note.
     EXPECT_EQ(rowsInShort(r.out), "2/0/3/-1 2/1/0/1 2/1/0/6 2/1/0/15 "
@@ -107,11 +93,11 @@ TEST_F(SvptoolSearchTest, PrintsRowsRankedWithTheirHits) {
 
 TEST_F(SvptoolSearchTest, NotePasswordOpensItsLockedNotes) {
     const ToolRun r =
-        run({"search", m_path, "cat", "--password", "file", "--note-password", "secret"});
+        runSvptool({"search", m_path, "cat", "--password", "file", "--note-password", "secret"});
     ASSERT_EQ(r.exitCode, kExitOk) << r.err.toStdString();
     EXPECT_TRUE(rowsInShort(r.out).startsWith("4/0/4/-1 4/1/0/1 4/1/0/5 4/1/0/9 4/1/0/13 2/0/3"));
     const ToolRun wrong =
-        run({"search", m_path, "cat", "--password", "file", "--note-password", "other"});
+        runSvptool({"search", m_path, "cat", "--password", "file", "--note-password", "other"});
     EXPECT_FALSE(rowsInShort(wrong.out).contains("4/0"));
 }
 
@@ -140,7 +126,7 @@ TEST_F(SvptoolSearchTest, ExitCodesAsForDump) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun r = run(c.args);
+        const ToolRun r = runSvptool(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(!r.out.isEmpty(), c.printsRows);
     }

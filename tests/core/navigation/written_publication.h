@@ -6,17 +6,12 @@
 #include "publication/publication_loader.h"
 #include "support/publication_writer.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 namespace sv::test {
 
 inline Publication loadWritten(const PublicationWriter& writer) {
-    QByteArray bytes = writer.bytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadResult result = loadPublication(buffer);
+    LoadResult result = loadPublication(writer.bytes());
     EXPECT_TRUE(result.ok()) << (result.error ? result.error->detail.toStdString() : "");
     return result.publication ? std::move(*result.publication) : Publication{};
 }

@@ -1,14 +1,18 @@
 #include "publication/publication_loader.h"
 
+#include "publication/limits.h"
 #include "publication/page_content.h"
 #include "support/publication_writer.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 namespace sv {
 namespace {
@@ -16,11 +20,18 @@ namespace {
 constexpr double kLoadTime = 45000.25;
 
 LoadResult loadBytes(const QByteArray& bytes, LoadOptions options = {}) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
     options.loadTime = kLoadTime;
-    return loadPublication(buffer, options);
+    return loadPublication(bytes, options);
+}
+
+// A stream's bytes; a read that fails fails the test.
+QByteArray streamOf(const Publication& pub, const NoteStream& stream) {
+    const auto bytes = pub.readStream(stream);
+    if (!bytes) {
+        ADD_FAILURE() << bytes.error().detail.toStdString();
+        return {};
+    }
+    return *bytes;
 }
 
 Publication loadOrFail(const QByteArray& bytes, LoadOptions options = {}) {
@@ -273,7 +284,7 @@ TEST(loadPublication, NoteFieldsOfEveryLayout) {
         EXPECT_EQ(r.Date2, expectWide.Date2);
         EXPECT_EQ(r.ViewedDate, expectWide.ViewedDate);
         EXPECT_EQ(r.ContentFormat, expectWide.ContentFormat);
-        EXPECT_EQ(r.Content, expectWide.Content);
+        EXPECT_EQ(streamOf(pub, r.Content), expectWide.Content.heldBytes());
 
         // Version 4.0 only.
         EXPECT_EQ(r.ExtraText1, expectNew.ExtraText1);
@@ -311,7 +322,7 @@ TEST(loadPublication, NoteFieldsOfEveryLayout) {
         EXPECT_EQ(r.BoxTop, expectNew.BoxTop);
         EXPECT_EQ(r.PictureFormat, expectNew.PictureFormat);
         EXPECT_EQ(r.IconData, expectNew.IconData);
-        EXPECT_EQ(r.PictureData, expectNew.PictureData);
+        EXPECT_EQ(streamOf(pub, r.PictureData), expectNew.PictureData.heldBytes());
     }
 }
 
@@ -742,16 +753,34 @@ TEST(loadPublication, EveryPrefixLoadsOrFailsCleanly) {
     }
 }
 
-TEST(loadPublication, ReadsFromTheDevicePosition) {
-    PublicationWriter w(40);
-    w.addNote("A");
-    QByteArray bytes = QByteArray(100, 'z') + w.bytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    buffer.seek(100);
-    const LoadResult result = loadPublication(buffer);
-    ASSERT_TRUE(result.ok());
-    EXPECT_EQ(titlesInOrder(*result.publication), QStringList{"A"});
+TEST(PublicationSource, ChecksEveryRangeAgainstItsBytesAndTheLimit) {
+    const PublicationSource source(QByteArray("0123456789"));
+    struct Case {
+        const char* name;
+        qint64 offset;
+        qint64 size;
+        std::optional<LoadErrorKind> error;
+    };
+    const Case cases[] = {
+        {"inside", 2, 3, std::nullopt},
+        {"up to the end", 7, 3, std::nullopt},
+        {"empty at the end", 10, 0, std::nullopt},
+        {"past the end", 8, 3, LoadErrorKind::Corrupt},
+        {"starts past the end", 11, 0, LoadErrorKind::Corrupt},
+        {"negative offset", -1, 2, LoadErrorKind::Corrupt},
+        {"negative size", 2, -1, LoadErrorKind::Corrupt},
+        {"beyond the stream limit", 0, limits::kMaxNoteStreamBytes + 1, LoadErrorKind::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = source.read(c.offset, c.size);
+        ASSERT_EQ(bytes.hasValue(), !c.error);
+        if (c.error) {
+            EXPECT_EQ(bytes.error().kind, *c.error);
+        } else {
+            EXPECT_EQ(*bytes, QByteArray("0123456789").mid(c.offset, c.size));
+        }
+    }
 }
 
 class FileTest : public ::testing::Test {
@@ -783,7 +812,8 @@ TEST_F(FileTest, OpensFilesAndReportsMissingOnes) {
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(titlesInOrder(*r.publication), QStringList({"0", "1", "2"}));
         if (version == 40) {
-            EXPECT_EQ(r.publication->notes.recordAt(2).Content, QByteArray(5002, 'c'));
+            EXPECT_EQ(streamOf(*r.publication, r.publication->notes.recordAt(2).Content),
+                      QByteArray(5002, 'c'));
         }
     }
 
@@ -794,7 +824,7 @@ TEST_F(FileTest, OpensFilesAndReportsMissingOnes) {
 
 TEST_F(FileTest, AppendedPublications) {
     PublicationWriter w(40);
-    w.addNote("In the book");
+    w.note(w.addNote("In the book")).Content = "the book's page";
     const QByteArray exe = QByteArray("\x7f"
                                       "ELF pretend executable") +
                            QByteArray(5000, '\0');
@@ -822,10 +852,114 @@ TEST_F(FileTest, AppendedPublications) {
         EXPECT_EQ(result.ok(), c.loads);
         if (c.loads) {
             EXPECT_EQ(titlesInOrder(*result.publication), QStringList{"In the book"});
+            EXPECT_EQ(streamOf(*result.publication, result.publication->notes.recordAt(0).Content),
+                      "the book's page");
         } else {
             EXPECT_EQ(result.error->kind, LoadErrorKind::NotAPublication);
         }
     }
+}
+
+// Three pages of 20,000 bytes each, so that a cut in the middle falls inside the second.
+PublicationWriter threePages() {
+    PublicationWriter w(40);
+    for (int i = 0; i < 3; ++i) {
+        w.note(w.addNote(QString::number(i))).Content = QByteArray(20000, char('a' + i));
+    }
+    return w;
+}
+
+TEST_F(FileTest, AFileChangedInPlaceIsAnErrorForEveryLaterRead) {
+    const QByteArray bytes = threePages().bytes();
+    struct Case {
+        const char* name;
+        qint64 newSize;
+    };
+    const Case cases[] = {
+        {"cut inside the second page", bytes.size() / 2},
+        {"cut after the last page", bytes.size() - 10},
+        {"emptied", 0},
+        {"grown", bytes.size() + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write("changing.svp", bytes);
+        const LoadResult result = openPublicationFile(path);
+        ASSERT_TRUE(result.ok());
+        const Publication& pub = *result.publication;
+        EXPECT_EQ(streamOf(pub, pub.notes.recordAt(0).Content), QByteArray(20000, 'a'));
+
+        ASSERT_TRUE(QFile::resize(path, c.newSize));
+        for (int i = 0; i < 3; ++i) {
+            const auto read = pub.readStream(pub.notes.recordAt(i).Content);
+            ASSERT_FALSE(read.hasValue()) << i;
+            EXPECT_EQ(read.error().kind, LoadErrorKind::Changed);
+            EXPECT_EQ(read.error().detail, "The Publication file has changed on disk");
+        }
+    }
+}
+
+TEST_F(FileTest, AFileRewrittenInPlaceToTheSameSizeIsAnErrorToo) {
+    const QString path = write("rewritten.svp", threePages().bytes());
+    const LoadResult result = openPublicationFile(path);
+    ASSERT_TRUE(result.ok());
+    const Publication& pub = *result.publication;
+    const NoteStream& second = pub.notes.recordAt(1).Content;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(second.offset()));
+        file.write(QByteArray(100, 'x'));
+        ASSERT_TRUE(file.flush());
+        // A later time whatever the clock's grain: the write alone may land in the same tick.
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                                     QFileDevice::FileModificationTime));
+    }
+    const auto read = pub.readStream(second);
+    ASSERT_FALSE(read.hasValue());
+    EXPECT_EQ(read.error().kind, LoadErrorKind::Changed);
+}
+
+TEST_F(FileTest, AFileReplacedUnderItsNameIsReadAsItWasLoadedUntilLoadedAgain) {
+    const QString path = write("book.svp", threePages().bytes());
+    const LoadResult result = openPublicationFile(path);
+    ASSERT_TRUE(result.ok());
+    PublicationWriter other(40);
+    other.note(other.addNote("new")).Content = "new page";
+    const QString saved = write("book.svp.new", other.bytes());
+    ASSERT_EQ(
+        std::rename(QFile::encodeName(saved).constData(), QFile::encodeName(path).constData()), 0);
+
+    const Publication& pub = *result.publication;
+    EXPECT_EQ(streamOf(pub, pub.notes.recordAt(1).Content), QByteArray(20000, 'b'));
+    const LoadResult reloaded = openPublicationFile(path);
+    ASSERT_TRUE(reloaded.ok());
+    EXPECT_EQ(titlesInOrder(*reloaded.publication), QStringList{"new"});
+    EXPECT_EQ(streamOf(*reloaded.publication, reloaded.publication->notes.recordAt(0).Content),
+              "new page");
+}
+
+TEST_F(FileTest, ThreadsReadStreamsOfOneFileAtOnce) {
+    const LoadResult result = openPublicationFile(write("shared.svp", threePages().bytes()));
+    ASSERT_TRUE(result.ok());
+    const Publication& pub = *result.publication;
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&pub, &wrong, t] {
+            for (int round = 0; round < 200; ++round) {
+                const int note = (t + round) % 3;
+                const auto bytes = pub.readStream(pub.notes.recordAt(note).Content);
+                if (!bytes || *bytes != QByteArray(20000, char('a' + note))) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(FileTest, RecognisesAPublicationByItsSignature) {

@@ -1,8 +1,8 @@
 #include "svptool.h"
 
 #include "support/publication_writer.h"
+#include "support/svptool_run.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,22 +13,8 @@
 namespace sv::svptool {
 namespace {
 
-struct ToolRun {
-    int exitCode = 0;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun run(const QStringList& args) {
-    ToolRun r;
-    QBuffer out(&r.out);
-    QBuffer err(&r.err);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    Io io{out, err};
-    r.exitCode = runTool(args, io);
-    return r;
-}
+using test::runSvptool;
+using test::ToolRun;
 
 class SvptoolTest : public ::testing::Test {
 protected:
@@ -46,10 +32,10 @@ protected:
 // in the loader, the writer or the sample reads as a plain diff.
 TEST_F(SvptoolTest, SampleDumpMatchesGolden) {
     const QString packed = m_dir.filePath("sample.svp");
-    const ToolRun pack =
-        run({"pack", QStringLiteral(SV_SOURCE_DIR "/samples/sample/manifest.json"), "-o", packed});
+    const ToolRun pack = runSvptool(
+        {"pack", QStringLiteral(SV_SOURCE_DIR "/samples/sample/manifest.json"), "-o", packed});
     ASSERT_EQ(pack.exitCode, 0) << pack.err.toStdString();
-    const ToolRun dump = run({"dump", packed});
+    const ToolRun dump = runSvptool({"dump", packed});
     ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
     QFile golden(QStringLiteral(SV_SOURCE_DIR "/tests/core/publication/golden/sample_dump.json"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
@@ -81,7 +67,7 @@ TEST_F(SvptoolTest, FailuresExitWithTheirCodeAndOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun r = run(c.args);
+        const ToolRun r = runSvptool(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode);
         if (c.exitCode != 0) {
             EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
@@ -101,7 +87,7 @@ TEST_F(SvptoolTest, DumpOfEveryVersion) {
         w.setNotePassword(b, "pw");
         w.note(b).Content = "-8 body";
         w.setStartNoteId(70);
-        const ToolRun r = run({"dump", write(QString("v%1.svp").arg(version), w.bytes())});
+        const ToolRun r = runSvptool({"dump", write(QString("v%1.svp").arg(version), w.bytes())});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QJsonObject json = QJsonDocument::fromJson(r.out).object();
         EXPECT_EQ(json.value("version").toInt(), version);
@@ -138,10 +124,10 @@ TEST_F(SvptoolTest, ContentUnpacksPackedPagesByteExactly) {
     const QString path = write("c.svp", w.bytes());
     ASSERT_LT(QFile(path).size(), document.size() / 2); // really packed
 
-    const ToolRun a = run({"content", path, "1"});
+    const ToolRun a = runSvptool({"content", path, "1"});
     EXPECT_EQ(a.exitCode, 0);
     EXPECT_TRUE(a.out == document);
-    const ToolRun b = run({"content", path, "2"});
+    const ToolRun b = runSvptool({"content", path, "2"});
     EXPECT_EQ(b.out, "{\\rtf1 x}");
 }
 

@@ -1,9 +1,14 @@
 #include "display/render/board_fill.h"
 #include "display/render/notebook_board.h"
 #include "publication/limits.h"
+#include "publication/publication_loader.h"
+#include "support/publication_writer.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -121,14 +126,15 @@ protected:
         book.BoardColor = 0xFF204060;
         m_book = book;
     }
-    NoteTree build(const std::vector<NoteRecord>& children) {
-        NoteTree tree;
-        const int root = tree.append(m_book, NoteTree::kNoParent);
+    // A Publication built in memory: its records hold their pictures' bytes.
+    Publication build(const std::vector<NoteRecord>& children) {
+        Publication pub;
+        const int root = pub.notes.append(m_book, NoteTree::kNoParent);
         for (const NoteRecord& c : children) {
-            tree.append(c, root);
+            pub.notes.append(c, root);
         }
-        tree.finish();
-        return tree;
+        pub.notes.finish();
+        return pub;
     }
     NoteRecord m_book;
     BoardFillStyle m_style{QStringLiteral("Navigator Sans"), 11, 0xFFEEEEEE};
@@ -136,7 +142,7 @@ protected:
 
 TEST_F(BoardFill, StoredPositionsAndTheStackingFallback) {
     NoteRecord none = child(9, NoteKind_None, 100, 75, 300, 300);
-    const NoteTree tree = build({
+    const Publication pub = build({
         child(1, NoteKind_Page, 100, 75),            // unplaced: (50, 5)
         none,                                        // kind 1: no box, not counted
         child(2, NoteKind_Notebook, 100, 40),        // unplaced: (50, (40 + 10) * 1 + 5)
@@ -146,7 +152,7 @@ TEST_F(BoardFill, StoredPositionsAndTheStackingFallback) {
     });
     NotebookBoard board;
     board.resize(QSize(800, 600));
-    ASSERT_FALSE(fillBoardFromNotebook(board, tree, 0, m_style));
+    ASSERT_FALSE(fillBoardFromNotebook(board, pub, 0, m_style));
     ASSERT_EQ(board.boxCount(), 4);
     EXPECT_EQ(board.boxAt(0).rect(), QRect(50, 5, 100, 75));
     EXPECT_EQ(board.boxAt(1).rect(), QRect(50, 55, 100, 40));
@@ -173,10 +179,10 @@ TEST_F(BoardFill, FontsColoursAndArrangement) {
     b.BoxShadow = true;
     b.BoxShadowBlur = 7;
     b.Description = QStringLiteral("body");
-    const NoteTree tree = build({a, b});
+    const Publication pub = build({a, b});
     NotebookBoard board;
     board.resize(QSize(800, 600));
-    ASSERT_FALSE(fillBoardFromNotebook(board, tree, 0, m_style));
+    ASSERT_FALSE(fillBoardFromNotebook(board, pub, 0, m_style));
     EXPECT_EQ(board.backgroundColor(), 0xFFEEEEEEu); // the theme's window colour
     EXPECT_EQ(board.boxAt(0).titleFont.name, QStringLiteral("Navigator Sans"));
     EXPECT_EQ(board.boxAt(0).titleFont.pointSize, 11);
@@ -216,6 +222,33 @@ TEST_F(BoardFill, PicturesAndTheirFailures) {
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->message.isEmpty());
     EXPECT_EQ(board.boxCount(), 0);
+}
+
+// Pictures of a loaded Publication are read from its file when the board is filled.
+TEST(BoardFillFromFile, PicturesTheChangedFileNoLongerHoldsStopTheFill) {
+    PublicationWriter w(40);
+    const int book = w.addNote(QStringLiteral("Book"));
+    w.note(book).NoteKind = NoteKind_Notebook;
+    const int page = w.addNote(QStringLiteral("Page"), book);
+    w.note(page).NoteKind = NoteKind_Page;
+    w.note(page).PictureData = encode(solid(30, 20, 0xFF00FF00), "BMP");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.svp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && w.write(file));
+    file.close();
+    const LoadResult loaded = openPublicationFile(path);
+    ASSERT_TRUE(loaded.ok());
+    NotebookBoard board;
+    board.resize(QSize(400, 300));
+    ASSERT_FALSE(fillBoardFromNotebook(board, *loaded.publication, 0, {}));
+    ASSERT_EQ(board.boxCount(), 1);
+    EXPECT_EQ(board.boxAt(0).picture.size(), QSize(30, 20));
+
+    ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() - 1));
+    const auto error = fillBoardFromNotebook(board, *loaded.publication, 0, {});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "The Publication file has changed on disk");
 }
 
 TEST_F(BoardFill, DamagedSizesAreClampedNotAllocated) {

@@ -15,10 +15,7 @@ namespace sv {
 namespace {
 
 Publication load(const PublicationWriter& w) {
-    QByteArray bytes = w.bytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadResult result = loadPublication(buffer);
+    LoadResult result = loadPublication(w.bytes());
     EXPECT_TRUE(result.ok());
     return result.publication ? std::move(*result.publication) : Publication{};
 }

@@ -16,7 +16,6 @@
 #include "support/publication_writer.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -50,10 +49,7 @@ PublicationWriter gardenWriter(std::optional<PublicationSettings> settings = std
 }
 
 LoadResult loadBytes(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return sv::loadPublication(buffer);
+    return sv::loadPublication(bytes);
 }
 
 QStringList actionTexts(const QList<QAction*>& actions) {

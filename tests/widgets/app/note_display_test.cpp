@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -46,6 +48,16 @@ struct PromptDouble {
 };
 
 using sv::test::answerReaderMessage;
+
+// Expects the application's error report next: gives its text through `text`, accepts it.
+void acceptErrorReport(QString& text) {
+    sv::test::answerNextModal([&text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        text = box->text();
+        box->accept();
+    });
+}
 
 using Panel = PageArea::Panel;
 
@@ -181,6 +193,7 @@ private slots:
     void pageShowsTheReadersMenu();
     void navigatorPictureFollowsEachLoad();
     void showsAreToldUnlessThePictureFails();
+    void aFileCutAfterItWasOpenedIsToldPerNoteUntilLoadedAgain();
 };
 
 void NoteDisplayTest::protectedFileAsksOnceUnderTheCaptionOfItsVersion_data() {
@@ -435,12 +448,7 @@ void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
     // A picture that is no bitmap is reported: the notes are in the tree, the start note is
     // not shown.
     QString reported;
-    sv::test::answerNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        reported = box->text();
-        box->accept();
-    });
+    acceptErrorReport(reported);
     QVERIFY(open(writerWith(36, QByteArray("BM not a bitmap"))));
     QVERIFY(!reported.isEmpty());
     QCOMPARE(form.session().publication()->notes.size(), 1);
@@ -458,17 +466,55 @@ void NoteDisplayTest::showsAreToldUnlessThePictureFails() {
     QCOMPARE(shown.at(1).at(0).toInt(), r.indexOf(NoView));
 
     QString reported;
-    sv::test::answerNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        reported = box->text();
-        box->accept();
-    });
+    acceptErrorReport(reported);
     r.focus(BrokenPicture);
     QVERIFY(!reported.isEmpty());
     // The panel switch stays; the note counts as not shown.
     QCOMPARE(r.panel(), Panel::Picture);
     QCOMPARE(shown.count(), 2);
+}
+
+void NoteDisplayTest::aFileCutAfterItWasOpenedIsToldPerNoteUntilLoadedAgain() {
+    Reader r(everyKindWriter());
+    const QString path = r.dir.filePath(QStringLiteral("every-kind.svp"));
+    r.focus(FirstPage);
+    QCOMPARE(r.pageText(), QStringLiteral("The first page"));
+    // Another program rewrites the file in place: it is cut in the middle of its notes.
+    QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
+
+    QSignalSpy shown(&r.form.display(), &NoteDisplay::noteShown);
+    QSignalSpy failed(&r.form.display(), &NoteDisplay::showFailed);
+    const QString changed = QStringLiteral("The Publication file has changed on disk");
+    struct Step {
+        qint32 id;
+        Panel panel;
+    };
+    // The broken picture would fail to decode, but it is never read: the message says why.
+    for (const Step& step : {Step{Picture, Panel::Picture}, Step{BoxPage, Panel::Page},
+                             Step{BrokenPicture, Panel::Picture}}) {
+        QString reported;
+        acceptErrorReport(reported);
+        r.focus(step.id);
+        QCOMPARE(failed.takeLast().at(0).toString(), changed);
+        // As every error of a shown note: through the application's error report.
+        QCOMPARE(reported, errorReportText(changed));
+        QCOMPARE(r.panel(), step.panel);
+    }
+    QVERIFY(r.pageText().isEmpty());
+    // A notebook without pictures of its own needs nothing from the file.
+    r.focus(Board);
+    QCOMPARE(r.panel(), Panel::Board);
+    QCOMPARE(shown.count(), 1);
+
+    // Loading again shows the file as it is now.
+    PublicationWriter now = everyKindWriter();
+    now.note(FirstPage - 1).Content = rtfPage("The page as saved again");
+    QVERIFY(sv::test::writePublication(now, path));
+    QVERIFY(r.form.session().openFile(path));
+    r.focus(BoxPage);
+    r.focus(FirstPage);
+    QCOMPARE(r.pageText(), QStringLiteral("The page as saved again"));
+    QCOMPARE(shown.count(), 3);
 }
 
 int runNoteDisplayTest(int argc, char** argv) {

@@ -4,7 +4,6 @@
 #include "support/publication_writer.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QIcon>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -15,10 +14,7 @@ namespace sv {
 namespace {
 
 Publication load(const PublicationWriter& w) {
-    QByteArray bytes = w.bytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadResult result = loadPublication(buffer);
+    LoadResult result = loadPublication(w.bytes());
     return result.publication ? std::move(*result.publication) : Publication{};
 }
 

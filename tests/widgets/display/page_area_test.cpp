@@ -105,10 +105,7 @@ Publication everyKind() {
     const int broken = add(note("Broken board", NoteKind_Notebook, "garbage"));
     add(box("Lost box", NoteKind_Page, 10, 10, 50), broken);
 
-    QByteArray bytes = w.bytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadResult loaded = loadPublication(buffer);
+    LoadResult loaded = loadPublication(w.bytes());
     if (!loaded.ok() || !loaded.publication) {
         qFatal("fixture Publication does not load");
     }
@@ -199,8 +196,8 @@ void PageAreaTest::eachKindShowsInItsPanel() {
     area.resize(640, 480);
     area.show();
     // Start from another kind, so that every switch is a real one.
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "BMP picture"), {}));
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, title), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "BMP picture"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, title), {}));
 
     QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel(panel)));
     QCOMPARE(visibleCount(area), 1);
@@ -231,14 +228,14 @@ void PageAreaTest::zoomScalesPageTextNeverBelowFourPoints() {
     QFETCH(int, zoom);
     QFETCH(int, stored);
     QFETCH(int, shown);
-    NoteTree tree;
-    tree.append(note("Sized", NoteKind_Page, test::rvfPage("Sized text", stored)),
-                NoteTree::kNoParent);
-    tree.finish();
+    Publication pub;
+    pub.notes.append(note("Sized", NoteKind_Page, test::rvfPage("Sized text", stored)),
+                     NoteTree::kNoParent);
+    pub.notes.finish();
     PageArea area;
     NoteShowContext context;
     context.zoom = zoom;
-    QVERIFY(!area.showNote(tree, 0, context));
+    QVERIFY(!area.showNote(pub, 0, context));
     QCOMPARE(pointSizeAt(*area.pageView(), 0), qreal(shown));
 }
 
@@ -246,7 +243,7 @@ void PageAreaTest::notebookStacksUnplacedBoxesByTheirOwnHeights() {
     PageArea area;
     area.resize(640, 480);
     area.show();
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Notebook"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Notebook"), {}));
     const NotebookBoard& board = area.board()->board();
     QVERIFY(board.viewerMode());
     // The kind-1 child gets no box and does not count; a top of 300 with a left of 0 is
@@ -259,7 +256,7 @@ void PageAreaTest::notebookStacksUnplacedBoxesByTheirOwnHeights() {
     QCOMPARE(board.boxAt(2).rect().topLeft(), QPoint(200, 120));
 
     // A second show starts from an empty board.
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Notebook"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Notebook"), {}));
     QCOMPARE(board.boxCount(), 3);
 }
 
@@ -271,7 +268,7 @@ void PageAreaTest::doodleAndPictureViewsDrawOpaquely() {
     PictureView* view = area.pictureView();
     view->setColor(QColor(200, 10, 10));
 
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Empty doodle"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Empty doodle"), {}));
     QImage shot = view->grab().toImage();
     const QPoint origin = view->bitmapOrigin();
     QCOMPARE(view->bitmap().pixel(0, 0), 0u);                       // ARGB 0 ...
@@ -281,7 +278,7 @@ void PageAreaTest::doodleAndPictureViewsDrawOpaquely() {
     QCOMPARE(shot.pixel(origin - QPoint(1, 1)), qRgb(200, 10, 10));
 
     // A transparent PNG over the empty area: its clear parts show black, its dot red.
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG doodle"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "PNG doodle"), {}));
     shot = view->grab().toImage();
     QCOMPARE(shot.pixel(view->bitmapOrigin() + QPoint(1, 1)), qRgb(255, 0, 0));
     QCOMPARE(shot.pixel(view->bitmapOrigin() + QPoint(5, 5)), qRgb(0, 0, 0));
@@ -292,9 +289,9 @@ void PageAreaTest::doodleAndPictureViewsDrawOpaquely() {
     QCOMPARE(view->grab().toImage().pixel(view->bitmapOrigin()), qRgb(0, 255, 0));
 
     // A picture note without content empties the view.
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "PNG picture"), {}));
     QVERIFY(!view->bitmap().isNull());
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Empty picture"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Empty picture"), {}));
     QVERIFY(view->bitmap().isNull());
     QCOMPARE(view->grab().toImage().pixel(320, 240), qRgb(200, 10, 10));
 }
@@ -302,22 +299,22 @@ void PageAreaTest::doodleAndPictureViewsDrawOpaquely() {
 void PageAreaTest::kindOneAndTheLockLeaveTheOtherPanelsAlone() {
     PageArea area;
     QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Page));
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "PNG picture"), {}));
     const qint64 key = area.pictureView()->bitmap().cacheKey();
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Kind one"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Kind one"), {}));
     QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Picture));
     QCOMPARE(area.pictureView()->bitmap().cacheKey(), key);
     // Indexes outside the tree change nothing either.
-    QVERIFY(!area.showNote(m_pub.notes, m_pub.notes.size(), {}));
-    QVERIFY(!area.showNote(m_pub.notes, -1, {}));
+    QVERIFY(!area.showNote(m_pub, m_pub.notes.size(), {}));
+    QVERIFY(!area.showNote(m_pub, -1, {}));
     QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel::Picture));
 
     // The lock check hides the page panel alone: after a page, nothing is left visible.
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "RVF page"), {}));
     area.hidePagePanel();
     QCOMPARE(visibleCount(area), 0);
     QCOMPARE(area.visiblePanel(), std::nullopt);
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Kind one"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Kind one"), {}));
     QCOMPARE(visibleCount(area), 0);
 }
 
@@ -337,11 +334,11 @@ void PageAreaTest::undecodablePictureStopsTheShowWithThePanelSwitched() {
     QFETCH(int, panel);
     QFETCH(QSize, picture);
     PageArea area;
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "PNG picture"), {}));
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Notebook"), {}));
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "PNG picture"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Notebook"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "RVF page"), {}));
 
-    const std::optional<PictureError> error = area.showNote(m_pub.notes, find(m_pub, title), {});
+    const std::optional<PictureError> error = area.showNote(m_pub, find(m_pub, title), {});
     QVERIFY(error.has_value());
     QVERIFY(!error->message.isEmpty());
     QCOMPARE(area.visiblePanel(), std::optional(PageArea::Panel(panel)));
@@ -361,13 +358,13 @@ void PageAreaTest::pageLoadingIsSetOnlyWhileThePageLoads() {
     QList<bool> seen;
     const auto probe =
         test::imageListProbe(QColor(255, 0, 255), [&] { seen << area.pageLoading(); });
-    NoteTree tree;
-    tree.append(note("Bullet", NoteKind_Page, test::rvfImageListPage("Bulleted")),
-                NoteTree::kNoParent);
-    tree.finish();
+    Publication pub;
+    pub.notes.append(note("Bullet", NoteKind_Page, test::rvfImageListPage("Bulleted")),
+                     NoteTree::kNoParent);
+    pub.notes.finish();
     NoteShowContext context;
     context.imageLists = probe.get();
-    QVERIFY(!area.showNote(tree, 0, context));
+    QVERIFY(!area.showNote(pub, 0, context));
     QVERIFY(!seen.isEmpty());
     QVERIFY(!seen.contains(false));
     QVERIFY(!area.pageLoading());
@@ -391,7 +388,7 @@ void PageAreaTest::pageViewScrollsByPixelsAndStartsAtTheTop() {
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     PageView* rv = area.pageView();
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Long page"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Long page"), {}));
     QScrollBar* bar = rv->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 1000);
     QCOMPARE(bar->singleStep(), 1);
@@ -415,7 +412,7 @@ void PageAreaTest::pageViewScrollsByPixelsAndStartsAtTheTop() {
     QCOMPARE(rv->document()->defaultFont(), font);
 
     // The next page shows from its top, also when it is the same one.
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "Long page"), {}));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "Long page"), {}));
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->singleStep(), 1);
     // The page's own margins: the text starts 10 pixels in.
@@ -425,17 +422,17 @@ void PageAreaTest::pageViewScrollsByPixelsAndStartsAtTheTop() {
 
 void PageAreaTest::linksShowTheHandAndReportTheirStoredTarget() {
     const QString target = QStringLiteral("scrivolo://go.Some Title#Part");
-    NoteTree tree;
-    tree.append(note("Links", NoteKind_Page,
-                     test::rvfLinkPage(QStringLiteral("Before the link "),
-                                       QStringLiteral("LINKLINKLINK"), target)),
-                NoteTree::kNoParent);
-    tree.finish();
+    Publication pub;
+    pub.notes.append(note("Links", NoteKind_Page,
+                          test::rvfLinkPage(QStringLiteral("Before the link "),
+                                            QStringLiteral("LINKLINKLINK"), target)),
+                     NoteTree::kNoParent);
+    pub.notes.finish();
     PageArea area;
     area.resize(500, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    QVERIFY(!area.showNote(tree, 0, {}));
+    QVERIFY(!area.showNote(pub, 0, {}));
     PageView* rv = area.pageView();
 
     const int at = rv->document()->toPlainText().indexOf(QStringLiteral("LINKLINKLINK"));
@@ -472,7 +469,7 @@ void PageAreaTest::selectionFollowsThePublicationSetting() {
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     NoteShowContext context;
     context.selectionAllowed = false;
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), context));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "RVF page"), context));
     PageView* rv = area.pageView();
     rv->setFocus();
     QTest::keyClick(rv, Qt::Key_A, Qt::ControlModifier);
@@ -481,31 +478,31 @@ void PageAreaTest::selectionFollowsThePublicationSetting() {
     QVERIFY(!rv->textCursor().hasSelection());
 
     context.selectionAllowed = true;
-    QVERIFY(!area.showNote(m_pub.notes, find(m_pub, "RVF page"), context));
+    QVERIFY(!area.showNote(m_pub, find(m_pub, "RVF page"), context));
     QTest::keyClick(rv, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(rv->textCursor().selectedText(), QStringLiteral("Plain page"));
 }
 
 void PageAreaTest::storedBackgroundIsPainted() {
     const QColor tile(10, 200, 30);
-    NoteTree tree;
-    tree.append(note("Coloured", NoteKind_Page, test::rvfBackgroundPage(0xFFFFEE80u, {}, 0)),
-                NoteTree::kNoParent);
+    Publication pub;
+    pub.notes.append(note("Coloured", NoteKind_Page, test::rvfBackgroundPage(0xFFFFEE80u, {}, 0)),
+                     NoteTree::kNoParent);
     // Mode 2: tiled, fixed to the view.
-    tree.append(
+    pub.notes.append(
         note("Tiled", NoteKind_Page,
              test::rvfBackgroundPage(0xFFFFEE80u, imageBytes(filled(8, 8, tile), "PNG"), 2)),
         NoteTree::kNoParent);
-    tree.finish();
+    pub.notes.finish();
     PageArea area;
     area.resize(400, 300);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    QVERIFY(!area.showNote(tree, 0, {}));
+    QVERIFY(!area.showNote(pub, 0, {}));
     QImage shot = area.pageView()->viewport()->grab().toImage();
     QCOMPARE(shot.pixel(3, 3), qRgb(255, 238, 128));
     QCOMPARE(shot.pixel(390, 280), qRgb(255, 238, 128));
-    QVERIFY(!area.showNote(tree, 1, {}));
+    QVERIFY(!area.showNote(pub, 1, {}));
     shot = area.pageView()->viewport()->grab().toImage();
     QCOMPARE(shot.pixel(3, 3), tile.rgb());
     QCOMPARE(shot.pixel(390, 280), tile.rgb());
@@ -517,19 +514,19 @@ void PageAreaTest::picturesQtCannotReadAreDecodedByTheNoteDecoders() {
     psd += QByteArray(4 + 4 + 4, '\0');
     psd += QByteArray("\0\0", 2);
     psd += QByteArray("\xff\x00\x00\xff\x00\x00", 6);
-    NoteTree tree;
-    tree.append(note("Photoshop", NoteKind_Page, test::rvfPicturePage("TPSDGraphic", psd)),
-                NoteTree::kNoParent);
-    tree.append(note("Unknown", NoteKind_Page,
-                     test::rvfPicturePage("TPSDGraphic", QByteArray("8BPS not really"))),
-                NoteTree::kNoParent);
-    tree.finish();
+    Publication pub;
+    pub.notes.append(note("Photoshop", NoteKind_Page, test::rvfPicturePage("TPSDGraphic", psd)),
+                     NoteTree::kNoParent);
+    pub.notes.append(note("Unknown", NoteKind_Page,
+                          test::rvfPicturePage("TPSDGraphic", QByteArray("8BPS not really"))),
+                     NoteTree::kNoParent);
+    pub.notes.finish();
     PageArea area;
     area.resize(400, 300);
     area.show();
-    QVERIFY(!area.showNote(tree, 0, {}));
+    QVERIFY(!area.showNote(pub, 0, {}));
     QCOMPARE(test::shownPictureSize(*area.pageView()->document()), QSize(2, 1));
-    QVERIFY(!area.showNote(tree, 1, {}));
+    QVERIFY(!area.showNote(pub, 1, {}));
     QCOMPARE(test::shownPictureSize(*area.pageView()->document()), QSize());
 }
 
