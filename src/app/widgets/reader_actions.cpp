@@ -39,32 +39,6 @@ QPixmap makeDefaultLogo() {
 
 // The status bar's move buttons are small pictures (their captions are the tooltips): a
 // triangle for the direction, a bar where the move stops at an end.
-CommandGlyph moveGlyph(MoveCommand command) {
-    switch (command) {
-    case MoveCommand::Back:
-        return CommandGlyph::Back;
-    case MoveCommand::Forward:
-        return CommandGlyph::Forward;
-    case MoveCommand::NextNote:
-        return CommandGlyph::NextNote;
-    case MoveCommand::PreviousNote:
-        return CommandGlyph::PreviousNote;
-    case MoveCommand::FirstNote:
-        return CommandGlyph::FirstNote;
-    case MoveCommand::LastNote:
-        return CommandGlyph::LastNote;
-    case MoveCommand::TopOfPage:
-        return CommandGlyph::TopOfPage;
-    case MoveCommand::BottomOfPage:
-        return CommandGlyph::BottomOfPage;
-    case MoveCommand::PageUp:
-        return CommandGlyph::PageUp;
-    case MoveCommand::PageDown:
-        break;
-    }
-    return CommandGlyph::PageDown;
-}
-
 } // namespace
 
 ReaderActions::ReaderActions(QMainWindow& window) : QObject(&window) {
@@ -337,21 +311,29 @@ void ReaderActions::buildMoveCommands(QMainWindow& window) {
         const char* caption;
         QKeySequence shortcut;
         const char* buttonCaption; // null: no status bar button
+        CommandGlyph glyph;        // on the button, else on the command (the toolbar's)
     };
     const Move moves[] = {
-        {MoveCommand::Back, "Back", QKeySequence(Qt::ALT | Qt::Key_Left), nullptr},
-        {MoveCommand::Forward, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right), nullptr},
-        {MoveCommand::NextNote, "Next Note", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
-         "Next Note"},
+        {MoveCommand::Back, "Back", QKeySequence(Qt::ALT | Qt::Key_Left), nullptr,
+         CommandGlyph::Back},
+        {MoveCommand::Forward, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right), nullptr,
+         CommandGlyph::Forward},
+        {MoveCommand::NextNote, "Next Note", QKeySequence(Qt::CTRL | Qt::Key_PageDown), "Next Note",
+         CommandGlyph::NextNote},
         {MoveCommand::PreviousNote, "Previous Note", QKeySequence(Qt::CTRL | Qt::Key_PageUp),
-         "Previous Note"},
-        {MoveCommand::FirstNote, "First Note", QKeySequence(Qt::CTRL | Qt::Key_Home), "First Note"},
-        {MoveCommand::LastNote, "Last Note", QKeySequence(Qt::CTRL | Qt::Key_End), "Last Note"},
-        {MoveCommand::TopOfPage, "Go to Top of Page", QKeySequence(Qt::Key_Home), "Top Of Page"},
+         "Previous Note", CommandGlyph::PreviousNote},
+        {MoveCommand::FirstNote, "First Note", QKeySequence(Qt::CTRL | Qt::Key_Home), "First Note",
+         CommandGlyph::FirstNote},
+        {MoveCommand::LastNote, "Last Note", QKeySequence(Qt::CTRL | Qt::Key_End), "Last Note",
+         CommandGlyph::LastNote},
+        {MoveCommand::TopOfPage, "Go to Top of Page", QKeySequence(Qt::Key_Home), "Top Of Page",
+         CommandGlyph::TopOfPage},
         {MoveCommand::BottomOfPage, "Go to Bottom of Page", QKeySequence(Qt::Key_End),
-         "Bottom Of Page"},
-        {MoveCommand::PageUp, "Page Up", QKeySequence(Qt::Key_PageUp), "Page Up"},
-        {MoveCommand::PageDown, "Page Down", QKeySequence(Qt::Key_PageDown), "Page Down"},
+         "Bottom Of Page", CommandGlyph::BottomOfPage},
+        {MoveCommand::PageUp, "Page Up", QKeySequence(Qt::Key_PageUp), "Page Up",
+         CommandGlyph::PageUp},
+        {MoveCommand::PageDown, "Page Down", QKeySequence(Qt::Key_PageDown), "Page Down",
+         CommandGlyph::PageDown},
     };
     // Window shortcuts: they work wherever the focus is in the window; only a text field
     // being typed in keeps the keys that edit its text.
@@ -365,6 +347,8 @@ void ReaderActions::buildMoveCommands(QMainWindow& window) {
             m_moveButtons[size_t(move.command)] =
                 new QAction(QString::fromLatin1(move.buttonCaption), &window);
         }
+        QAction* button = m_moveButtons[size_t(move.command)];
+        giveIcon(button != nullptr ? button : command, move.glyph);
     }
     QAction* back = moveCommand(MoveCommand::Back);
     QAction* forward = moveCommand(MoveCommand::Forward);
@@ -404,8 +388,6 @@ void ReaderActions::buildMoveCommands(QMainWindow& window) {
 
     m_mainToolbar->addAction(back);
     m_mainToolbar->addAction(forward);
-    giveIcon(back, CommandGlyph::Back);
-    giveIcon(forward, CommandGlyph::Forward);
 
     m_autoScrollMenu = new QMenu(QStringLiteral("Auto scroll"), &window);
     m_autoScrollMenu->setObjectName(QStringLiteral("AutoScrollMenu"));
@@ -430,7 +412,6 @@ void ReaderActions::buildMoveCommands(QMainWindow& window) {
                           MoveCommand::NextNote, MoveCommand::TopOfPage, MoveCommand::BottomOfPage,
                           MoveCommand::PageUp, MoveCommand::PageDown}) {
         QAction* action = moveButton(c);
-        giveIcon(action, moveGlyph(c));
         auto* button = new QToolButton(status);
         button->setDefaultAction(action);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
