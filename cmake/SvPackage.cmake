@@ -8,14 +8,16 @@ set(CPACK_PACKAGE_VENDOR "The svreader developers")
 set(CPACK_PACKAGE_CONTACT "The svreader developers <svreader@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for Scrivolo Publications and e-books")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop reader for Scrivolo Publications: e-books made of a tree of notes (rich text\n"
-    "pages, notebook boards, pictures, doodles and drawings). It shows the tree and the\n"
-    "focused note, moves through the notes, follows links, searches the whole book with\n"
-    "ranked results, keeps bookmarks and prints pages. It never changes a Publication.\n"
+    "A desktop reader for Scrivolo Publications: e-books made of a tree of\n"
+    "notes (rich text pages, notebook boards, pictures, doodles and drawings).\n"
+    "It shows the tree and the focused note, moves through the notes, follows\n"
+    "links, searches the whole book with ranked results, keeps bookmarks and\n"
+    "prints pages. It never changes a Publication.\n"
     "\n"
     "The package holds the reader svreader, the command-line tool svptool, the\n"
-    "thumbnailer svthumbnail that shows a picture of each book in file managers, a\n"
-    "desktop entry, the .svp and .svo file types, the icon and manual pages.")
+    "thumbnailer svthumbnail that shows a picture of each book in file\n"
+    "managers, a desktop entry, the .svp and .svo file types, the icon and\n"
+    "manual pages.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
