@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     xvfb xauth
     # the install and package tests: desktop entry, file types, manual pages, .deb
-    desktop-file-utils shared-mime-info man-db dpkg-dev
+    desktop-file-utils shared-mime-info man-db dpkg-dev file
 )
 
 missing=()
