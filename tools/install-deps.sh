@@ -10,9 +10,10 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth
-    # the install and package tests: desktop entry, file types, manual pages, .deb
-    desktop-file-utils shared-mime-info man-db dpkg-dev file
 )
+
+# The install and package tests: desktop entry, file types, manual pages, the .deb.
+packages+=(desktop-file-utils shared-mime-info man-db dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do
