@@ -8,7 +8,7 @@ gui='#include <(QtGui/|QtWidgets/|QtPrintSupport/)?Q(Image|Pixmap|Painter|Color|
 widgets='#include <(QtWidgets/|QtPrintSupport/)?Q(Widget|Application|Dialog|MainWindow|Label|PushButton|TreeView|Menu|ToolBar|StatusBar|Printer|PrintDialog|ScrollArea|AbstractScrollArea|LineEdit|MessageBox|FileDialog)\b'
 fail=0
 
-core_files=$(git ls-files 'src/*.cpp' 'src/*.h' | grep -vE '/(render|widgets)/' | grep -v '^src/svreader/' || true)
+core_files=$(git ls-files 'src/*.cpp' 'src/*.h' | grep -vE '/(render|widgets)/' | grep -vE '^src/(svreader|svthumbnail)/' || true)
 render_files=$(git ls-files 'src/*/render/*' || true)
 
 for f in $core_files; do

@@ -12,6 +12,9 @@ packages=(
     xvfb xauth
 )
 
+# The install and package tests: desktop entry, file types, manual pages, the .deb.
+packages+=(desktop-file-utils shared-mime-info man-db dpkg-dev file)
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

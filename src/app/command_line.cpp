@@ -147,4 +147,29 @@ QString handOffValue(const QStringList& parameters) {
     return value;
 }
 
+QString readerHelpText() {
+    return QStringLiteral(
+        "usage: svreader [FILE] [-nosplash] [-canexe] [-id NOTEID | -goto TITLE | -search TEXT]\n"
+        "       svreader --help | --version\n"
+        "Reads Scrivolo Publications (.svp) and Scrivolo files (.svo). FILE is opened only\n"
+        "when it is the first parameter. Switches are case-sensitive.\n"
+        "  -nosplash       start without the reader's splash window\n"
+        "  -canexe         offer \"Save as an EXE...\" in the page's pop-up menu\n"
+        "  -id NOTEID      show the page whose note id is NOTEID (link scrivolo://id.NOTEID)\n"
+        "  -goto TITLE     show the first note titled TITLE (link scrivolo://go.TITLE)\n"
+        "  -search TEXT    search the Publication for TEXT\n"
+        "  --help          print this help and exit\n"
+        "  --version       print the version and exit\n"
+        "Of -id, -goto and -search the first one with a value acts. When the reader already\n"
+        "runs, a new start hands its parameters to it and ends. The exit code is 0.\n");
+}
+
+bool asksForHelp(const QStringList& arguments) {
+    return hasSwitch(arguments, u"--help");
+}
+
+bool asksForVersion(const QStringList& arguments) {
+    return hasSwitch(arguments, u"--version");
+}
+
 } // namespace sv

@@ -71,4 +71,13 @@ QString quoteCommandWord(const QString& parameter);
 // split it).
 QString handOffValue(const QStringList& parameters);
 
+// What "svreader --help" prints: the parameters and switches above, one line each. The
+// manual page lists the same switches; a test keeps the two in step.
+QString readerHelpText();
+
+// True when the reader is only asked for its help or version ("--help", "--version" as any
+// parameter): it prints and ends before it looks for a running instance or a display.
+bool asksForHelp(const QStringList& arguments);
+bool asksForVersion(const QStringList& arguments);
+
 } // namespace sv

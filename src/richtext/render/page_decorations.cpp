@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -170,6 +171,47 @@ void paintPageDecorations(QPainter& painter, const QTextDocument& doc, const QRe
         if (box.intersects(exposed)) {
             drawBorder(painter, box, first);
         }
+    }
+}
+
+void paintPageBackground(QPainter& painter, BackgroundMode mode, const QPixmap& picture,
+                         const QRect& view, QPoint scroll) {
+    const QSize size = picture.size();
+    if (size.isEmpty()) {
+        return;
+    }
+    switch (mode) {
+    case BackgroundMode::None:
+        break;
+    case BackgroundMode::Stretched:
+        painter.drawPixmap(view, picture);
+        break;
+    case BackgroundMode::Tiled:
+        painter.drawTiledPixmap(view, picture);
+        break;
+    case BackgroundMode::TiledAndScrolled:
+        // The tiles move with the text.
+        painter.drawTiledPixmap(view, picture,
+                                QPoint(scroll.x() % size.width(), scroll.y() % size.height()));
+        break;
+    case BackgroundMode::Centered:
+        painter.drawPixmap(
+            QPoint((view.width() - size.width()) / 2, (view.height() - size.height()) / 2),
+            picture);
+        break;
+    case BackgroundMode::TopLeft:
+        painter.drawPixmap(QPoint(0, 0), picture);
+        break;
+    case BackgroundMode::TopRight:
+        painter.drawPixmap(QPoint(view.width() - size.width(), 0), picture);
+        break;
+    case BackgroundMode::BottomLeft:
+        painter.drawPixmap(QPoint(0, view.height() - size.height()), picture);
+        break;
+    case BackgroundMode::BottomRight:
+        painter.drawPixmap(QPoint(view.width() - size.width(), view.height() - size.height()),
+                           picture);
+        break;
     }
 }
 

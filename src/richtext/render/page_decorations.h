@@ -6,12 +6,15 @@
 // rules of breaks in their style, colour and width. The builder marks the blocks;
 // paintPageDecorations() draws over the laid-out document, on the screen and in print.
 
+#include "richtext/document.h"
+
 #include <QColor>
 #include <QMarginsF>
 #include <QRectF>
 #include <QTextFormat>
 
 class QPainter;
+class QPixmap;
 class QTextBlockFormat;
 class QTextDocument;
 
@@ -42,5 +45,10 @@ void markBreakRule(QTextBlockFormat& format, int style, QColor color, qreal widt
 
 // Draws the marked decorations of doc that meet `exposed`; painter in document coordinates.
 void paintPageDecorations(QPainter& painter, const QTextDocument& doc, const QRectF& exposed);
+
+// Draws the page's background picture into `view` (the visible part of the page, painter in
+// view coordinates) by its mode; `scroll` moves the tiles that scroll with the text.
+void paintPageBackground(QPainter& painter, BackgroundMode mode, const QPixmap& picture,
+                         const QRect& view, QPoint scroll);
 
 } // namespace sv

@@ -167,7 +167,10 @@ void PageView::updateCursor(QPoint viewportPoint) {
 void PageView::paintEvent(QPaintEvent* event) {
     if (!m_backgroundPicture.isNull()) {
         QPainter painter(viewport());
-        paintBackgroundPicture(painter, event->rect());
+        painter.setClipRect(event->rect());
+        paintPageBackground(painter, m_page->background().mode, m_backgroundPicture,
+                            viewport()->rect(),
+                            QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     }
     QTextEdit::paintEvent(event);
 
@@ -180,47 +183,6 @@ void PageView::paintEvent(QPaintEvent* event) {
                              QRectF(event->rect()).translated(scroll));
     }
     paintTextMarks(event->rect());
-}
-
-void PageView::paintBackgroundPicture(QPainter& painter, const QRect& exposed) {
-    const QPixmap& picture = m_backgroundPicture;
-    const QRect view = viewport()->rect();
-    const QSize size = picture.size();
-    painter.setClipRect(exposed);
-    switch (m_page->background().mode) {
-    case BackgroundMode::None:
-        break;
-    case BackgroundMode::Stretched:
-        painter.drawPixmap(view, picture);
-        break;
-    case BackgroundMode::Tiled:
-        painter.drawTiledPixmap(view, picture);
-        break;
-    case BackgroundMode::TiledAndScrolled:
-        // The tiles move with the text.
-        painter.drawTiledPixmap(view, picture,
-                                QPoint(horizontalScrollBar()->value() % size.width(),
-                                       verticalScrollBar()->value() % size.height()));
-        break;
-    case BackgroundMode::Centered:
-        painter.drawPixmap(
-            QPoint((view.width() - size.width()) / 2, (view.height() - size.height()) / 2),
-            picture);
-        break;
-    case BackgroundMode::TopLeft:
-        painter.drawPixmap(QPoint(0, 0), picture);
-        break;
-    case BackgroundMode::TopRight:
-        painter.drawPixmap(QPoint(view.width() - size.width(), 0), picture);
-        break;
-    case BackgroundMode::BottomLeft:
-        painter.drawPixmap(QPoint(0, view.height() - size.height()), picture);
-        break;
-    case BackgroundMode::BottomRight:
-        painter.drawPixmap(QPoint(view.width() - size.width(), view.height() - size.height()),
-                           picture);
-        break;
-    }
 }
 
 void PageView::mousePressEvent(QMouseEvent* event) {

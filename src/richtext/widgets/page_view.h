@@ -107,7 +107,6 @@ private:
     void applyBackground();
     void setHovered(const ItemPath& path);
     void updateCursor(QPoint viewportPoint);
-    void paintBackgroundPicture(QPainter& painter, const QRect& exposed);
     void paintTextMarks(const QRect& exposed);
 
     QTextDocument* m_empty; // shown between pages; owned by the view

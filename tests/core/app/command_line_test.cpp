@@ -115,6 +115,18 @@ TEST(Switches, SplashOnlyForTheStandaloneReaderWithoutNosplash) {
     EXPECT_FALSE(hasSwitch({}, u"-canexe"));
 }
 
+TEST(Switches, HelpAndVersionAnswerBeforeAnythingStarts) {
+    EXPECT_TRUE(asksForHelp(words({"p", "book.svp", "--help"})));
+    EXPECT_FALSE(asksForHelp(words({"p", "--HELP"}))); // case-sensitive like every switch
+    EXPECT_FALSE(asksForHelp(words({"--help"})));      // argument 0 is the program
+    EXPECT_TRUE(asksForVersion(words({"p", "--version"})));
+    EXPECT_FALSE(asksForVersion(words({"p", "-version"})));
+    // The help names every switch the reader acts on.
+    for (const char* s : {"-nosplash", "-canexe", "-id", "-goto", "-search", "--version"}) {
+        EXPECT_TRUE(readerHelpText().contains(QLatin1String(s))) << s;
+    }
+}
+
 TEST(HandOff, ParametersWithBlanksArriveWhole) {
     const QStringList params = words(
         {"/home/me/My Books/a.svp", "-search", "two words", "-goto", "tab\there", "say\"hi\""});
