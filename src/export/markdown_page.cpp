@@ -67,7 +67,9 @@ private:
     QString paragraph(const ExportBlock& block);
     QString table(const ExportBlock& block);
     QString runs(const std::vector<ExportRun>& runs);
-    QString lineBreak() const { return m_inCell ? QStringLiteral("<br>") : QStringLiteral("\\\n"); }
+    QString lineBreak() const {
+        return m_inCell ? QStringLiteral(" <br>") : QStringLiteral("\\\n");
+    }
 
     bool m_inCell;
 };
@@ -109,7 +111,9 @@ QString MarkdownWriter::blocks(const std::vector<ExportBlock>& blocks) {
         }
     }
     parts.removeAll(QString());
-    return parts.join(m_inCell ? QStringLiteral("<br>") : QStringLiteral("\n\n"));
+    // A blank before a cell's breaks keeps the words of its paragraphs apart for readers
+    // that drop the tag.
+    return parts.join(m_inCell ? QStringLiteral(" <br>") : QStringLiteral("\n\n"));
 }
 
 QString MarkdownWriter::paragraph(const ExportBlock& block) {
@@ -216,7 +220,7 @@ QString MarkdownWriter::table(const ExportBlock& block) {
         for (const QStringList& row : rows) {
             flat.append(row.join(QLatin1Char(' ')));
         }
-        return flat.join(QStringLiteral("<br>"));
+        return flat.join(QStringLiteral(" <br>"));
     }
     auto line = [columns](QStringList row) {
         while (row.size() < columns) {
