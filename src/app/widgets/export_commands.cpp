@@ -123,6 +123,8 @@ void ExportCommands::showProgress() {
 void ExportCommands::finish() {
     m_ticker->stop();
     if (m_progress != nullptr) {
+        // Out of sight before the report, whose modal loop would keep it up.
+        m_progress->hide();
         m_progress->deleteLater();
         m_progress = nullptr;
     }

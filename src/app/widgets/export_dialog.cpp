@@ -36,7 +36,10 @@ ExportDialog::ExportDialog(const QString& publicationPath, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Format:"), m_format);
-    form->addRow(QStringLiteral("&Save to:"), targetRow);
+    // A row of two widgets has no buddy of its own: the label names the field.
+    auto* targetLabel = new QLabel(QStringLiteral("&Save to:"), this);
+    targetLabel->setBuddy(m_target);
+    form->addRow(targetLabel, targetRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setText(QStringLiteral("&Export"));
