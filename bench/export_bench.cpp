@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -163,28 +164,43 @@ int main(int argc, char** argv) {
     if (!pub) {
         return 1;
     }
-    double extract = 1e9;
-    double exported = 1e9;
-    const QString epub = dir.filePath(QStringLiteral("out.epub"));
-    for (int round = 0; round < 2; ++round) {
+    // Wall time and the process's CPU time: on a shared machine the CPU time is the steadier.
+    struct Best {
+        double wall = 1e9;
+        double cpu = 1e9;
+    };
+    Best extract;
+    Best exported;
+    const auto measure = [](Best& best, const auto& work) {
         QElapsedTimer timer;
         timer.start();
-        const qint64 chars = extractEveryPage(*pub);
-        extract = std::min(extract, double(timer.nsecsElapsed()) / 1e9);
-        timer.restart();
-        if (!exportEpub(*pub, epub)) {
+        const std::clock_t cpu = std::clock();
+        const bool ok = work();
+        best.cpu = std::min(best.cpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
+        best.wall = std::min(best.wall, double(timer.nsecsElapsed()) / 1e9);
+        return ok;
+    };
+    const QString epub = dir.filePath(QStringLiteral("out.epub"));
+    for (int round = 0; round < 2; ++round) {
+        qint64 chars = 0;
+        measure(extract, [&] {
+            chars = extractEveryPage(*pub);
+            return true;
+        });
+        if (!measure(exported, [&] { return exportEpub(*pub, epub); })) {
             return 1;
         }
-        exported = std::min(exported, double(timer.nsecsElapsed()) / 1e9);
         if (round == 0) {
             std::printf("%d notes, %d pages, page text %.1f M characters, EPUB %.1f MB\n",
                         pub->notes.size(), pub->pageCount, double(chars) / 1e6,
                         double(QFile(epub).size()) / 1e6);
         }
     }
-    std::printf("\nextract every page's text (best of 2) %8.2f s\n", extract);
-    std::printf("export to EPUB (best of 2)            %8.2f s\n", exported);
-    std::printf("export / extract                      %8.2f\n\n", exported / extract);
+    std::printf("\n%-36s %10s %10s\n", "best of 2", "wall", "CPU");
+    std::printf("%-36s %8.2f s %8.2f s\n", "extract every page's text", extract.wall, extract.cpu);
+    std::printf("%-36s %8.2f s %8.2f s\n", "export to EPUB", exported.wall, exported.cpu);
+    std::printf("%-36s %10.2f %10.2f\n\n", "export / extract", exported.wall / extract.wall,
+                exported.cpu / extract.cpu);
 
     std::printf("%-10s %8s %18s %18s %14s\n", "book", "notes", "VmHWM loaded", "VmHWM exported",
                 "export adds");

@@ -88,10 +88,12 @@ public:
         info.tmz_date.tm_hour = uInt(now.time().hour());
         info.tmz_date.tm_min = uInt(now.time().minute());
         info.tmz_date.tm_sec = uInt(now.time().second());
-        // No extra fields and no zip64 records: the EPUB's first entry must be bare.
+        // No extra fields and no zip64 records: the EPUB's first entry must be bare. Markup
+        // packs well at the fastest level, which keeps packing from costing more than the
+        // rest of the export.
         const int result = zipOpenNewFileInZip3_64(
             m_zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-            compress ? Z_DEFLATED : 0, compress ? Z_DEFAULT_COMPRESSION : 0, 0, -MAX_WBITS,
+            compress ? Z_DEFLATED : 0, compress ? Z_BEST_SPEED : 0, 0, -MAX_WBITS,
             DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0);
         return check(result == ZIP_OK);
     }

@@ -40,7 +40,8 @@ public:
 
     QAction* exportAction() const { return m_export; }
     QAction* popupExportAction() const { return m_popupExport; }
-    bool running() const { return m_watcher.isRunning(); }
+    // From the start until exportFinished (the worker may be done a moment earlier).
+    bool running() const { return m_job != nullptr; }
     QProgressDialog* progressDialog() const { return m_progress; }
 
     // Seams for tests: the dialog's answer (nothing: cancelled) and the closing report.

@@ -26,7 +26,9 @@ std::optional<ExportedPicture> pngOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
+    // Quality 80 is one of zlib's fast levels: boards and pictures are encoded by the
+    // thousand in a long book.
+    if (!image.save(&buffer, "PNG", 80)) {
         return std::nullopt;
     }
     return ExportedPicture{bytes, QStringLiteral("png"), QStringLiteral("image/png")};

@@ -41,7 +41,7 @@ ExportCommandsTest::Run ExportCommandsTest::exportTo(LooksReader& r, ExportForma
     QSignalSpy finished(commands, &ExportCommands::exportFinished);
     commands->exportAction()->trigger();
     if (!commands->running() && finished.isEmpty()) {
-        return run;
+        return run; // it did not start; the report says why
     }
     if (finished.isEmpty() && !finished.wait(30000)) {
         return run;
