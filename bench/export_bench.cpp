@@ -90,12 +90,34 @@ qint64 extractEveryPage(const Publication& pub) {
     return chars;
 }
 
-bool exportEpub(const Publication& pub, const QString& target) {
+// The export without its pictures and boards: what the text alone costs.
+class NoPictures : public ExportPictures {
+public:
+    std::optional<ExportedPicture> pagePicture(const QByteArray&, const QString&) const override {
+        return std::nullopt;
+    }
+    std::optional<ExportedPicture> drawing(const PaintBitmap&) const override {
+        return std::nullopt;
+    }
+    std::optional<ExportedPicture> notePicture(const NoteRecord&,
+                                               const QByteArray&) const override {
+        return std::nullopt;
+    }
+    std::optional<ExportedPicture> board(const Publication&, int) const override {
+        return std::nullopt;
+    }
+};
+
+bool exportEpub(const Publication& pub, const QString& target, bool withPictures = true) {
     ExportRequest request;
     request.format = ExportFormat::Epub;
     request.target = target;
-    const ExportPictureFiles pictures;
-    const ExportResult result = exportPublication(pub, request, pictures);
+    const ExportPictureFiles files;
+    const NoPictures none;
+    const ExportResult result =
+        exportPublication(pub, request,
+                          withPictures ? static_cast<const ExportPictures&>(files)
+                                       : static_cast<const ExportPictures&>(none));
     if (result.status != ExportStatus::Done) {
         std::fprintf(stderr, "export: %s\n", qPrintable(result.message));
     }
@@ -171,6 +193,7 @@ int main(int argc, char** argv) {
     };
     Best extract;
     Best exported;
+    Best textOnly;
     const auto measure = [](Best& best, const auto& work) {
         QElapsedTimer timer;
         timer.start();
@@ -181,13 +204,15 @@ int main(int argc, char** argv) {
         return ok;
     };
     const QString epub = dir.filePath(QStringLiteral("out.epub"));
+    const QString textEpub = dir.filePath(QStringLiteral("text-only.epub"));
     for (int round = 0; round < 2; ++round) {
         qint64 chars = 0;
         measure(extract, [&] {
             chars = extractEveryPage(*pub);
             return true;
         });
-        if (!measure(exported, [&] { return exportEpub(*pub, epub); })) {
+        if (!measure(exported, [&] { return exportEpub(*pub, epub); }) ||
+            !measure(textOnly, [&] { return exportEpub(*pub, textEpub, false); })) {
             return 1;
         }
         if (round == 0) {
@@ -199,6 +224,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-36s %10s %10s\n", "best of 2", "wall", "CPU");
     std::printf("%-36s %8.2f s %8.2f s\n", "extract every page's text", extract.wall, extract.cpu);
     std::printf("%-36s %8.2f s %8.2f s\n", "export to EPUB", exported.wall, exported.cpu);
+    std::printf("%-36s %8.2f s %8.2f s\n", "export without pictures and boards", textOnly.wall,
+                textOnly.cpu);
     std::printf("%-36s %10.2f %10.2f\n\n", "export / extract", exported.wall / extract.wall,
                 exported.cpu / extract.cpu);
 
