@@ -93,8 +93,8 @@ public:
         // rest of the export.
         const int result = zipOpenNewFileInZip3_64(
             m_zip, name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-            compress ? Z_DEFLATED : 0, compress ? Z_BEST_SPEED : 0, 0, -MAX_WBITS,
-            DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0);
+            compress ? Z_DEFLATED : 0, compress ? Z_BEST_SPEED : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+            Z_DEFAULT_STRATEGY, nullptr, 0, 0);
         return check(result == ZIP_OK);
     }
     bool write(QByteArrayView bytes) override {

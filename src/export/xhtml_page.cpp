@@ -43,10 +43,42 @@ private:
     void textRun(const ExportRun& run);
     void picture(const ExportRun& run);
 
+    // A page's runs share a few styles: their classes are looked up once.
+    QString textClass(const TextStyle& style);
+    QString paragraphClass(const ExportBlock& block);
+
     XhtmlFlavor m_flavor;
     CssClasses& m_classes;
     QString m_out;
+    QHash<const TextStyle*, QString> m_textClasses;
+    QHash<QPair<const ParagraphStyle*, int>, QString> m_paragraphClasses;
 };
+
+QString XhtmlWriter::textClass(const TextStyle& style) {
+    auto it = m_textClasses.constFind(&style);
+    if (it == m_textClasses.constEnd()) {
+        it = m_textClasses.insert(&style, m_classes.classFor(textStyleCss(style)));
+    }
+    return *it;
+}
+
+QString XhtmlWriter::paragraphClass(const ExportBlock& block) {
+    // Twips or pixels: a style belongs to one document, whose unit is one.
+    const QPair<const ParagraphStyle*, int> key(block.paragraph, block.listLevel);
+    auto it = m_paragraphClasses.constFind(key);
+    if (it == m_paragraphClasses.constEnd()) {
+        QString declarations;
+        if (block.paragraph != nullptr) {
+            declarations = paragraphStyleCss(*block.paragraph, block.twips);
+        }
+        if (block.listLevel > 0) {
+            declarations += QStringLiteral("margin-left:%1em;").arg(block.listLevel * 1.5);
+        }
+        it = m_paragraphClasses.insert(
+            key, declarations.isEmpty() ? QString() : m_classes.classFor(declarations));
+    }
+    return *it;
+}
 
 void XhtmlWriter::blocks(const std::vector<ExportBlock>& blocks) {
     bool inList = false;
@@ -91,16 +123,10 @@ void XhtmlWriter::blocks(const std::vector<ExportBlock>& blocks) {
 void XhtmlWriter::paragraph(const ExportBlock& block, const char* tag) {
     const QString name =
         tag != nullptr ? QLatin1String(tag) : QStringLiteral("h%1").arg(block.heading);
-    QString declarations;
-    if (block.paragraph != nullptr) {
-        declarations = paragraphStyleCss(*block.paragraph, block.twips);
-    }
-    if (block.listLevel > 0) {
-        declarations += QStringLiteral("margin-left:%1em;").arg(block.listLevel * 1.5);
-    }
+    const QString className = paragraphClass(block);
     m_out += QLatin1Char('<') + name;
-    if (!declarations.isEmpty()) {
-        m_out += QStringLiteral(" class=\"%1\"").arg(m_classes.classFor(declarations));
+    if (!className.isEmpty()) {
+        m_out += QLatin1String(" class=\"") + className + QLatin1Char('"');
     }
     m_out += QLatin1Char('>');
     const bool empty = std::none_of(block.runs.begin(), block.runs.end(), [](const auto& r) {
@@ -166,8 +192,7 @@ void XhtmlWriter::textRun(const ExportRun& run) {
         close.prepend(QLatin1String("</a>"));
     }
     if (run.style != nullptr) {
-        open +=
-            QStringLiteral("<span class=\"%1\">").arg(m_classes.classFor(textStyleCss(*run.style)));
+        open += QLatin1String("<span class=\"") + textClass(*run.style) + QLatin1String("\">");
         close.prepend(QLatin1String("</span>"));
         const std::pair<bool, const char*> marks[] = {{run.style->bold, "b"},
                                                       {run.style->italic, "i"},
