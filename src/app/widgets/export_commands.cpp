@@ -72,10 +72,15 @@ void ExportCommands::exportShownPublication() {
         m_report(MessageKind::Warning, kExportNotAllowedMessage);
         return;
     }
+    // The dialog runs a nested event loop: another book may be opened meanwhile, and the
+    // choice was made for this one.
+    bool replaced = false;
+    const QMetaObject::Connection watch = connect(&session, &ReaderSession::publicationReplaced,
+                                                  this, [&replaced] { replaced = true; });
     const std::optional<ExportChoice> choice = choose(session.publicationPath());
-    // The dialog ran a nested event loop: the book may have been replaced meanwhile.
+    disconnect(watch);
     shown = session.publication();
-    if (!choice || shown == nullptr) {
+    if (!choice || replaced || shown == nullptr) {
         return;
     }
     ExportRequest request;

@@ -23,6 +23,7 @@ private slots:
     void exportsWhatTheUserMayReadOffTheGuiThread();
     void aBookThatForbidsPrintingOffersNoExport();
     void dialogTargetFollowsTheFormatUntilEdited();
+    void aBookReplacedWhileTheDialogIsOpenIsNotExported();
 
 private:
     struct Run {
@@ -103,6 +104,21 @@ void ExportCommandsTest::dialogTargetFollowsTheFormatUntilEdited() {
     dialog.formatBox()->setCurrentIndex(2);
     QCOMPARE(dialog.format(), ExportFormat::Markdown);
     QCOMPARE(dialog.target(), QStringLiteral("/books/Gull Rock-html2"));
+}
+
+void ExportCommandsTest::aBookReplacedWhileTheDialogIsOpenIsNotExported() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    auto* commands = r.form.findChild<ExportCommands*>();
+    const QString target = r.dir.filePath(QStringLiteral("replaced.epub"));
+    commands->setChooser([&r, target](const QString& path) {
+        r.form.session().openFile(path); // the book is opened again meanwhile
+        return ExportChoice{ExportFormat::Epub, target};
+    });
+    commands->exportAction()->trigger();
+    QVERIFY(!commands->running());
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 int runExportCommandsTest(int argc, char** argv) {
