@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev libgl-dev
-    libdeflate-dev zlib1g-dev libjpeg-dev
+    libdeflate-dev zlib1g-dev libjpeg-dev libminizip-dev
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth
+    epubcheck pandoc
 )
 
 # The install and package tests: desktop entry, file types, manual pages, the .deb.

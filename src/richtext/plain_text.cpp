@@ -90,16 +90,76 @@ private:
     const StyleSheet& styles(const Document& doc) const {
         return doc.styles.textStyles.isEmpty() && m_enclosing ? *m_enclosing : doc.styles;
     }
-    QString markerText(const ListMarkerItem& marker, const StyleSheet& sheet);
     void append(QStringList& lines, const QString& text, const QList<int>& base, size_t index);
 
     const StyleSheet* m_enclosing;
     std::vector<LinePiece>* m_pieces;
-    // Running counters per list style and level; -1 = not started.
-    std::map<int, std::vector<int>> m_counters;
+    ListMarkerText m_markers;
 };
 
-QString Exporter::markerText(const ListMarkerItem& marker, const StyleSheet& sheet) {
+void Exporter::append(QStringList& lines, const QString& text, const QList<int>& base,
+                      size_t index) {
+    if (m_pieces != nullptr && !text.isEmpty()) {
+        QList<int> path = base;
+        path.append(int(index));
+        m_pieces->push_back({std::move(path), lines.size() - 1, lines.last().size(), text.size()});
+    }
+    lines.last() += text;
+}
+
+void Exporter::run(const Document& doc, QStringList& lines, const QList<int>& base, int depth) {
+    const StyleSheet& sheet = styles(doc);
+    bool open = false; // a line of this document has been started
+    auto newLine = [&]() {
+        lines.append(QString());
+        open = true;
+    };
+    for (size_t i = 0; i < doc.items.size(); ++i) {
+        const Item& item = doc.items[i];
+        if (!open || item.flow != ItemFlow::ContinuesLine) {
+            newLine();
+        }
+        if (const TextItem* text = item.text()) {
+            const TextStyle* style = findTextStyle(sheet, text->textStyle);
+            if (!style || !style->hidden) {
+                append(lines, text->text, base, i);
+            }
+        } else if (std::holds_alternative<TabItem>(item.content)) {
+            append(lines, QStringLiteral("\t"), base, i);
+        } else if (const LabelItem* label = item.find<LabelItem>()) {
+            append(lines, label->text, base, i);
+        } else if (const ListMarkerItem* marker = std::get_if<ListMarkerItem>(&item.content)) {
+            lines.last() += m_markers.next(*marker, sheet);
+        } else if (const TableItem* table = item.find<TableItem>()) {
+            // The table's line is replaced by its cells' lines.
+            if (m_pieces != nullptr) {
+                const qsizetype removed = lines.size() - 1;
+                std::erase_if(*m_pieces,
+                              [removed](const LinePiece& p) { return p.line == removed; });
+            }
+            lines.removeLast();
+            open = false;
+            if (depth >= limits::kMaxNestingDepth) {
+                continue;
+            }
+            Exporter cells(&sheet, m_pieces);
+            QList<int> cellBase = base;
+            cellBase << int(i) << 0 << 0;
+            for (size_t r = 0; r < table->rows.size(); ++r) {
+                const TableRow& row = table->rows[r];
+                for (size_t c = 0; c < row.cells.size(); ++c) {
+                    cellBase[cellBase.size() - 2] = int(r);
+                    cellBase[cellBase.size() - 1] = int(c);
+                    cells.run(row.cells[c].content, lines, cellBase, depth + 1);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+QString ListMarkerText::next(const ListMarkerItem& marker, const StyleSheet& sheet) {
     if (marker.listStyle < 0 || marker.listStyle >= sheet.listStyles.size()) {
         return {};
     }
@@ -146,68 +206,6 @@ QString Exporter::markerText(const ListMarkerItem& marker, const StyleSheet& she
     }
     return text.isEmpty() ? text : text + QLatin1Char(' ');
 }
-
-void Exporter::append(QStringList& lines, const QString& text, const QList<int>& base,
-                      size_t index) {
-    if (m_pieces != nullptr && !text.isEmpty()) {
-        QList<int> path = base;
-        path.append(int(index));
-        m_pieces->push_back({std::move(path), lines.size() - 1, lines.last().size(), text.size()});
-    }
-    lines.last() += text;
-}
-
-void Exporter::run(const Document& doc, QStringList& lines, const QList<int>& base, int depth) {
-    const StyleSheet& sheet = styles(doc);
-    bool open = false; // a line of this document has been started
-    auto newLine = [&]() {
-        lines.append(QString());
-        open = true;
-    };
-    for (size_t i = 0; i < doc.items.size(); ++i) {
-        const Item& item = doc.items[i];
-        if (!open || item.flow != ItemFlow::ContinuesLine) {
-            newLine();
-        }
-        if (const TextItem* text = item.text()) {
-            const TextStyle* style = findTextStyle(sheet, text->textStyle);
-            if (!style || !style->hidden) {
-                append(lines, text->text, base, i);
-            }
-        } else if (std::holds_alternative<TabItem>(item.content)) {
-            append(lines, QStringLiteral("\t"), base, i);
-        } else if (const LabelItem* label = item.find<LabelItem>()) {
-            append(lines, label->text, base, i);
-        } else if (const ListMarkerItem* marker = std::get_if<ListMarkerItem>(&item.content)) {
-            lines.last() += markerText(*marker, sheet);
-        } else if (const TableItem* table = item.find<TableItem>()) {
-            // The table's line is replaced by its cells' lines.
-            if (m_pieces != nullptr) {
-                const qsizetype removed = lines.size() - 1;
-                std::erase_if(*m_pieces,
-                              [removed](const LinePiece& p) { return p.line == removed; });
-            }
-            lines.removeLast();
-            open = false;
-            if (depth >= limits::kMaxNestingDepth) {
-                continue;
-            }
-            Exporter cells(&sheet, m_pieces);
-            QList<int> cellBase = base;
-            cellBase << int(i) << 0 << 0;
-            for (size_t r = 0; r < table->rows.size(); ++r) {
-                const TableRow& row = table->rows[r];
-                for (size_t c = 0; c < row.cells.size(); ++c) {
-                    cellBase[cellBase.size() - 2] = int(r);
-                    cellBase[cellBase.size() - 1] = int(c);
-                    cells.run(row.cells[c].content, lines, cellBase, depth + 1);
-                }
-            }
-        }
-    }
-}
-
-} // namespace
 
 QString exportPlainText(const Document& document) {
     QStringList lines;

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 namespace sv {
@@ -29,6 +30,18 @@ struct PlainTextPiece {
     qsizetype length = 0;
 
     bool operator==(const PlainTextPiece&) const = default;
+};
+
+// The marker texts of a document's list paragraphs in order: counters run per list style
+// and level, as the page numbers them. The export to other formats shares these rules.
+class ListMarkerText {
+public:
+    // The marker's text and a blank, or nothing for picture markers and unknown lists.
+    QString next(const ListMarkerItem& marker, const StyleSheet& sheet);
+
+private:
+    // Running counters per list style and level; -1 = not started.
+    std::map<int, std::vector<int>> m_counters;
 };
 
 QString exportPlainText(const Document& document);

@@ -17,6 +17,9 @@ const Command kCommands[] = {
     {"text", runText, "text FILE NOTEID [--password PW] [--note-password PW]   page text"},
     {"search", runSearch,
      "search FILE QUERY... [--password PW] [--note-password PW]   result rows as JSON lines"},
+    {"export", runExport,
+     "export FILE --format epub|html|markdown -o OUT [--password PW] [--note-password PW]   "
+     "the book as EPUB, HTML or Markdown"},
 };
 
 void write(QIODevice& device, const QString& text) {

@@ -3,7 +3,8 @@
 // svptool: the command-line window onto Publications (dump, content, pack, search, ...). Each
 // command is a function over its arguments and two output devices, so that tests can run
 // it in-process. Exit codes are a contract: 0 success, 2 not a Publication or cut short,
-// 3 password wrong or missing, 1 anything else (usage, missing note or file).
+// 3 password wrong or missing, 4 the Publication does not allow exporting, 1 anything else
+// (usage, missing note or file).
 
 #include "publication/publication_loader.h"
 
@@ -20,6 +21,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitNotAPublication = 2;
 constexpr int kExitPassword = 3;
+constexpr int kExitNotAllowed = 4;
 
 struct Io {
     QIODevice& out;
@@ -83,5 +85,6 @@ int runContent(const QStringList& args, Io& io);
 int runPack(const QStringList& args, Io& io);
 int runText(const QStringList& args, Io& io);
 int runSearch(const QStringList& args, Io& io);
+int runExport(const QStringList& args, Io& io);
 
 } // namespace sv::svptool

@@ -8,6 +8,7 @@
 #include "app/widgets/bookmark_commands.h"
 #include "app/widgets/continue_reading_bar.h"
 #include "app/widgets/document_info_dialog.h"
+#include "app/widgets/export_commands.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
 #include "app/widgets/file_commands.h"
@@ -139,6 +140,7 @@ void MainWindow::buildParts() {
                               m_showGuard);
     m_theme = new ReaderTheme(*this, *m_display);
     m_printer = new PagePrinter(*this, *m_display->pageArea()->pageView());
+    new ExportCommands(*this);
     m_finding =
         new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, *m_actions);
     PageView* page = m_display->pageArea()->pageView();

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     failed += runDocumentInfoTest(argc, argv);
     failed += runSplashAndAboutTest(argc, argv);
     failed += runPagePrinterTest(argc, argv);
+    failed += runExportCommandsTest(argc, argv);
     failed += runFindingTest(argc, argv);
     failed += runMovingTest(argc, argv);
     return failed == 0 ? 0 : 1;

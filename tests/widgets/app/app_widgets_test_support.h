@@ -48,5 +48,6 @@ int runReaderThemeTest(int argc, char** argv);
 int runDocumentInfoTest(int argc, char** argv);
 int runSplashAndAboutTest(int argc, char** argv);
 int runPagePrinterTest(int argc, char** argv);
+int runExportCommandsTest(int argc, char** argv);
 int runFindingTest(int argc, char** argv);
 int runMovingTest(int argc, char** argv);

@@ -128,7 +128,7 @@ void MainWindowTest::createsTheWindowAsDesigned() {
              QStringList({"Copy selected text to clipboard", "Back", "Forward", "Next Note",
                           "Previous Note", "First Note", "Last Note", "Go to Top of Page",
                           "Go to Bottom of Page", "Page Up", "Page Down", "Open a file...",
-                          "Close and Exit the Reader"}));
+                          "Export...", "Close and Exit the Reader"}));
     QVERIFY(!form.actions().saveAsExe()->isVisible());
 
     QCOMPARE(form.navigatorPane().count(), 3);

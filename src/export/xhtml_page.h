@@ -1,0 +1,42 @@
+#pragma once
+
+// Prints an exported page as XHTML: paragraphs and headings with classes for their styles,
+// spans for text styles (with b, i, u and s for readers without CSS), lists, tables with
+// their cell colours and spans, boxed text, pictures and footnotes. The same markup serves
+// EPUB content documents and the HTML folder; only footnotes differ (EPUB asides, or notes
+// at the end of the HTML page).
+
+#include "export/page_blocks.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+namespace sv {
+
+enum class XhtmlFlavor { Epub, Html };
+
+// Text for XML content and attribute values: markup characters escaped, characters XML
+// cannot hold left out (a lone surrogate becomes U+FFFD).
+QString xmlEscaped(QStringView text);
+
+// The CSS classes of one page: each distinct set of declarations gets one class.
+class CssClasses {
+public:
+    QString classFor(const QString& declarations);
+    // The rules of every class given out, one line each.
+    QString rules() const;
+
+private:
+    QHash<QString, QString> m_byDeclarations;
+    QStringList m_rules;
+};
+
+// The CSS declarations of a style (what the page shows of it).
+QString textStyleCss(const TextStyle& style);
+QString paragraphStyleCss(const ParagraphStyle& style, bool twips);
+
+// The page's markup for inside <body>, after the title; its classes go to `classes`.
+QString xhtmlPageBody(const ExportPage& page, XhtmlFlavor flavor, CssClasses& classes);
+
+} // namespace sv

@@ -1,0 +1,129 @@
+#include "app/widgets/export_commands.h"
+
+#include "app/reader_session.h"
+#include "app/widgets/export_dialog.h"
+#include "app/widgets/reader_actions.h"
+#include "app_widgets_test_support.h"
+#include "looks_fixtures.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace sv;
+using namespace sv::test;
+
+class ExportCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { stopAnsweringModals(); }
+    void exportsWhatTheUserMayReadOffTheGuiThread();
+    void aBookThatForbidsPrintingOffersNoExport();
+    void dialogTargetFollowsTheFormatUntilEdited();
+    void aBookReplacedWhileTheDialogIsOpenIsNotExported();
+
+private:
+    struct Run {
+        ExportStatus status = ExportStatus::Failed;
+        QString report;
+    };
+    Run exportTo(LooksReader& r, ExportFormat format, const QString& target);
+};
+
+ExportCommandsTest::Run ExportCommandsTest::exportTo(LooksReader& r, ExportFormat format,
+                                                     const QString& target) {
+    auto* commands = r.form.findChild<ExportCommands*>();
+    Run run;
+    commands->setChooser([format, target](const QString&) { return ExportChoice{format, target}; });
+    commands->setReporter([&run](MessageKind, const QString& text) { run.report = text; });
+    QSignalSpy finished(commands, &ExportCommands::exportFinished);
+    commands->exportAction()->trigger();
+    if (!commands->running() && finished.isEmpty()) {
+        return run; // it did not start; the report says why
+    }
+    if (finished.isEmpty() && !finished.wait(30000)) {
+        return run;
+    }
+    run.status = finished.front().front().value<ExportStatus>();
+    return run;
+}
+
+void ExportCommandsTest::exportsWhatTheUserMayReadOffTheGuiThread() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    auto* commands = r.form.findChild<ExportCommands*>();
+    QVERIFY(commands != nullptr);
+    QVERIFY(r.form.actions().fileMenu()->actions().contains(commands->exportAction()));
+    QVERIFY(r.form.actions().pagePopup()->actions().contains(commands->popupExportAction()));
+    QVERIFY(commands->exportAction()->isEnabled());
+
+    const QString closed = r.dir.filePath(QStringLiteral("closed"));
+    Run run = exportTo(r, ExportFormat::Html, closed);
+    QCOMPARE(run.status, ExportStatus::Done);
+    QVERIFY(QFileInfo::exists(closed + QStringLiteral("/index.html")));
+    const QString locked = QStringLiteral("/n%1.html").arg(r.indexOf(LockedPage) + 1);
+    QVERIFY(!QFileInfo::exists(closed + locked));
+    QVERIFY2(run.report.contains(QStringLiteral("Locked notes left out")), qPrintable(run.report));
+
+    // Once the user has opened the locked note, it goes out too.
+    const NoteRecord& record =
+        r.form.session().publication()->notes.recordAt(r.indexOf(LockedPage));
+    QVERIFY(r.form.session().noteLock().unlockNote(
+        &record, false, [](const QString&) { return std::optional<QByteArray>("key"); }, {}));
+    const QString opened = r.dir.filePath(QStringLiteral("opened.epub"));
+    run = exportTo(r, ExportFormat::Epub, opened);
+    QCOMPARE(run.status, ExportStatus::Done);
+    QVERIFY(QFileInfo(opened).size() > 0);
+    QVERIFY2(!run.report.contains(QStringLiteral("left out")), qPrintable(run.report));
+}
+
+void ExportCommandsTest::aBookThatForbidsPrintingOffersNoExport() {
+    LooksReader r(looksWriter([](PublicationSettings& s) { s.AllowPrinting = 0; }));
+    QVERIFY(r.showActive());
+    auto* commands = r.form.findChild<ExportCommands*>();
+    QVERIFY(!commands->exportAction()->isEnabled());
+    QVERIFY(!commands->popupExportAction()->isVisible());
+    // Even when asked another way, nothing is written and the user hears why.
+    commands->exportAction()->setEnabled(true);
+    const QString target = r.dir.filePath(QStringLiteral("forbidden.epub"));
+    const Run run = exportTo(r, ExportFormat::Epub, target);
+    QCOMPARE(run.report, kExportNotAllowedMessage);
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void ExportCommandsTest::dialogTargetFollowsTheFormatUntilEdited() {
+    ExportDialog dialog(QStringLiteral("/books/Gull Rock.svp"));
+    QCOMPARE(dialog.target(), QStringLiteral("/books/Gull Rock.epub"));
+    dialog.formatBox()->setCurrentIndex(1);
+    QCOMPARE(dialog.format(), ExportFormat::Html);
+    QCOMPARE(dialog.target(), QStringLiteral("/books/Gull Rock-html"));
+    QTest::keyClicks(dialog.targetEdit(), QStringLiteral("2"));
+    dialog.formatBox()->setCurrentIndex(2);
+    QCOMPARE(dialog.format(), ExportFormat::Markdown);
+    QCOMPARE(dialog.target(), QStringLiteral("/books/Gull Rock-html2"));
+}
+
+void ExportCommandsTest::aBookReplacedWhileTheDialogIsOpenIsNotExported() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    auto* commands = r.form.findChild<ExportCommands*>();
+    const QString target = r.dir.filePath(QStringLiteral("replaced.epub"));
+    commands->setChooser([&r, target](const QString& path) {
+        r.form.session().openFile(path); // the book is opened again meanwhile
+        return ExportChoice{ExportFormat::Epub, target};
+    });
+    commands->exportAction()->trigger();
+    QVERIFY(!commands->running());
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+int runExportCommandsTest(int argc, char** argv) {
+    ExportCommandsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "export_commands_test.moc"
