@@ -32,7 +32,7 @@ public:
     // How long the searching thread gathers matching notes before it hands them over, and
     // how many at most: each hand-over costs the GUI thread a short stop.
     static constexpr int kBatchMs = 40;
-    static constexpr int kBatchNotes = 1000;
+    static constexpr int kBatchNotes = 4000;
 
     explicit SearchRunner(QObject* parent = nullptr);
     ~SearchRunner() override;

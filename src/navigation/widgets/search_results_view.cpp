@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace sv {
 
@@ -50,24 +51,42 @@ public:
     }
 
     // Each note goes after the rows it does not sort before: after those equal to it too,
-    // which came earlier in document order.
+    // which came earlier in document order. Notes that go to the same place go in together,
+    // bottom place first, so that the places above stay as they were.
     void add(std::vector<SearchResultNote>& notes, SearchSort sort) {
+        const int first = int(m_results.notes.size());
         m_results.notes.reserve(m_results.notes.size() + notes.size());
         for (SearchResultNote& note : notes) {
-            const int index = int(m_results.notes.size());
-            const auto at = std::upper_bound(
-                m_order.begin(), m_order.end(), index, [this, &note, sort](int, int other) {
-                    return sortsBefore(note.row, rowOfNote(other), sort);
-                });
-            const int row = int(at - m_order.begin());
-            beginInsertRows({}, row, row);
             m_results.total += note.row.HitCount;
             m_results.notes.push_back(std::move(note));
-            m_order.insert(at, index);
-            m_rowOfStale = true;
-            endInsertRows();
         }
         notes.clear();
+        std::vector<int> added(m_results.notes.size() - size_t(first));
+        std::iota(added.begin(), added.end(), first);
+        const auto before = [this, sort](int a, int b) {
+            return sortsBefore(rowOfNote(a), rowOfNote(b), sort);
+        };
+        if (sort.column != SearchColumn::Num) {
+            std::stable_sort(added.begin(), added.end(), before);
+        }
+        std::vector<int> places(added.size());
+        for (size_t i = 0; i < added.size(); ++i) {
+            places[i] = int(std::upper_bound(m_order.begin(), m_order.end(), added[i], before) -
+                            m_order.begin());
+        }
+        for (size_t end = added.size(); end > 0;) {
+            size_t begin = end - 1;
+            while (begin > 0 && places[begin - 1] == places[end - 1]) {
+                --begin;
+            }
+            const int row = places[begin];
+            beginInsertRows({}, row, row + int(end - begin) - 1);
+            m_order.insert(m_order.begin() + row, added.begin() + qsizetype(begin),
+                           added.begin() + qsizetype(end));
+            m_rowOfStale = true;
+            endInsertRows();
+            end = begin;
+        }
     }
 
     void sort(SearchSort sort) {
