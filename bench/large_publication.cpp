@@ -54,6 +54,9 @@ bool writeLargePublication(const QString& path, const PageMaker& makePage,
     PublicationWriter head(40);
     PublicationSettings settings;
     settings.BookTitle = "Benchmark";
+    // So that the reader shows it with its navigator and lets it be searched.
+    settings.ShowNavigator = 1;
+    settings.AllowSearch = 1;
     head.setSettings(settings);
     QByteArray splash(200 * 1024, Qt::Uninitialized);
     rnd.fill(splash.data(), splash.size());

@@ -56,34 +56,20 @@ private:
     std::vector<qsizetype> m_next;
 };
 
-void addHitRows(SearchResultNote& note, const PageText& page, const WordMatch& first,
-                const SearchWords& words, int& total) {
-    // The places first, so that the rows are made in one allocation.
-    std::array<WordMatch, kMaxHitsPerNote> matches;
+void addHits(SearchResultNote& note, const PageText& page, const WordMatch& first,
+             const SearchWords& words) {
+    // The places first, so that the hits are kept in one allocation of their exact size.
+    std::array<SearchHit, kMaxHitsPerNote> hits;
     int count = 0;
     AnyWordScanner scanner(page.upper, words);
     for (std::optional<WordMatch> match = first; match && count < kMaxHitsPerNote;
          match = scanner.from(match->index + 1)) {
-        matches[size_t(count++)] = *match;
+        hits[size_t(count++)] = {qint32(match->index),
+                                 qint32(words.upperWordAt(match->word).size())};
     }
-    note.hits.reserve(size_t(count));
-    for (int h = 0; h < count; ++h) {
-        const WordMatch& match = matches[size_t(h)];
-        SearchResultRow& hit = note.hits.emplace_back();
-        hit.NoteId = note.row.NoteId;
-        hit.RowLevel = 1;
-        hit.NoteKind = note.row.NoteKind;
-        hit.IconIndex = note.row.IconIndex;
-        hit.Title = note.row.Title;
-        hit.Snippet = makeSnippet(page.text, match.index);
-        hit.HitNumber = h + 1;
-        hit.QueryText = note.row.QueryText;
-        hit.MatchPlace = MatchedField::PageText;
-        hit.HitPosition = qint32(match.index + 1);
-        hit.hitLength = qint32(words.upperWordAt(match.word).size());
-    }
+    note.hits.assign(hits.begin(), hits.begin() + count);
+    note.pageText = page.text;
     note.row.HitCount = count;
-    total += count;
 }
 
 } // namespace
@@ -125,9 +111,24 @@ std::optional<SearchResults> PublicationSearch::search(QStringView query,
                                                        const std::vector<bool>& readable,
                                                        const SearchProgress& progress,
                                                        std::stop_token stop) {
+    SearchResults results;
+    const std::optional<int> total = search(
+        query, readable,
+        [&results](SearchResultNote&& note) { results.notes.push_back(std::move(note)); }, progress,
+        stop);
+    if (!total) {
+        return std::nullopt;
+    }
+    results.total = *total;
+    return results;
+}
+
+std::optional<int> PublicationSearch::search(QStringView query, const std::vector<bool>& readable,
+                                             const FoundNoteSink& found,
+                                             const SearchProgress& progress, std::stop_token stop) {
     const SearchWords words(query);
     const QString queryText = trimBlanks(query).toString();
-    SearchResults results;
+    int total = 0;
     const int count = words.isEmpty() ? 0 : int(m_notes.size());
     int reportedPercent = -1;
     for (int i = 0; i < count; ++i) {
@@ -163,22 +164,24 @@ std::optional<SearchResults> PublicationSearch::search(QStringView query,
         if (!place) {
             continue;
         }
-        SearchResultNote found;
-        found.row.NoteId = note.NoteId;
-        found.row.NoteKind = note.NoteKind;
-        found.row.IconIndex = note.IconIndex;
-        found.row.Title = note.Title;
-        found.row.QueryText = queryText;
-        found.row.MatchPlace = *place;
+        SearchResultNote matched;
+        matched.row.NoteId = note.NoteId;
+        matched.row.NoteKind = note.NoteKind;
+        matched.row.IconIndex = note.IconIndex;
+        matched.row.Title = note.Title;
+        matched.row.QueryText = queryText;
+        matched.row.MatchPlace = *place;
+        matched.noteIndex = i;
         if (firstHit) {
-            addHitRows(found, *page, *firstHit, words, results.total);
+            addHits(matched, *page, *firstHit, words);
+            total += matched.row.HitCount;
         }
-        results.notes.push_back(std::move(found));
+        found(std::move(matched));
     }
     if (progress) {
         progress(count, count);
     }
-    return results;
+    return total;
 }
 
 bool PublicationSearch::hasAllPageTexts(const std::vector<bool>& readable) const {

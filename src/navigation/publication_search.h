@@ -44,6 +44,9 @@ std::vector<bool> readableNotes(const Publication& publication, const NoteLock& 
 // Told how far a search has come: notes done of all notes. Called on the searching thread
 // at most about a hundred times per search, the last time with done == total.
 using SearchProgress = std::function<void(int done, int total)>;
+// Given each matching note as soon as its rows are made, in document order, on the
+// searching thread.
+using FoundNoteSink = std::function<void(SearchResultNote&& note)>;
 
 class PublicationSearch {
 public:
@@ -57,6 +60,11 @@ public:
     std::optional<SearchResults> search(QStringView query, const std::vector<bool>& readable,
                                         const SearchProgress& progress = {},
                                         std::stop_token stop = {});
+    // The same search, telling each matching note to `found` instead of keeping it. The
+    // number of hit rows of all notes, or nothing when stopped before the end.
+    std::optional<int> search(QStringView query, const std::vector<bool>& readable,
+                              const FoundNoteSink& found, const SearchProgress& progress = {},
+                              std::stop_token stop = {});
 
     // True when every readable page's text is kept, so that a search costs only a scan.
     bool hasAllPageTexts(const std::vector<bool>& readable) const;

@@ -74,6 +74,27 @@ QString makeSnippet(QStringView pageText, qsizetype index) {
     return snippet;
 }
 
+QString SearchResultNote::snippet(int h) const {
+    return makeSnippet(pageText, hits[size_t(h)].position);
+}
+
+SearchResultRow SearchResultNote::hitRow(int h) const {
+    const SearchHit& hit = hits[size_t(h)];
+    SearchResultRow result;
+    result.NoteId = row.NoteId;
+    result.RowLevel = 1;
+    result.NoteKind = row.NoteKind;
+    result.IconIndex = row.IconIndex;
+    result.Title = row.Title;
+    result.Snippet = snippet(h);
+    result.HitNumber = h + 1;
+    result.QueryText = row.QueryText;
+    result.MatchPlace = MatchedField::PageText;
+    result.HitPosition = hit.position + 1;
+    result.hitLength = hit.length;
+    return result;
+}
+
 SearchSort sortAfterHeaderClick(SearchSort current, SearchColumn clicked) {
     if (clicked == SearchColumn::Num) {
         return current;
@@ -87,17 +108,19 @@ SearchSort sortAfterHeaderClick(SearchSort current, SearchColumn clicked) {
     return current;
 }
 
+bool sortsBefore(const SearchResultRow& a, const SearchResultRow& b, SearchSort sort) {
+    const int c = compareRows(a, b, sort.column);
+    return sort.order == Qt::AscendingOrder ? c < 0 : c > 0;
+}
+
 std::vector<int> sortedNoteOrder(const SearchResults& results, SearchSort sort) {
     std::vector<int> order(results.notes.size());
     std::iota(order.begin(), order.end(), 0);
     if (sort.column == SearchColumn::Num) {
         return order;
     }
-    const bool ascending = sort.order == Qt::AscendingOrder;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c =
-            compareRows(results.notes[size_t(a)].row, results.notes[size_t(b)].row, sort.column);
-        return ascending ? c < 0 : c > 0;
+        return sortsBefore(results.notes[size_t(a)].row, results.notes[size_t(b)].row, sort);
     });
     return order;
 }

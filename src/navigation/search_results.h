@@ -3,6 +3,10 @@
 // The result list of a Publication search as data: one row per matching note, under it one
 // row per occurrence found in its page text, the list's sort and the caption above it.
 // Plain values; the result view shows them and never changes a row.
+//
+// Memory: a common word is found a million times in a large book, so an occurrence is kept
+// as two integers and its row record (with its excerpt) is made only when asked for. The
+// page text the excerpts come from is shared with the search's kept texts.
 
 #include <QString>
 #include <QStringView>
@@ -44,10 +48,26 @@ struct SearchResultRow {
     bool operator==(const SearchResultRow&) const = default;
 };
 
+// An occurrence in a page text.
+struct SearchHit {
+    qint32 position = 0; // 0-based in the page text
+    qint32 length = 0;   // characters: those of the query word found there
+
+    bool operator==(const SearchHit&) const = default;
+};
+
 // A note row with its hit rows, in text order.
 struct SearchResultNote {
     SearchResultRow row;
-    std::vector<SearchResultRow> hits;
+    // The note's index in the Publication: NoteId may repeat, this never does.
+    qint32 noteIndex = -1;
+    std::vector<SearchHit> hits;
+    QString pageText; // the text the hits are in, when there are any
+
+    // The hit row record of hits[h] (0-based), excerpt and all.
+    SearchResultRow hitRow(int h) const;
+    // Its excerpt alone.
+    QString snippet(int h) const;
 
     bool operator==(const SearchResultNote&) const = default;
 };
@@ -89,6 +109,8 @@ SearchSort sortAfterHeaderClick(SearchSort current, SearchColumn clicked);
 void sortSearchResults(SearchResults& results, SearchSort sort);
 // The same order as indices into results.notes, for a view that keeps its rows in place.
 std::vector<int> sortedNoteOrder(const SearchResults& results, SearchSort sort);
+// Whether note row `a` comes before `b` in that order for a reason other than document order.
+bool sortsBefore(const SearchResultRow& a, const SearchResultRow& b, SearchSort sort);
 
 // The caption over the list after a search: "Results", "1 result." or "17 results.".
 QString searchCaption(int total);

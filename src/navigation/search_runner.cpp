@@ -7,6 +7,44 @@
 
 namespace sv {
 
+namespace {
+
+// Gathers matching notes on the searching thread and hands them over in batches: the first
+// note at once, so that the first row shows early, then whatever came in kBatchMs.
+class BatchSender {
+public:
+    explicit BatchSender(QPromise<std::shared_ptr<SearchRunner::Batch>>& promise)
+        : m_promise(promise) {
+        m_sinceSent.start();
+    }
+
+    void add(SearchResultNote&& note) {
+        m_notes.push_back(std::move(note));
+        if (!m_sentAny || m_sinceSent.elapsed() >= SearchRunner::kBatchMs ||
+            int(m_notes.size()) >= SearchRunner::kBatchNotes) {
+            send({});
+        }
+    }
+
+    void send(std::optional<int> total) {
+        if (!m_notes.empty() || total) {
+            m_promise.addResult(std::make_shared<SearchRunner::Batch>(
+                SearchRunner::Batch{std::move(m_notes), total}));
+            m_notes = {};
+            m_sentAny = true;
+        }
+        m_sinceSent.restart();
+    }
+
+private:
+    QPromise<std::shared_ptr<SearchRunner::Batch>>& m_promise;
+    std::vector<SearchResultNote> m_notes;
+    QElapsedTimer m_sinceSent;
+    bool m_sentAny = false;
+};
+
+} // namespace
+
 SearchRunner::SearchRunner(QObject* parent) : QObject(parent) {}
 
 SearchRunner::~SearchRunner() {
@@ -31,25 +69,31 @@ bool SearchRunner::start(const QString& query) {
     }
     std::vector<bool> readable = readableNotes(*m_publication, *m_lock);
     m_stop = std::stop_source();
-    auto* watcher = new QFutureWatcher<SearchResults>(this);
+    m_total.reset();
+    auto* watcher = new Watcher(this);
     m_watcher = watcher;
     connect(watcher, &QFutureWatcherBase::progressValueChanged, this,
             [this, watcher](int done) { emit progressed(done, watcher->progressMaximum()); });
+    connect(watcher, &QFutureWatcherBase::resultsReadyAt, this,
+            [this, watcher](int begin, int end) { takeBatches(watcher, begin, end); });
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher] { searchEnded(watcher); });
     m_clock.start();
-    watcher->setFuture(
-        QtConcurrent::run([search = m_search, query, readable = std::move(readable),
-                           stop = m_stop.get_token()](QPromise<SearchResults>& promise) {
-            const auto progress = [&promise](int done, int total) {
-                promise.setProgressRange(0, total);
-                promise.setProgressValue(done);
-            };
-            std::optional<SearchResults> results = search->search(query, readable, progress, stop);
-            if (results) {
-                promise.addResult(std::move(*results));
-            }
-        }));
+    watcher->setFuture(QtConcurrent::run([search = m_search, query, readable = std::move(readable),
+                                          stop = m_stop.get_token()](
+                                             QPromise<std::shared_ptr<Batch>>& promise) {
+        const auto progress = [&promise](int done, int total) {
+            promise.setProgressRange(0, total);
+            promise.setProgressValue(done);
+        };
+        BatchSender sender(promise);
+        const std::optional<int> total = search->search(
+            query, readable, [&sender](SearchResultNote&& note) { sender.add(std::move(note)); },
+            progress, stop);
+        if (total) {
+            sender.send(total);
+        }
+    }));
     emit started();
     return true;
 }
@@ -72,19 +116,33 @@ bool SearchRunner::stopRunning() {
     return true;
 }
 
-void SearchRunner::searchEnded(QFutureWatcher<SearchResults>* watcher) {
+void SearchRunner::takeBatches(Watcher* watcher, int begin, int end) {
+    for (int i = begin; i < end && watcher == m_watcher; ++i) {
+        // The future keeps the emptied pointer; the batch itself goes to the receiver.
+        std::shared_ptr<Batch> batch = watcher->future().resultAt(i);
+        if (batch->total) {
+            m_total = batch->total;
+        }
+        if (!batch->notes.empty()) {
+            std::vector<SearchResultNote> notes = std::move(batch->notes);
+            batch.reset();
+            emit found(notes);
+        }
+    }
+}
+
+void SearchRunner::searchEnded(Watcher* watcher) {
     if (watcher != m_watcher) {
         return;
     }
     const double seconds = double(m_clock.nsecsElapsed()) / 1e9;
-    QFuture<SearchResults> future = watcher->future();
     m_watcher = nullptr;
     watcher->deleteLater();
-    if (future.resultCount() == 0) {
+    if (!m_total) {
         emit cancelled();
         return;
     }
-    emit finished(future.takeResult(), seconds);
+    emit finished(*m_total, seconds);
 }
 
 bool SearchRunner::hasAllPageTexts() const {

@@ -90,8 +90,8 @@ int runSearch(const QStringList& argsIn, Io& io) {
     sortSearchResults(*results, SearchSort{});
     for (const SearchResultNote& note : results->notes) {
         io.out.write(rowLine(note.row));
-        for (const SearchResultRow& hit : note.hits) {
-            io.out.write(rowLine(hit));
+        for (int h = 0; h < int(note.hits.size()); ++h) {
+            io.out.write(rowLine(note.hitRow(h)));
         }
     }
     return kExitOk;

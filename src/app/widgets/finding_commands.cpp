@@ -66,9 +66,7 @@ PageSearchWindow* FindingCommands::pageSearchWindow() const {
 void FindingCommands::wireSearchTab() {
     SearchTab& tab = searchTab();
     connect(&tab, &SearchTab::resultChosen, this, &FindingCommands::showResult);
-    connect(&tab, &SearchTab::highlightWordsChanged, this, [this](const SearchWords& words) {
-        m_display.pageArea()->pageView()->setTextMarker(markerFor(words));
-    });
+    connect(&tab, &SearchTab::highlightWordsChanged, this, &FindingCommands::markWords);
     connect(&tab, &SearchTab::searchingChanged, m_actions.cancelSearch(), &QAction::setEnabled);
     connect(m_actions.cancelSearch(), &QAction::triggered, &tab, &SearchTab::cancelSearch);
 }
@@ -77,8 +75,19 @@ void FindingCommands::publicationAboutToBeReplaced() {
     searchTab().setPublication(nullptr, nullptr);
 }
 
+// A Publication that forbids searching shows nothing of the last query: no marks on its
+// pages, no page search window.
 void FindingCommands::publicationReplaced() {
     searchTab().setPublication(m_session.publication(), &m_session.noteLock());
+    markWords(searchTab().highlightWords());
+    if (!m_session.commandStates().allows(CommandGroup::Search) && m_pageSearch != nullptr) {
+        m_pageSearch->close();
+    }
+}
+
+void FindingCommands::markWords(const SearchWords& words) {
+    const bool allowed = m_session.commandStates().allows(CommandGroup::Search);
+    m_display.pageArea()->pageView()->setTextMarker(markerFor(allowed ? words : SearchWords()));
 }
 
 void FindingCommands::searchFor(const QString& text) {
@@ -124,7 +133,12 @@ void FindingCommands::showResult(const SearchResultTarget& target) {
     if (publication == nullptr) {
         return;
     }
-    const std::optional<int> note = publication->notes.findNoteId(target.noteId);
+    // The row's own note, also when another note has the same NoteId.
+    const std::optional<int> note =
+        target.noteIndex >= 0 && target.noteIndex < publication->notes.size() &&
+                publication->notes.recordAt(target.noteIndex).NoteId == target.noteId
+            ? std::optional<int>(target.noteIndex)
+            : publication->notes.findNoteId(target.noteId);
     if (!note) {
         return;
     }

@@ -21,6 +21,7 @@ class PageSearchWindow;
 class ReaderActions;
 class ReaderSession;
 class SearchTab;
+class SearchWords;
 struct SearchResultTarget;
 
 class FindingCommands : public QObject {
@@ -49,6 +50,7 @@ private:
     void wireSearchTab();
     void publicationAboutToBeReplaced();
     void publicationReplaced();
+    void markWords(const SearchWords& words);
     void placeBesideThePage(QWidget& window) const;
 
     QWidget& m_window;

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace sv {
 
@@ -69,6 +71,16 @@ PageSearchWindow::PageSearchWindow(PageArea& area, QWidget* parent)
     buttons->addWidget(m_close);
     layout->addLayout(buttons, 3, 0, 1, 2);
 
+    m_budget = new QTimer(this);
+    m_budget->setSingleShot(true);
+    m_budget->setInterval(kTimeBudgetMs);
+    connect(m_budget, &QTimer::timeout, this, [this] {
+        // The search itself may be inside one long try of the expression; it ends on its own.
+        if (stopFind()) {
+            showOutcome(FindOutcome::TooComplex, {});
+        }
+    });
+
     connect(m_text, &QLineEdit::textChanged, this, &PageSearchWindow::textEdited);
     connect(m_text, &QLineEdit::returnPressed, this, [this] {
         if (m_find->isEnabled()) {
@@ -80,10 +92,30 @@ PageSearchWindow::PageSearchWindow(PageArea& area, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void PageSearchWindow::textEdited(const QString& text) {
+PageSearchWindow::~PageSearchWindow() {
+    // A running find ends at its next try; its watcher goes with this window.
+    m_stop.request_stop();
+}
+
+void PageSearchWindow::setTimeBudget(int ms) {
+    m_budget->setInterval(ms);
+}
+
+void PageSearchWindow::closeEvent(QCloseEvent* event) {
+    stopFind();
+    SnappingWindow::closeEvent(event);
+}
+
+void PageSearchWindow::textEdited(const QString&) {
+    stopFind();
     m_findCount = 0;
-    m_find->setEnabled(!text.isEmpty());
-    m_findNext->setEnabled(false);
+    m_foundSinceEdit = false;
+    updateButtons();
+}
+
+void PageSearchWindow::updateButtons() {
+    m_find->setEnabled(!isSearching() && !m_text->text().isEmpty());
+    m_findNext->setEnabled(!isSearching() && m_foundSinceEdit);
 }
 
 PageView* PageSearchWindow::shownPage() const {
@@ -95,6 +127,9 @@ PageView* PageSearchWindow::shownPage() const {
 }
 
 void PageSearchWindow::find() {
+    if (isSearching()) {
+        return;
+    }
     QString text = m_text->text();
     SearchOptions options;
     options.matchCase = m_caseSensitive->isChecked();
@@ -109,26 +144,78 @@ void PageSearchWindow::find() {
         options.matchCase = false;
     }
     PageView* view = shownPage();
-    std::optional<TextRange> found;
-    if (view != nullptr) {
-        const int from = m_findCount == 0 ? 0 : view->textCursor().selectionEnd();
-        found = findText(*view->page(), text, from, options);
-    }
-    if (!found) {
-        // The selection stays; the next find starts at the top again. The message box runs
-        // its own loop, in which the main window, and this window with it, may close.
-        const QPointer<PageSearchWindow> self(this);
-        showReaderMessage(MessageKind::Warning,
-                          m_findCount == 0 ? kNothingFoundMessage : kNoMoreFoundMessage);
-        if (self) {
-            m_findCount = 0;
-        }
+    if (view == nullptr) {
+        showOutcome(FindOutcome::NotFound, {});
         return;
     }
-    view->selectRange(found->start, found->end);
-    ++m_findCount;
-    m_find->setEnabled(true);
-    m_findNext->setEnabled(true);
+    const int from = m_findCount == 0 ? 0 : view->textCursor().selectionEnd();
+    SearchablePage page = searchablePage(*view->page());
+    m_running = {view->page(), page.text};
+    m_stop = std::stop_source();
+    m_watcher = new QFutureWatcher<FindResult>(this);
+    connect(m_watcher, &QFutureWatcherBase::finished, this, &PageSearchWindow::findEnded);
+    m_watcher->setFuture(
+        QtConcurrent::run([page = std::move(page), text, from, options, stop = m_stop.get_token()] {
+            return findText(page, text, from, options, SearchLimits{stop});
+        }));
+    m_budget->start();
+    setCursor(Qt::BusyCursor);
+    updateButtons();
+}
+
+bool PageSearchWindow::stopFind() {
+    if (m_watcher == nullptr) {
+        return false;
+    }
+    m_stop.request_stop();
+    m_watcher->disconnect(this);
+    m_watcher->deleteLater();
+    m_watcher = nullptr;
+    m_running = {};
+    m_budget->stop();
+    unsetCursor();
+    updateButtons();
+    return true;
+}
+
+void PageSearchWindow::findEnded() {
+    const FindResult result = m_watcher->result();
+    const Running running = m_running;
+    stopFind();
+    // A find on a page no longer shown tells nothing.
+    PageView* view = shownPage();
+    if (view == nullptr || view->page() != running.page ||
+        view->page()->rawText().constData() != running.pageText.constData()) {
+        return;
+    }
+    showOutcome(result.outcome, result.range);
+}
+
+void PageSearchWindow::showOutcome(FindOutcome outcome, TextRange range) {
+    switch (outcome) {
+    case FindOutcome::Found:
+        shownPage()->selectRange(range.start, range.end);
+        ++m_findCount;
+        m_foundSinceEdit = true;
+        updateButtons();
+        return;
+    case FindOutcome::TooComplex:
+        // The selection and the count stay: whether more follows is not known.
+        showReaderMessage(MessageKind::Warning, kTooComplexMessage);
+        return;
+    case FindOutcome::Stopped:
+        return;
+    case FindOutcome::NotFound:
+        break;
+    }
+    // The selection stays; the next find starts at the top again. The message box runs
+    // its own loop, in which the main window, and this window with it, may close.
+    const QPointer<PageSearchWindow> self(this);
+    showReaderMessage(MessageKind::Warning,
+                      m_findCount == 0 ? kNothingFoundMessage : kNoMoreFoundMessage);
+    if (self) {
+        m_findCount = 0;
+    }
 }
 
 } // namespace sv

@@ -5,7 +5,9 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace sv {
 
@@ -30,7 +32,8 @@ constexpr quintptr kNoteRowId = 0;
 // Two levels: note rows at the top, hit rows under them. The rows stay where the search
 // put them; sorting changes only the order in which the note rows are shown, so a hit row
 // is addressed by its note's place in the results (its internal id, plus 1) and keeps its
-// index through every re-sort.
+// index through every re-sort and every note row added. Hit rows are read from the notes'
+// arrays of occurrences; nothing is kept per row.
 class SearchResultsModel : public QAbstractItemModel {
 public:
     SearchResultsModel(const TreeImageList& icons, QObject* parent)
@@ -39,24 +42,58 @@ public:
     const SearchResults& results() const { return m_results; }
     const std::vector<int>& order() const { return m_order; }
 
-    void reset(SearchResults results, SearchSort sort) {
+    void clear() {
         beginResetModel();
-        m_results = std::move(results);
-        m_order = sortedNoteOrder(m_results, sort);
-        m_rowOf.assign(m_order.size(), 0);
-        for (size_t row = 0; row < m_order.size(); ++row) {
-            m_rowOf[size_t(m_order[row])] = int(row);
-        }
+        m_results = {};
+        m_order.clear();
+        m_rowOf.clear();
         endResetModel();
+    }
+
+    // Each note goes after the rows it does not sort before: after those equal to it too,
+    // which came earlier in document order. Notes that go to the same place go in together,
+    // bottom place first, so that the places above stay as they were.
+    void add(std::vector<SearchResultNote>& notes, SearchSort sort) {
+        const int first = int(m_results.notes.size());
+        m_results.notes.reserve(m_results.notes.size() + notes.size());
+        for (SearchResultNote& note : notes) {
+            m_results.total += note.row.HitCount;
+            m_results.notes.push_back(std::move(note));
+        }
+        notes.clear();
+        std::vector<int> added(m_results.notes.size() - size_t(first));
+        std::iota(added.begin(), added.end(), first);
+        const auto before = [this, sort](int a, int b) {
+            return sortsBefore(rowOfNote(a), rowOfNote(b), sort);
+        };
+        if (sort.column != SearchColumn::Num) {
+            std::stable_sort(added.begin(), added.end(), before);
+        }
+        std::vector<int> places(added.size());
+        for (size_t i = 0; i < added.size(); ++i) {
+            places[i] = int(std::upper_bound(m_order.begin(), m_order.end(), added[i], before) -
+                            m_order.begin());
+        }
+        for (size_t end = added.size(); end > 0;) {
+            size_t begin = end - 1;
+            while (begin > 0 && places[begin - 1] == places[end - 1]) {
+                --begin;
+            }
+            const int row = places[begin];
+            beginInsertRows({}, row, row + int(end - begin) - 1);
+            m_order.insert(m_order.begin() + row, added.begin() + qsizetype(begin),
+                           added.begin() + qsizetype(end));
+            m_rowOfStale = true;
+            endInsertRows();
+            end = begin;
+        }
     }
 
     void sort(SearchSort sort) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
         const std::vector<int> oldOrder = m_order;
         m_order = sortedNoteOrder(m_results, sort);
-        for (size_t row = 0; row < m_order.size(); ++row) {
-            m_rowOf[size_t(m_order[row])] = int(row);
-        }
+        m_rowOfStale = true;
         // Hit rows keep their indices; note rows move with their notes.
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;
@@ -64,7 +101,7 @@ public:
         for (const QModelIndex& index : before) {
             if (index.internalId() == kNoteRowId) {
                 const int note = oldOrder[size_t(index.row())];
-                after << createIndex(m_rowOf[size_t(note)], index.column(), kNoteRowId);
+                after << createIndex(rowOf(note), index.column(), kNoteRowId);
             } else {
                 after << index;
             }
@@ -73,16 +110,24 @@ public:
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
+    int rowOf(int note) const {
+        if (m_rowOfStale) {
+            m_rowOf.assign(m_order.size(), 0);
+            for (size_t row = 0; row < m_order.size(); ++row) {
+                m_rowOf[size_t(m_order[row])] = int(row);
+            }
+            m_rowOfStale = false;
+        }
+        return m_rowOf[size_t(note)];
+    }
+
     // The note a row belongs to (an index into results().notes), and its hit when a hit row.
     const SearchResultNote& noteOf(const QModelIndex& index) const {
         const quintptr id = index.internalId();
         const int note = id == kNoteRowId ? m_order[size_t(index.row())] : int(id - 1);
         return m_results.notes[size_t(note)];
     }
-    const SearchResultRow& rowAt(const QModelIndex& index) const {
-        const SearchResultNote& note = noteOf(index);
-        return index.internalId() == kNoteRowId ? note.row : note.hits[size_t(index.row())];
-    }
+    const SearchResultRow& rowOfNote(int note) const { return m_results.notes[size_t(note)].row; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
         if (row < 0 || column < 0 || column >= int(kColumns.size())) {
@@ -105,8 +150,7 @@ public:
         if (!child.isValid() || child.internalId() == kNoteRowId) {
             return {};
         }
-        const int note = int(child.internalId() - 1);
-        return createIndex(m_rowOf[size_t(note)], 0, kNoteRowId);
+        return createIndex(rowOf(int(child.internalId() - 1)), 0, kNoteRowId);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -129,20 +173,20 @@ public:
         const SearchColumn column = SearchColumn(index.column());
         switch (role) {
         case Qt::DisplayRole: {
-            const SearchResultRow& row = rowAt(index);
+            const SearchResultNote& note = noteOf(index);
             switch (column) {
             case SearchColumn::Num:
                 return noteRow ? QStringLiteral("%1.").arg(index.row() + 1) : QString();
             case SearchColumn::Name:
-                return noteRow ? row.Title : row.Snippet;
+                return noteRow ? note.row.Title : note.snippet(index.row());
             case SearchColumn::Ranking:
-                return noteRow ? QString::number(row.HitCount) : QString();
+                return noteRow ? QString::number(note.row.HitCount) : QString();
             }
             return {};
         }
         case Qt::DecorationRole:
             if (noteRow && column == SearchColumn::Name) {
-                return m_icons.icon(rowAt(index).IconIndex);
+                return m_icons.icon(noteOf(index).row.IconIndex);
             }
             return {};
         case Qt::TextAlignmentRole:
@@ -168,8 +212,9 @@ public:
 private:
     const TreeImageList& m_icons;
     SearchResults m_results;
-    std::vector<int> m_order; // row -> note
-    std::vector<int> m_rowOf; // note -> row
+    std::vector<int> m_order;         // row -> note
+    mutable std::vector<int> m_rowOf; // note -> row, made again when asked after a change
+    mutable bool m_rowOfStale = false;
 };
 
 SearchResultsView::SearchResultsView(const TreeImageList& icons, QWidget* parent)
@@ -202,20 +247,46 @@ SearchResultsView::SearchResultsView(const TreeImageList& icons, QWidget* parent
     showSortIndicator();
 }
 
-void SearchResultsView::setResults(SearchResults results) {
-    m_model->reset(std::move(results), m_sort);
-    // Note rows one by one, while the reset's layout is still pending: expandAll() would
-    // keep a persistent index for every hit row too, and every re-sort would move them all.
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QModelIndex note = m_model->index(row, 0);
-        if (m_model->rowCount(note) > 0) {
-            expand(note);
-        }
-    }
+void SearchResultsView::addNotes(std::vector<SearchResultNote>& notes) {
+    m_model->add(notes, m_sort);
+    expandTopRows();
 }
 
 void SearchResultsView::clear() {
-    m_model->reset({}, m_sort);
+    m_model->clear();
+    m_autoExpanded.clear();
+}
+
+// Note rows one by one: expandAll() would keep a persistent index for every hit row too,
+// and every re-sort would move them all. A row this view expanded is collapsed again when
+// it leaves the top; one the user opened or closed stays as the user left it.
+void SearchResultsView::expandTopRows() {
+    std::unordered_set<int> top;
+    int budget = kExpandedHitRows;
+    const std::vector<int>& order = m_model->order();
+    for (int note : order) {
+        const int hits = int(m_model->results().notes[size_t(note)].hits.size());
+        if (hits > budget) {
+            break;
+        }
+        if (hits > 0) {
+            budget -= hits;
+            top.insert(note);
+        }
+    }
+    for (auto it = m_autoExpanded.begin(); it != m_autoExpanded.end();) {
+        if (top.count(*it) == 0) {
+            collapse(m_model->index(m_model->rowOf(*it), 0));
+            it = m_autoExpanded.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int note : top) {
+        if (m_autoExpanded.insert(note).second) {
+            expand(m_model->index(m_model->rowOf(note), 0));
+        }
+    }
 }
 
 const SearchResults& SearchResultsView::results() const {
@@ -234,6 +305,7 @@ void SearchResultsView::sortByHeaderClick(SearchColumn column) {
     }
     m_sort = next;
     m_model->sort(m_sort);
+    expandTopRows();
     showSortIndicator();
 }
 
@@ -260,17 +332,15 @@ void SearchResultsView::currentChanged(const QModelIndex& current, const QModelI
                                current.internalId() == previous.internalId())) {
         return;
     }
-    const SearchResultRow& row = m_model->rowAt(current);
+    const SearchResultNote& note = m_model->noteOf(current);
     SearchResultTarget target;
-    target.noteId = row.NoteId;
-    if (row.MatchPlace == MatchedField::PageText) {
-        const SearchResultNote& note = m_model->noteOf(current);
-        const SearchResultRow* hit =
-            row.RowLevel == 0 ? (note.hits.empty() ? nullptr : &note.hits.front()) : &row;
-        if (hit != nullptr) {
-            target.hitPosition = hit->HitPosition;
-            target.hitLength = hit->hitLength;
-        }
+    target.noteIndex = note.noteIndex;
+    target.noteId = note.row.NoteId;
+    if (!note.hits.empty()) {
+        const bool noteRow = current.internalId() == kNoteRowId;
+        const SearchHit& hit = note.hits[noteRow ? 0 : size_t(current.row())];
+        target.hitPosition = hit.position + 1;
+        target.hitLength = hit.length;
     }
     emit resultChosen(target);
 }

@@ -83,15 +83,10 @@ SearchTab::SearchTab(const TreeImageList& icons, QWidget* parent)
             m_instantTimer->start();
         }
     });
-    connect(m_instantTimer, &QTimer::timeout, this, [this] {
-        // Only a scan of kept texts is quick enough to follow the keys.
-        if (m_instant->isChecked() && !m_box->text().isEmpty() && !isSearching() &&
-            m_runner->hasAllPageTexts()) {
-            startSearch(true);
-        }
-    });
+    connect(m_instantTimer, &QTimer::timeout, this, &SearchTab::followBox);
     connect(m_results, &SearchResultsView::resultChosen, this, &SearchTab::resultChosen);
     connect(m_runner, &SearchRunner::progressed, this, &SearchTab::showProgress);
+    connect(m_runner, &SearchRunner::found, m_results, &SearchResultsView::addNotes);
     connect(m_runner, &SearchRunner::finished, this, &SearchTab::showResults);
     connect(m_runner, &SearchRunner::cancelled, this, &SearchTab::searchDropped);
 }
@@ -100,6 +95,7 @@ void SearchTab::setPublication(const Publication* publication, const NoteLock* l
     m_instantTimer->stop();
     m_runner->setPublication(publication, lock);
     m_results->clear();
+    m_listedQuery.clear();
     showCaption(kIdleCaption, {});
 }
 
@@ -120,6 +116,29 @@ void SearchTab::boxEdited(const QString& text) {
     }
 }
 
+// "Show Instant Results": the list follows the box. Only a scan of kept texts is quick
+// enough to follow the keys; a search the user started runs to its end, and the list
+// catches up with the box after it.
+void SearchTab::followBox() {
+    const QString text = m_box->text();
+    if (!m_instant->isChecked()) {
+        return;
+    }
+    if (text.isEmpty()) {
+        cancelSearch();
+        m_results->clear();
+        m_listedQuery.clear();
+        showCaption(kIdleCaption, {});
+        return;
+    }
+    if (text == m_listedQuery) {
+        return;
+    }
+    if ((!isSearching() || m_instantSearch) && m_runner->hasAllPageTexts()) {
+        startSearch(true);
+    }
+}
+
 void SearchTab::runSearch() {
     if (m_box->text().isEmpty()) {
         return;
@@ -132,7 +151,9 @@ void SearchTab::startSearch(bool instant) {
     const bool wasSearching = isSearching();
     m_instantSearch = instant;
     m_results->clear();
-    if (!m_runner->start(m_box->text())) {
+    m_listedQuery = m_box->text();
+    if (!m_runner->start(m_listedQuery)) {
+        m_listedQuery.clear();
         showCaption(kIdleCaption, {});
         if (wasSearching) {
             emit searchingChanged(false);
@@ -161,19 +182,24 @@ void SearchTab::showProgress(int done, int total) {
     m_progress->setValue(done);
 }
 
-void SearchTab::showResults(const SearchResults& results, double seconds) {
+void SearchTab::showResults(int total, double seconds) {
     unsetCursor();
-    m_results->setResults(results);
-    showCaption(searchCaption(results.total), searchCaptionHint(results.total, seconds));
+    showCaption(searchCaption(total), searchCaptionHint(total, seconds));
     emit searchingChanged(false);
-    if (!m_instantSearch) {
+    if (!m_instantSearch && !m_results->currentIndex().isValid()) {
         m_results->chooseFirstRow();
+    }
+    // Typing that came while the search ran.
+    if (m_instant->isChecked() && m_box->text() != m_listedQuery) {
+        m_instantTimer->start();
     }
 }
 
+// The rows found until then stay.
 void SearchTab::searchDropped() {
+    m_listedQuery.clear();
     unsetCursor();
-    showCaption(kIdleCaption, {});
+    showCaption(searchCaption(m_results->results().total), {});
     emit searchingChanged(false);
 }
 

@@ -4,10 +4,11 @@
 // the caption bar `Panel5` over the result list, and the search words the page marks.
 //
 // A search runs off the GUI thread (search_runner.h): the caption bar shows "Searching..."
-// and how many notes are done of all; a new search, a new Publication or cancelSearch()
-// drops it. When it ends the rows are shown sorted, the caption gives the count with the
-// seconds in its hint, and the first row is chosen. While "Show Instant Results" is ticked
-// the list also follows the box as the user types, once the Publication's page texts are
+// and how many notes are done of all, while the rows come in, each in its sorted place; a
+// new search, a new Publication or cancelSearch() drops it. When it ends the caption gives
+// the count with the seconds in its hint, and the first row is chosen unless the user has
+// chosen one meanwhile. While "Show Instant Results" is ticked the list also follows the
+// box as the user types (an emptied box empties it), once the Publication's page texts are
 // kept, so that such a search only scans memory; those rows are shown without choosing
 // one, so typing never moves the page. GUI thread only.
 
@@ -71,9 +72,10 @@ signals:
 
 private:
     void boxEdited(const QString& text);
+    void followBox();
     void startSearch(bool instant);
     void showProgress(int done, int total);
-    void showResults(const SearchResults& results, double seconds);
+    void showResults(int total, double seconds);
     void searchDropped();
     void showCaption(const QString& text, const QString& hint);
 
@@ -89,6 +91,8 @@ private:
     QTimer* m_instantTimer = nullptr;
     SearchWords m_words;
     bool m_instantSearch = false;
+    // The query whose rows the list shows or is being given; empty for none.
+    QString m_listedQuery;
 };
 
 } // namespace sv

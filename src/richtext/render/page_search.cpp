@@ -41,19 +41,57 @@ bool isWholeWord(QStringView run, qsizetype start, qsizetype end) {
            (end >= run.size() || isWordDelimiter(run[end]));
 }
 
+bool mustStop(const SearchLimits& limits) {
+    return limits.stop.stop_requested() || limits.deadline.hasExpired();
+}
+
+// The engine checks a subject's UTF-16 at every try unless told not to, which makes trying
+// at every place of a long run quadratic; told not to, it must never see a lone surrogate.
+// Replacing them keeps every position.
+QString validSubject(QStringView run) {
+    QString subject = run.toString();
+    if (!run.isValidUtf16()) {
+        for (qsizetype i = 0; i < subject.size(); ++i) {
+            const QChar c = subject[i];
+            if (c.isHighSurrogate() && i + 1 < subject.size() && subject[i + 1].isLowSurrogate()) {
+                ++i;
+            } else if (c.isSurrogate()) {
+                subject[i] = QChar::ReplacementCharacter;
+            }
+        }
+    }
+    return subject;
+}
+
+struct RunMatch {
+    FindOutcome outcome = FindOutcome::NotFound;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
 // The first occurrence in `run` at or after `offset`, as offsets into the run.
-std::optional<std::pair<qsizetype, qsizetype>> findInRun(QStringView run, qsizetype offset,
-                                                         const QString& text,
-                                                         const QRegularExpression* re,
-                                                         const SearchOptions& options) {
+RunMatch findInRun(QStringView run, qsizetype offset, const QString& text,
+                   const QRegularExpression* re, const SearchOptions& options,
+                   const SearchLimits& limits) {
     const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString subject = re != nullptr ? validSubject(run) : QString();
     while (offset <= run.size()) {
         qsizetype start = -1;
         qsizetype length = 0;
         if (re != nullptr) {
-            const QRegularExpressionMatch m = re->match(run, offset);
+            if (mustStop(limits)) {
+                return {limits.stop.stop_requested() ? FindOutcome::Stopped
+                                                     : FindOutcome::TooComplex,
+                        0, 0};
+            }
+            const QRegularExpressionMatch m =
+                re->match(subject, offset, QRegularExpression::NormalMatch,
+                          QRegularExpression::DontCheckSubjectStringMatchOption);
+            if (!m.isValid()) {
+                return {FindOutcome::TooComplex, 0, 0};
+            }
             if (!m.hasMatch()) {
-                return std::nullopt;
+                return {};
             }
             start = m.capturedStart();
             length = m.capturedLength();
@@ -64,56 +102,82 @@ std::optional<std::pair<qsizetype, qsizetype>> findInRun(QStringView run, qsizet
         } else {
             start = run.indexOf(text, offset, cs);
             if (start < 0) {
-                return std::nullopt;
+                return {};
             }
             length = text.size();
         }
         if (!options.wholeWords || isWholeWord(run, start, start + length)) {
-            return std::make_pair(start, start + length);
+            return {FindOutcome::Found, start, start + length};
         }
         offset = start + 1;
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-std::optional<TextRange> findText(const PageDocument& page, const QString& text, int from,
-                                  const SearchOptions& options) {
+SearchablePage searchablePage(const PageDocument& page) {
+    SearchablePage searchable;
+    searchable.text = page.rawText();
+    for (const ItemSpan& span : page.spans()) {
+        if ((span.kind == ItemKind::Text || span.kind == ItemKind::Label) &&
+            span.start <= span.end && span.end <= searchable.text.size()) {
+            searchable.runs.emplace_back(span.start, span.end);
+        }
+    }
+    return searchable;
+}
+
+FindResult findText(const SearchablePage& page, const QString& text, int from,
+                    const SearchOptions& options, const SearchLimits& limits) {
     if (text.isEmpty()) {
-        return std::nullopt;
+        return {};
     }
     std::optional<QRegularExpression> re;
     if (options.regularExpression) {
         re.emplace(text, options.matchCase ? QRegularExpression::NoPatternOption
                                            : QRegularExpression::CaseInsensitiveOption);
         if (!re->isValid()) {
-            return std::nullopt;
+            return {};
         }
     }
-    const QString& raw = page.rawText();
-    const std::vector<ItemSpan>& spans = page.spans();
     // Runs are searched in document order; the first that reaches past `from` may have
     // started before it.
-    auto it = std::upper_bound(spans.begin(), spans.end(), from,
-                               [](int p, const ItemSpan& s) { return p < s.start; });
-    if (it != spans.begin()) {
+    auto it = std::upper_bound(page.runs.begin(), page.runs.end(), from,
+                               [](int p, const std::pair<int, int>& run) { return p < run.first; });
+    if (it != page.runs.begin()) {
         --it;
     }
-    for (; it != spans.end(); ++it) {
-        const ItemSpan& span = *it;
-        if ((span.kind != ItemKind::Text && span.kind != ItemKind::Label) || span.end <= from ||
-            span.end > raw.size()) {
+    for (; it != page.runs.end(); ++it) {
+        const auto [start, end] = *it;
+        if (end <= from) {
             continue;
         }
-        const QStringView run = QStringView(raw).mid(span.start, span.end - span.start);
-        const auto found =
-            findInRun(run, std::max(from - span.start, 0), text, re ? &*re : nullptr, options);
-        if (found) {
-            return TextRange{span.start + int(found->first), span.start + int(found->second)};
+        if (mustStop(limits)) {
+            return {limits.stop.stop_requested() ? FindOutcome::Stopped : FindOutcome::TooComplex,
+                    {}};
+        }
+        const QStringView run = QStringView(page.text).mid(start, end - start);
+        const RunMatch found =
+            findInRun(run, std::max(from - start, 0), text, re ? &*re : nullptr, options, limits);
+        if (found.outcome == FindOutcome::Found) {
+            return {FindOutcome::Found,
+                    TextRange{start + int(found.start), start + int(found.end)}};
+        }
+        if (found.outcome != FindOutcome::NotFound) {
+            return {found.outcome, {}};
         }
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<TextRange> findText(const PageDocument& page, const QString& text, int from,
+                                  const SearchOptions& options) {
+    const FindResult result = findText(searchablePage(page), text, from, options);
+    if (result.outcome != FindOutcome::Found) {
+        return std::nullopt;
+    }
+    return result.range;
 }
 
 } // namespace sv

@@ -7,9 +7,13 @@
 
 #include "richtext/render/page_document.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <optional>
+#include <stop_token>
+#include <utility>
+#include <vector>
 
 namespace sv {
 
@@ -40,8 +44,43 @@ bool isValidSearchExpression(const QString& pattern, QString* error = nullptr);
 // controls (line breaks, inline objects).
 bool isWordDelimiter(QChar c);
 
-// The first occurrence starting at or after `from`, or nothing. An empty text or an
-// invalid expression finds nothing; an expression's empty matches are passed over.
+// What a search reads of a page: its text and the runs it searches, [start, end) in
+// document order. A copy, so that a search may run on another thread while the page changes.
+struct SearchablePage {
+    QString text;
+    std::vector<std::pair<int, int>> runs;
+};
+SearchablePage searchablePage(const PageDocument& page);
+
+// A regular expression can take longer than the age of the universe on one paragraph. The
+// search stops when asked or past the deadline, between two tries of the expression (one
+// try is bounded by the engine's match limit).
+struct SearchLimits {
+    std::stop_token stop;
+    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+};
+
+enum class FindOutcome {
+    Found,
+    NotFound,
+    // The expression hit the engine's match limit, or the deadline passed: whether the
+    // page holds a match is not known.
+    TooComplex,
+    Stopped,
+};
+
+struct FindResult {
+    FindOutcome outcome = FindOutcome::NotFound;
+    TextRange range; // when found
+
+    bool operator==(const FindResult&) const = default;
+};
+
+// The first occurrence starting at or after `from`. An empty text or an invalid expression
+// finds nothing; an expression's empty matches are passed over.
+FindResult findText(const SearchablePage& page, const QString& text, int from,
+                    const SearchOptions& options, const SearchLimits& limits = {});
+// The same on a built page, without limits; nothing unless found.
 std::optional<TextRange> findText(const PageDocument& page, const QString& text, int from,
                                   const SearchOptions& options);
 

@@ -49,8 +49,8 @@ SearchResults searchAll(const Publication& pub, const QString& query,
 
 std::vector<int> hitPositions(const SearchResultNote& note) {
     std::vector<int> positions;
-    for (const SearchResultRow& hit : note.hits) {
-        positions.push_back(hit.HitPosition);
+    for (int h = 0; h < int(note.hits.size()); ++h) {
+        positions.push_back(note.hitRow(h).HitPosition);
     }
     return positions;
 }
@@ -130,6 +130,7 @@ TEST(PublicationSearch, RowsCarryTheRecordFields) {
     expected.HitPosition = -1;
     expected.spare = -1;
     EXPECT_EQ(note.row, expected);
+    EXPECT_EQ(note.noteIndex, page);
     // Page text: "The cat and the dog.\r\nA dog, then a cat". The first hit is dog (the
     // first word); then the first word in list order found after each hit.
     ASSERT_EQ(note.hits.size(), 3u);
@@ -143,7 +144,7 @@ TEST(PublicationSearch, RowsCarryTheRecordFields) {
     };
     for (size_t h = 0; h < 3; ++h) {
         SCOPED_TRACE(h);
-        const SearchResultRow& hit = note.hits[h];
+        const SearchResultRow hit = note.hitRow(int(h));
         EXPECT_EQ(hit.RowLevel, 1);
         EXPECT_EQ(hit.HitCount, 0);
         EXPECT_EQ(hit.NoteId, 42);
@@ -158,7 +159,7 @@ TEST(PublicationSearch, RowsCarryTheRecordFields) {
     // A hit at the very start has "..." after it only.
     PublicationWriter start;
     addPage(start, "Start", {"cat first"});
-    EXPECT_EQ(searchAll(load(start), "cat").notes.at(0).hits.at(0).Snippet, "cat first...");
+    EXPECT_EQ(searchAll(load(start), "cat").notes.at(0).hitRow(0).Snippet, "cat first...");
 }
 
 TEST(PublicationSearch, KindsAndPlaces) {

@@ -10,13 +10,10 @@ SearchResultNote noteRow(qint32 id, const QString& title, qint32 hitCount) {
     note.row.NoteId = id;
     note.row.Title = title;
     note.row.HitCount = hitCount;
-    for (int h = 1; h <= hitCount; ++h) {
-        SearchResultRow hit = note.row;
-        hit.RowLevel = 1;
-        hit.HitCount = 0;
-        hit.HitNumber = h;
-        note.hits.push_back(hit);
+    for (int h = 0; h < hitCount; ++h) {
+        note.hits.push_back({h * 4, 3});
     }
+    note.pageText = QString(hitCount * 4, u'x');
     return note;
 }
 
@@ -59,8 +56,9 @@ TEST(SearchResults, SortsStablyByRankingAndName) {
         }
         EXPECT_EQ(byOrder, idsInOrder(results));
         for (const SearchResultNote& note : results.notes) {
-            for (size_t h = 0; h < note.hits.size(); ++h) {
-                EXPECT_EQ(note.hits[h].HitNumber, int(h) + 1);
+            for (int h = 0; h < int(note.hits.size()); ++h) {
+                EXPECT_EQ(note.hitRow(h).HitNumber, h + 1);
+                EXPECT_EQ(note.hitRow(h).HitPosition, h * 4 + 1);
             }
         }
     }

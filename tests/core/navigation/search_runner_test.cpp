@@ -25,23 +25,33 @@ Publication lampPublication(int pages) {
     return test::loadWritten(w);
 }
 
-// What the runner told, in order.
+// What the runner told, in order; the notes found gathered into one result per search.
 struct Told {
     QStringList events;
     std::vector<SearchResults> results;
+    std::vector<int> batchSizes;
     std::vector<std::pair<int, int>> progress;
 
     explicit Told(SearchRunner& runner) {
-        QObject::connect(&runner, &SearchRunner::started, [this] { events << "started"; });
+        QObject::connect(&runner, &SearchRunner::started, [this] {
+            events << "started";
+            results.emplace_back();
+        });
         QObject::connect(&runner, &SearchRunner::cancelled, [this] { events << "cancelled"; });
         QObject::connect(&runner, &SearchRunner::progressed,
                          [this](int done, int total) { progress.emplace_back(done, total); });
-        QObject::connect(&runner, &SearchRunner::finished,
-                         [this](const SearchResults& found, double seconds) {
-                             events << "finished";
-                             results.push_back(found);
-                             EXPECT_GE(seconds, 0.0);
+        QObject::connect(&runner, &SearchRunner::found,
+                         [this](std::vector<SearchResultNote>& notes) {
+                             batchSizes.push_back(int(notes.size()));
+                             for (SearchResultNote& note : notes) {
+                                 results.back().notes.push_back(std::move(note));
+                             }
                          });
+        QObject::connect(&runner, &SearchRunner::finished, [this](int total, double seconds) {
+            events << "finished";
+            results.back().total = total;
+            EXPECT_GE(seconds, 0.0);
+        });
     }
 };
 
@@ -52,7 +62,7 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
-TEST(SearchRunner, SearchesOffTheCallerAndTellsTheRowsOnce) {
+TEST(SearchRunner, SearchesOffTheCallerAndStreamsTheRows) {
     const Publication pub = lampPublication(300);
     const NoteLock lock;
     SearchRunner runner;
@@ -69,7 +79,13 @@ TEST(SearchRunner, SearchesOffTheCallerAndTellsTheRowsOnce) {
     EXPECT_FALSE(runner.isRunning());
     EXPECT_EQ(told.events, QStringList({"started", "finished"}));
     ASSERT_EQ(told.results.size(), 1u);
-    EXPECT_EQ(told.results[0].notes.size(), 300u);
+    // The first note comes alone, as soon as it is found; all of them in document order.
+    ASSERT_GE(told.batchSizes.size(), 2u);
+    EXPECT_EQ(told.batchSizes[0], 1);
+    const std::optional<SearchResults> whole =
+        PublicationSearch(pub).search(u"lamp", readableNotes(pub, lock));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(told.results[0].notes, whole->notes);
     EXPECT_EQ(told.results[0].total, 600);
     ASSERT_FALSE(told.progress.empty());
     EXPECT_EQ(told.progress.back().second, 300);
@@ -87,8 +103,10 @@ TEST(SearchRunner, ANewSearchACancelOrANewPublicationDropsTheRunningOne) {
     runner.start(QStringLiteral("keeper's"));
     settle();
     EXPECT_EQ(told.events, QStringList({"started", "started", "finished"}));
-    ASSERT_EQ(told.results.size(), 1u);
-    EXPECT_EQ(told.results[0].notes.front().row.QueryText, "keeper's");
+    ASSERT_EQ(told.results.size(), 2u);
+    EXPECT_TRUE(told.results[0].notes.empty());
+    EXPECT_EQ(told.results[1].notes.size(), 50u);
+    EXPECT_EQ(told.results[1].notes.front().row.QueryText, "keeper's");
 
     told.events.clear();
     runner.start(QStringLiteral("lamp"));

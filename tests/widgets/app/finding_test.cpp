@@ -127,6 +127,12 @@ void settleSearches() {
 
 using sv::test::answerReaderMessage;
 
+// Presses a button of the page search window and waits for its find to end.
+void press(PageSearchWindow& window, QPushButton* button) {
+    button->click();
+    QTRY_VERIFY(!window.isSearching());
+}
+
 QImage painted(PageView& view) {
     return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -154,6 +160,10 @@ private slots:
     void firstSearchShowsProgressAndIsDroppedByEscapeOrALoad();
     void highlightingFollowsTheBoxAndTheCheckBox();
     void pageSearchWindowFindsOnTheShownPageOnly();
+    void pageSearchSaysWhenAnExpressionCannotFinish();
+    void instantResultsFollowTheBox();
+    void forbiddingBookDropsTheMarksAndThePageSearch();
+    void aResultShowsItsOwnNoteWhenNoteIdsRepeat();
     void searchSwitchAndCommandsFollowAllowSearch_data();
     void searchSwitchAndCommandsFollowAllowSearch();
 };
@@ -341,18 +351,21 @@ void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
     QTest::keyClicks(window->textBox(), QStringLiteral("cat"));
     QVERIFY(window->findButton()->isEnabled());
     QTest::keyClick(window->textBox(), Qt::Key_Return);
-    QCOMPARE(r.selected(), QStringLiteral("cat"));
+    // The find runs off the GUI thread: its buttons rest meanwhile.
+    QVERIFY(window->isSearching());
+    QVERIFY(!window->findButton()->isEnabled());
+    QTRY_COMPARE(r.selected(), QStringLiteral("cat"));
     QCOMPARE(r.page().textCursor().selectionStart(), 4);
     QVERIFY(window->findNextButton()->isEnabled());
-    window->findNextButton()->click();
+    press(*window, window->findNextButton());
     QCOMPARE(r.page().textCursor().selectionStart(), 33);
     QString message;
     answerReaderMessage(message);
-    window->findNextButton()->click();
-    QCOMPARE(message, QStringLiteral("No more results found."));
+    press(*window, window->findNextButton());
+    QTRY_COMPARE(message, QStringLiteral("No more results found."));
     QCOMPARE(r.page().textCursor().selectionStart(), 33);
     QCOMPARE(window->findCount(), 0);
-    window->findButton()->click();
+    press(*window, window->findButton());
     QCOMPARE(r.page().textCursor().selectionStart(), 4);
 
     struct Find {
@@ -374,15 +387,15 @@ void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
         window->textBox()->setText(QString::fromUtf8(f.text));
         QCOMPARE(window->findCount(), 0);
         for (const QString& expected : f.selected) {
-            window->findButton()->click();
+            press(*window, window->findButton());
             QCOMPARE(r.selected().toUpper(), expected.toUpper());
         }
         if (!f.message.isEmpty()) {
             const int selectionBefore = r.page().textCursor().selectionStart();
             message.clear();
             answerReaderMessage(message);
-            window->findButton()->click();
-            QCOMPARE(message, f.message);
+            press(*window, window->findButton());
+            QTRY_COMPARE(message, f.message);
             QCOMPARE(r.page().textCursor().selectionStart(), selectionBefore);
         }
     }
@@ -390,19 +403,148 @@ void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
     window->textBox()->setText(QStringLiteral("DOG"));
     message.clear();
     answerReaderMessage(message);
-    window->findButton()->click();
-    QCOMPARE(message, QStringLiteral("No results were found in this current document."));
+    press(*window, window->findButton());
+    QTRY_COMPARE(message, QStringLiteral("No results were found in this current document."));
 
     // A notebook in sight: the page view still holds the page, but nothing is searched.
     r.focus(Board);
     window->textBox()->setText(QStringLiteral("cat"));
     message.clear();
     answerReaderMessage(message);
-    window->findButton()->click();
-    QCOMPARE(message, QStringLiteral("No results were found in this current document."));
+    press(*window, window->findButton());
+    QTRY_COMPARE(message, QStringLiteral("No results were found in this current document."));
 
     r.form.close();
     QTRY_VERIFY(window.isNull());
+}
+
+void FindingTest::pageSearchSaysWhenAnExpressionCannotFinish() {
+    // Paragraphs of words without one-letter words, one where "(a+)+b" meets the engine's
+    // match limit before it reaches "ab", and one of 220,000 characters.
+    QStringList paragraphs;
+    for (int i = 0; i < 40; ++i) {
+        paragraphs << QStringLiteral("word%1 and another thing ").arg(i).repeated(60) + "end.";
+    }
+    paragraphs << QString(30, u'a') + QStringLiteral(" ab");
+    paragraphs << QStringLiteral("abc ").repeated(55000) + QStringLiteral("x");
+    PublicationWriter w = lampWriter();
+    const int note = w.addNote(QStringLiteral("Long"));
+    w.note(note).NoteId = 77;
+    w.note(note).Content = rvfPage(paragraphs);
+    Reader r(w);
+    r.focus(77);
+    r.form.actions().searchOnPage()->trigger();
+    QPointer<PageSearchWindow> window = r.form.finding().pageSearchWindow();
+    QVERIFY(window);
+    const QString tooComplex =
+        QStringLiteral("The search was stopped: the expression is too complex for this page.");
+
+    struct Find {
+        const char* text;
+        int budgetMs;
+        QString selected; // empty: the message below
+        QString message;
+    };
+    const Find finds[] = {
+        {"ab", 3000, QStringLiteral("ab"), {}},
+        {"regex:\\w", 3000, QStringLiteral("x"), {}},
+        {"regex:(a+)+b", 3000, {}, tooComplex},
+        {"regex:(\\w+\\s?)+$", 200, {}, tooComplex},
+        {"regex:nowhere\\d",
+         3000,
+         {},
+         QStringLiteral("No results were found in this current document.")},
+    };
+    for (const Find& f : finds) {
+        const QString text = QString::fromUtf8(f.text);
+        window->setTimeBudget(f.budgetMs);
+        window->textBox()->setText(text);
+        const int selectionBefore = r.page().textCursor().selectionStart();
+        QString message;
+        answerReaderMessage(message);
+        press(*window, window->findButton());
+        if (f.message.isEmpty()) {
+            QVERIFY2(r.selected() == f.selected, qPrintable(text));
+        } else {
+            QTRY_VERIFY2(message == f.message, qPrintable(text + ": " + message));
+            QCOMPARE(r.page().textCursor().selectionStart(), selectionBefore);
+        }
+        sv::test::stopAnsweringModals();
+    }
+
+    // While an expression works, the window answers; a new text drops the find unheard.
+    window->setTimeBudget(PageSearchWindow::kTimeBudgetMs);
+    window->textBox()->setText(QStringLiteral("regex:(\\w+\\s?)+$"));
+    window->findButton()->click();
+    QVERIFY(window->isSearching());
+    r.focus(Colours);
+    QCOMPARE(r.shownNote(), int(Colours));
+    window->textBox()->setText(QStringLiteral("cat"));
+    QVERIFY(!window->isSearching());
+    QVERIFY(window->findButton()->isEnabled());
+    QString message;
+    answerReaderMessage(message);
+    QTest::qWait(100);
+    QVERIFY(message.isEmpty());
+}
+
+void FindingTest::instantResultsFollowTheBox() {
+    PublicationWriter w = lampWriter();
+    for (int i = 0; i < 1500; ++i) {
+        const int note = w.addNote(QStringLiteral("Page %1").arg(i));
+        w.note(note).Content = rvfPage({QStringLiteral("A lamp keeper wrote page %1.").arg(i)});
+    }
+    Reader r(w);
+    SearchTab& tab = r.tab();
+    tab.instantResultsCheckBox()->setChecked(true);
+    // Typing while the first search runs: the list catches up with it afterwards.
+    r.search(QStringLiteral("lamp"));
+    QVERIFY(tab.isSearching());
+    tab.searchBox()->setText(QStringLiteral("lit"));
+    QTRY_COMPARE(tab.caption()->text(), QStringLiteral("1 result."));
+    QCOMPARE(r.list().model()->rowCount(), 1);
+    // An emptied box empties the list.
+    tab.searchBox()->clear();
+    QTRY_COMPARE(r.list().model()->rowCount(), 0);
+    QCOMPARE(tab.caption()->text(), QStringLiteral("Results"));
+    QTest::keyClicks(tab.searchBox(), QStringLiteral("lit"));
+    QTRY_COMPARE(r.list().model()->rowCount(), 1);
+}
+
+void FindingTest::forbiddingBookDropsTheMarksAndThePageSearch() {
+    Reader r(lampWriter());
+    const QColor red(255, 0, 0);
+    r.form.navigatorPane().showTab(NavigatorPane::Tab::Search);
+    QTest::keyClicks(r.tab().searchBox(), QStringLiteral("lamp"));
+    QTRY_VERIFY(!boundsOf(painted(r.page()), red).isEmpty());
+    r.form.actions().searchOnPage()->trigger();
+    QPointer<PageSearchWindow> window = r.form.finding().pageSearchWindow();
+    QVERIFY(window);
+
+    const QString forbidding = r.dir.filePath(QStringLiteral("forbidding.svp"));
+    QVERIFY(sv::test::writePublication(lampWriter(0), forbidding));
+    QVERIFY(r.form.session().openFile(forbidding));
+    QTRY_VERIFY(window.isNull());
+    QTRY_VERIFY(r.page().page() != nullptr &&
+                r.page().page()->rawText().contains(QStringLiteral("lamp")));
+    QVERIFY(boundsOf(painted(r.page()), red).isEmpty());
+
+    // A book that allows searching marks the words again.
+    QVERIFY(r.form.session().openFile(r.path(lampWriter())));
+    QTRY_VERIFY(!boundsOf(painted(r.page()), red).isEmpty());
+}
+
+void FindingTest::aResultShowsItsOwnNoteWhenNoteIdsRepeat() {
+    PublicationWriter w = lampWriter();
+    const int twin = w.addNote(QStringLiteral("Twin"));
+    w.note(twin).NoteId = Colours;
+    w.note(twin).Content = rvfPage({QStringLiteral("A twin of the colours page.")});
+    Reader r(w);
+    r.search(QStringLiteral("twin"));
+    QTRY_COMPARE(r.tab().caption()->text(), QStringLiteral("1 result."));
+    const int shown = r.form.noteNavigator().currentNote();
+    QCOMPARE(r.form.session().publication()->notes.recordAt(shown).Title, QStringLiteral("Twin"));
+    QCOMPARE(r.selected(), QStringLiteral("twin"));
 }
 
 void FindingTest::searchSwitchAndCommandsFollowAllowSearch_data() {
