@@ -3,7 +3,6 @@
 #include "display/widgets/board_view.h"
 #include "display/widgets/picture_view.h"
 #include "publication/page_content.h"
-#include "richtext/render/page_picture.h"
 #include "richtext/widgets/page_view.h"
 
 #include <QGridLayout>
@@ -40,21 +39,6 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Pictures in pages that Qt's readers do not decode: Photoshop and Paint Shop Pro
-// composites, and what else the note pictures' decoders read.
-class NotePictureDecoder : public PagePictureDecoder {
-public:
-    QImage decode(const QByteArray& data) const override {
-        PictureResult picture = decodeSniffedPicture(data);
-        return picture ? std::move(*picture) : QImage();
-    }
-};
-
-const NotePictureDecoder& notePictureDecoder() {
-    static const NotePictureDecoder decoder;
-    return decoder;
-}
-
 QFrame* makePanel(const char* name, QWidget* view, QWidget* parent) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QLatin1String(name));
@@ -73,7 +57,6 @@ QFrame* makePanel(const char* name, QWidget* view, QWidget* parent) {
 PageArea::PageArea(QWidget* parent) : QWidget(parent) {
     m_pageView = new PageView;
     m_pageView->setObjectName(QStringLiteral("rv"));
-    m_pageView->setPictureDecoder(&notePictureDecoder());
     m_pageView->setAccessibleName(QStringLiteral("Page"));
     m_board = new BoardView;
     m_board->setObjectName(QStringLiteral("Mindscape"));

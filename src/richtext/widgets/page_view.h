@@ -31,7 +31,6 @@ struct ItemSpan;
 class ImageListProvider;
 class PageControls;
 class PageDocument;
-class PagePictureDecoder;
 using ItemPath = QList<int>; // as in richtext/render/page_document.h
 
 class PageView : public QTextEdit {
@@ -67,8 +66,6 @@ public:
     // Embedded controls and moving pictures.
     // Shows a document already read (an annotation's note, a text box) as loadPage does.
     void showDocument(Document document, int zoom, const ImageListProvider* imageLists);
-    // Decodes the pictures Qt cannot; not owned, must outlive the pages loaded after.
-    void setPictureDecoder(const PagePictureDecoder* decoder) { m_pictureDecoder = decoder; }
     // The controls laid over the shown page.
     PageControls* controls() const { return m_controls; }
     // Search highlighting: a bracket-shaped mark under characters of the drawn text. The
@@ -120,7 +117,6 @@ private:
 
     // Embedded controls and moving pictures.
     PageControls* m_controls = nullptr;
-    const PagePictureDecoder* m_pictureDecoder = nullptr;
     TextMarker m_textMarker;
 };
 
