@@ -1,5 +1,6 @@
 // Pictures as the reader meets them: the first byte picks the format code, the rest is
-// the stream. Every format, the icon reader and the sniffer see every input.
+// the stream. Every format, the icon reader, the sniffer and the formats only pages store
+// see every input.
 
 #include "display/render/picture_decoder.h"
 #include "publication/limits.h"
@@ -32,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 0x80) {
         (void)sv::decodeIcon(stream);
         (void)sv::decodeSniffedPicture(stream);
+    }
+    if (data[0] & 0x40) {
+        const auto format = sv::PageOnlyPictureFormat((data[0] >> 3) % 3);
+        const sv::PictureResult picture = sv::decodePageOnlyPicture(stream, format);
+        if (picture &&
+            qint64(picture->width()) * picture->height() > sv::limits::kMaxPicturePixels) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -94,55 +94,64 @@ void IniSettingsStore::readFile() {
     } else if (text.contains(u'\n')) {
         m_lineEnd = QStringLiteral("\n");
     }
-    m_lines = text.split(u'\n');
-    for (QString& line : m_lines) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
         if (line.endsWith(u'\r')) {
             line.chop(1);
         }
     }
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty()) {
-        m_lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
     }
-}
-
-qsizetype IniSettingsStore::findSection(const QString& name) const {
-    QStringView section;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (parseSection(m_lines[i], &section) && sameName(section, name)) {
-            return i;
+    QStringView name;
+    for (QString& line : lines) {
+        if (parseSection(line, &name)) {
+            addSection(std::move(line));
+        } else {
+            m_sections.back().lines.append(std::move(line));
         }
     }
-    return -1;
 }
 
-qsizetype IniSettingsStore::sectionEnd(qsizetype header) const {
-    QStringView section;
-    for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
-        if (parseSection(m_lines[i], &section)) {
-            return i;
-        }
+void IniSettingsStore::addSection(QString header) {
+    QStringView name;
+    parseSection(header, &name);
+    const QString folded = name.toString().toCaseFolded();
+    if (!m_sectionIndex.contains(folded)) {
+        m_sectionIndex.insert(folded, m_sections.size());
     }
-    return m_lines.size();
+    m_sections.push_back(Section{std::move(header), {}, {}, false});
 }
 
-// The line of the key in the current section, or -1. The first of repeated keys counts.
-qsizetype IniSettingsStore::findKey(const QString& name) const {
+IniSettingsStore::Section* IniSettingsStore::currentSection() {
+    return const_cast<Section*>(std::as_const(*this).currentSection());
+}
+
+const IniSettingsStore::Section* IniSettingsStore::currentSection() const {
     if (m_inert || m_currentKey.isEmpty()) {
-        return -1;
+        return nullptr;
     }
-    const qsizetype header = findSection(m_currentKey);
-    if (header < 0) {
-        return -1;
-    }
-    const qsizetype end = sectionEnd(header);
-    QStringView key;
-    QStringView value;
-    for (qsizetype i = header + 1; i < end; ++i) {
-        if (parseKey(m_lines[i], &key, &value) && sameName(key, name)) {
-            return i;
+    const auto found = m_sectionIndex.constFind(m_currentKey.toCaseFolded());
+    return found == m_sectionIndex.cend() ? nullptr : &m_sections[*found];
+}
+
+// The line of the key in the section, or -1.
+qsizetype IniSettingsStore::Section::findKey(const QString& foldedName) const {
+    if (!indexed) {
+        keys.clear();
+        QStringView key;
+        QStringView value;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (parseKey(lines[i], &key, &value)) {
+                const QString folded = key.toString().toCaseFolded();
+                if (!keys.contains(folded)) {
+                    keys.insert(folded, i);
+                }
+            }
         }
+        indexed = true;
     }
-    return -1;
+    return keys.value(foldedName, -1);
 }
 
 bool IniSettingsStore::openKey(const QString& name, bool mayCreate) {
@@ -160,20 +169,20 @@ void IniSettingsStore::closeKey() {
 }
 
 bool IniSettingsStore::valueExists(const QString& name) const {
-    return findKey(name) >= 0;
+    const Section* section = currentSection();
+    return section != nullptr && section->findKey(name.toCaseFolded()) >= 0;
 }
 
 QStringList IniSettingsStore::valueNames() const {
     QStringList names;
-    const qsizetype header = m_inert || m_currentKey.isEmpty() ? -1 : findSection(m_currentKey);
-    if (header < 0) {
+    const Section* section = currentSection();
+    if (section == nullptr) {
         return names;
     }
-    const qsizetype end = sectionEnd(header);
     QStringView key;
     QStringView value;
-    for (qsizetype i = header + 1; i < end; ++i) {
-        if (parseKey(m_lines[i], &key, &value)) {
+    for (const QString& line : section->lines) {
+        if (parseKey(line, &key, &value)) {
             names.append(key.toString());
         }
     }
@@ -181,13 +190,14 @@ QStringList IniSettingsStore::valueNames() const {
 }
 
 QString IniSettingsStore::readString(const QString& name) const {
-    const qsizetype line = findKey(name);
+    const Section* section = currentSection();
+    const qsizetype line = section != nullptr ? section->findKey(name.toCaseFolded()) : -1;
     if (line < 0) {
         return {};
     }
     QStringView key;
     QStringView value;
-    parseKey(m_lines[line], &key, &value);
+    parseKey(section->lines[line], &key, &value);
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front()) {
         value = value.mid(1, value.size() - 2);
@@ -210,38 +220,56 @@ void IniSettingsStore::writeString(const QString& name, const QString& value) {
         return;
     }
     const QString cleanValue = singleLine(value);
-    const qsizetype existing = findKey(name);
+    m_dirty = true;
+    Section* section = currentSection();
+    if (section == nullptr) {
+        addSection(u'[' + singleLine(m_currentKey) + u']');
+        m_sections.back().lines.append(singleLine(name) + u'=' + cleanValue);
+        return;
+    }
+    QStringView key;
+    QStringView old;
+    const qsizetype existing = section->findKey(name.toCaseFolded());
     if (existing >= 0) {
         // Keeps the key as the file spells it.
-        QStringView key;
-        QStringView old;
-        parseKey(m_lines[existing], &key, &old);
-        m_lines[existing] = key.toString() + u'=' + cleanValue;
-    } else {
-        const QString line = singleLine(name) + u'=' + cleanValue;
-        const qsizetype header = findSection(m_currentKey);
-        if (header < 0) {
-            m_lines.append(u'[' + singleLine(m_currentKey) + u']');
-            m_lines.append(line);
-        } else {
-            // After the section's last non-blank line, so blank separators stay in place.
-            qsizetype at = sectionEnd(header);
-            while (at > header + 1 && m_lines[at - 1].trimmed().isEmpty()) {
-                --at;
-            }
-            m_lines.insert(at, line);
-        }
+        parseKey(section->lines[existing], &key, &old);
+        section->lines[existing] = key.toString() + u'=' + cleanValue;
+        return;
     }
-    m_dirty = true;
+    // After the section's last non-blank line, so blank separators stay in place; they
+    // hold no keys, so moving them down leaves the index right.
+    qsizetype at = section->lines.size();
+    while (at > 0 && section->lines[at - 1].trimmed().isEmpty()) {
+        --at;
+    }
+    section->lines.insert(at, singleLine(name) + u'=' + cleanValue);
+    if (parseKey(section->lines[at], &key, &old)) {
+        section->keys.insert(key.toString().toCaseFolded(), at);
+    }
 }
 
 bool IniSettingsStore::deleteValue(const QString& name) {
-    bool removed = false;
-    for (qsizetype line = findKey(name); line >= 0; line = findKey(name)) {
-        m_lines.removeAt(line);
-        removed = true;
+    return deleteValues([&name](QStringView key) { return sameName(key, name); }) > 0;
+}
+
+qsizetype IniSettingsStore::deleteValues(const std::function<bool(QStringView name)>& which) {
+    Section* section = currentSection();
+    if (section == nullptr) {
+        return 0;
     }
-    m_dirty = m_dirty || removed;
+    QStringList kept;
+    kept.reserve(section->lines.size());
+    QStringView key;
+    QStringView value;
+    for (QString& line : section->lines) {
+        if (!parseKey(line, &key, &value) || !which(key)) {
+            kept.append(std::move(line));
+        }
+    }
+    const qsizetype removed = section->lines.size() - kept.size();
+    section->lines = std::move(kept);
+    section->indexed = false;
+    m_dirty = m_dirty || removed > 0;
     return removed;
 }
 
@@ -257,7 +285,15 @@ bool IniSettingsStore::flush() {
     if (m_inert || !m_dirty) {
         return true;
     }
-    const QString text = m_lines.join(m_lineEnd) + m_lineEnd;
+    QString text;
+    for (const Section& section : m_sections) {
+        if (&section != &m_sections.front()) {
+            text += section.header + m_lineEnd;
+        }
+        for (const QString& line : section.lines) {
+            text += line + m_lineEnd;
+        }
+    }
 
     QByteArray bytes;
     bool ansi = m_encoding == Encoding::Ansi;

@@ -16,8 +16,12 @@
 // yields false, 0 or empty and every write is dropped. Failures are silent; settings then keep
 // their defaults.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 namespace sv {
 
@@ -60,6 +64,9 @@ public:
     // Removes the key from the current section, every line of it when it is repeated, so
     // that no older value shows through. False when the key was not there.
     bool deleteValue(const QString& name);
+    // Removes, in one pass, every key of the current section for which `which` holds (given
+    // the key as the file spells it). Returns how many lines went.
+    qsizetype deleteValues(const std::function<bool(QStringView name)>& which);
 
     // Writes the file now when anything was written since the last write. The text goes to
     // a temporary file in the same folder that then replaces the old one, so a crash or a
@@ -69,17 +76,33 @@ public:
 private:
     enum class Encoding { Unknown, Utf8, Utf8Bom, Ansi };
 
+    // The lines from a section's header up to the next header. Every lookup goes through
+    // hashes, so that reading or writing a list of n keys takes time in n, not n squared.
+    struct Section {
+        QString header; // the "[Name]" line as found; empty before the first section
+        QStringList lines;
+        // The line of each key (case-folded; the first of repeated keys), built when first
+        // asked and dropped when lines are removed.
+        mutable QHash<QString, qsizetype> keys;
+        mutable bool indexed = false;
+
+        qsizetype findKey(const QString& foldedName) const;
+    };
+
     void readFile();
-    qsizetype findSection(const QString& name) const;
-    qsizetype sectionEnd(qsizetype header) const;
-    qsizetype findKey(const QString& name) const;
+    void addSection(QString header);
+    Section* currentSection();
+    const Section* currentSection() const;
 
     QString m_fileName;
     QString m_currentKey;
     int m_rootKey = 0;
     bool m_inert = true;
     bool m_dirty = false;
-    QStringList m_lines;
+    // In file order; the first holds the lines before any section header.
+    std::vector<Section> m_sections{1};
+    // The first section of each case-folded name.
+    QHash<QString, size_t> m_sectionIndex;
     QString m_lineEnd = QStringLiteral("\r\n");
     Encoding m_encoding = Encoding::Unknown;
 };

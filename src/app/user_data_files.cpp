@@ -23,12 +23,12 @@ QString numberedKey(const QString& prefix, int n) {
 namespace {
 
 // True for "<prefix>.<n>" with n > count written plainly in decimal.
-bool isNumberedKeyAbove(const QString& name, const QString& prefix, int count) {
+bool isNumberedKeyAbove(QStringView name, const QString& prefix, int count) {
     if (name.size() <= prefix.size() + 1 || !name.startsWith(prefix, Qt::CaseInsensitive) ||
         name[prefix.size()] != u'.') {
         return false;
     }
-    const QString number = name.mid(prefix.size() + 1);
+    const QStringView number = name.sliced(prefix.size() + 1);
     bool ok = false;
     const qint64 n = number.toLongLong(&ok, 10);
     return ok && n > count && QString::number(n) == number;
@@ -37,14 +37,11 @@ bool isNumberedKeyAbove(const QString& name, const QString& prefix, int count) {
 } // namespace
 
 void removeNumberedKeysAbove(IniSettingsStore& store, const QStringList& prefixes, int count) {
-    const QStringList names = store.valueNames();
-    for (const QString& name : names) {
-        if (std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) {
-                return isNumberedKeyAbove(name, prefix, count);
-            })) {
-            store.deleteValue(name);
-        }
-    }
+    store.deleteValues([&](QStringView name) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) {
+            return isNumberedKeyAbove(name, prefix, count);
+        });
+    });
 }
 
 namespace {

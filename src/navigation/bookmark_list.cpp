@@ -1,7 +1,8 @@
 #include "navigation/bookmark_list.h"
 
 #include "navigation/bookmark_store.h"
-#include "publication/ansi_text.h"
+
+#include <algorithm>
 
 namespace sv {
 
@@ -13,10 +14,6 @@ quint32 bookmarkRowColor(int row) {
     return row % 2 == 1 ? kBookmarkGreyRowColor : kBookmarkRowColor;
 }
 
-QString bookmarkName(const QString& text) {
-    return fromAnsi(toAnsi(text)).left(kBookmarkNameBytes);
-}
-
 std::optional<int> findPageWithNoteId(const NoteTree& notes, qint32 noteId) {
     for (int i = 0; i < notes.size(); ++i) {
         const NoteRecord& note = notes.recordAt(i);
@@ -25,6 +22,12 @@ std::optional<int> findPageWithNoteId(const NoteTree& notes, qint32 noteId) {
         }
     }
     return std::nullopt;
+}
+
+QString bookmarksFullMessage() {
+    return QStringLiteral("No bookmark was added: this Publication already has %1 bookmarks of "
+                          "your own, as many as can be kept. Delete one to make room.")
+        .arg(kMaxStoredBookmarks);
 }
 
 BookmarkList::BookmarkList(BookmarkStore* store, QObject* parent)
@@ -68,8 +71,14 @@ void BookmarkList::save() {
     }
 }
 
+bool BookmarkList::isFull() const {
+    const auto users =
+        std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return row.user; });
+    return users >= kMaxStoredBookmarks;
+}
+
 std::optional<int> BookmarkList::addBookmark(const NoteRecord* focusedNote, qint32 scrollPosition) {
-    if (!focusedNote || !focusedNote->isPage()) {
+    if (!focusedNote || !focusedNote->isPage() || isFull()) {
         return std::nullopt;
     }
     BookmarkRecord b;

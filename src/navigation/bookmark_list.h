@@ -39,11 +39,11 @@ enum class BookmarkRole : int {
 // kBookmarkIconIndex for a bookmark with UserBookmark 1; -1 (no icon) for any other.
 int bookmarkImageIndex(const BookmarkRecord& bookmark);
 quint32 bookmarkRowColor(int row);
-// A bookmark's name from a title or an edited text: in the 8-bit character set of the
-// Publications (characters it lacks become '?') and at most kBookmarkNameBytes long.
-QString bookmarkName(const QString& text);
 // The first page note in document order with the id.
 std::optional<int> findPageWithNoteId(const NoteTree& notes, qint32 noteId);
+
+// What the user is told when Add finds the list full.
+QString bookmarksFullMessage();
 
 // Where going to a bookmark leads: the page to focus, then the scroll position to set
 // (pixels; the view clamps it to the page).
@@ -74,9 +74,12 @@ public:
     // The rows written to the store, in list order.
     QList<BookmarkRecord> userBookmarks() const;
 
+    // The user's rows are as many as the bookmark file keeps (kMaxStoredBookmarks): another
+    // one would show but never be saved, so none is added until one is deleted.
+    bool isFull() const;
     // Adds a bookmark of the focused note at the page's scroll position and saves. Only a
-    // page can be bookmarked: for no note or any other kind nothing happens. Returns the
-    // new row, which the view selects, focuses and centres.
+    // page can be bookmarked: for no note or any other kind, and while the list is full,
+    // nothing happens. Returns the new row, which the view selects, focuses and centres.
     std::optional<int> addBookmark(const NoteRecord* focusedNote, qint32 scrollPosition);
     // Gives the row the name (see bookmarkName) and saves. False for a row outside the list.
     bool renameBookmark(int row, const QString& text);

@@ -30,6 +30,11 @@ public:
     virtual void saveBookmarks(const QString& section, const QList<BookmarkRecord>& bookmarks) = 0;
 };
 
+// A bookmark's name from a title, an edited text or a stored name: the first
+// kBookmarkNameBytes characters, in full Unicode (the user's own file holds any text), a
+// character outside the Basic Multilingual Plane never cut in half.
+QString bookmarkName(const QString& text);
+
 // The form in which a bookmark comes back from a store.
 BookmarkRecord storedBookmark(qint32 noteId, const QString& name, qint32 lastTopRow);
 

@@ -11,8 +11,9 @@ namespace {
 
 const QString kLeftClick = QStringLiteral("Left Click");
 
-// Where a hyperlink leads, as the hint names it: an id link names its note's title (empty
-// when there is none) and its anchor in brackets; any other link is shown as it stands.
+// Where a hyperlink leads, as the hint names it: an id link names the title of the page a
+// click shows (empty when the click finds none) and its anchor in brackets; any other link
+// is shown as it stands.
 QString shownTarget(const QString& link, const NoteTree& notes) {
     if (classifyLink(link) != LinkKind::NoteById) {
         return link;
@@ -20,7 +21,7 @@ QString shownTarget(const QString& link, const NoteTree& notes) {
     const NoteLinkParts parts = splitNoteLink(link, kNoteIdLinkPrefix);
     QString target;
     if (const std::optional<qint32> id = parseNoteLinkId(parts.target)) {
-        if (const std::optional<int> note = notes.findNoteId(*id)) {
+        if (const std::optional<int> note = findPageById(notes, *id)) {
             target = notes.recordAt(*note).Title;
         }
     }

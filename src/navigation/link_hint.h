@@ -1,9 +1,10 @@
 #pragma once
 
 // The hint a page item shows under the mouse. A hyperlink says where it leads ("Left Click
-// to launch" and the target: for an id link the note's title, with the anchor in brackets);
-// a picture shows its alternative text instead. The hint has a short part for the tooltip
-// and a long part for the status bar, kept in one text split at the first "|".
+// to launch" and the target: for an id link the title of the page a click on it shows, with
+// the anchor in brackets); a picture shows its alternative text instead. The hint has a
+// short part for the tooltip and a long part for the status bar, kept in one text split at
+// the first "|".
 
 #include "richtext/document.h"
 

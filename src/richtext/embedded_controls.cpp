@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sv {
@@ -180,6 +181,18 @@ EmbeddedControl buildEmbeddedControl(ComponentObject object) {
     }
     control.object = std::move(object);
     return control;
+}
+
+ScaledDrawing scaleDrawing(QSize picture, double scale) {
+    if (picture.isEmpty()) {
+        return {QSize(0, 0), scale};
+    }
+    const double longer = std::max(picture.width(), picture.height());
+    const double bounded = std::min(scale, kMaxScaledDrawingSide / longer);
+    const auto side = [bounded](int unscaled) {
+        return int(std::min(std::round(unscaled * bounded), double(kMaxScaledDrawingSide)));
+    };
+    return {QSize(side(picture.width()), side(picture.height())), bounded};
 }
 
 Expected<EmbeddedControl, ComponentReadError> readEmbeddedControl(QByteArrayView bytes) {

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +75,18 @@ struct PaintControl {
 
     bool operator==(const PaintControl& other) const = default;
 };
+
+// A drawing as shown: its size in whole pixels at the scale it is drawn at. Sizes and
+// scroll positions are ints, so the stored scale is lowered where the picture's longer side
+// would pass kMaxScaledDrawingSide (16,777,216 pixels, far beyond any screen).
+struct ScaledDrawing {
+    QSize size;
+    double scale = 1.0;
+
+    bool operator==(const ScaledDrawing& other) const = default;
+};
+inline constexpr int kMaxScaledDrawingSide = 1 << 24;
+ScaledDrawing scaleDrawing(QSize picture, double scale);
 
 // Flash movie player.
 struct FlashControl {

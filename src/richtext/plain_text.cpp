@@ -131,13 +131,11 @@ void Exporter::run(const Document& doc, QStringList& lines, const QList<int>& ba
         } else if (const ListMarkerItem* marker = std::get_if<ListMarkerItem>(&item.content)) {
             lines.last() += m_markers.next(*marker, sheet);
         } else if (const TableItem* table = item.find<TableItem>()) {
-            // The table's line is replaced by its cells' lines.
-            if (m_pieces != nullptr) {
-                const qsizetype removed = lines.size() - 1;
-                std::erase_if(*m_pieces,
-                              [removed](const LinePiece& p) { return p.line == removed; });
+            // The cells' lines follow the line the table continues; a line the table itself
+            // started is empty and gives way to them.
+            if (lines.last().isEmpty()) {
+                lines.removeLast();
             }
-            lines.removeLast();
             open = false;
             if (depth >= limits::kMaxNestingDepth) {
                 continue;

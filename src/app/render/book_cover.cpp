@@ -1,6 +1,5 @@
 #include "app/render/book_cover.h"
 
-#include "display/render/note_page_pictures.h"
 #include "display/render/picture_decoder.h"
 #include "richtext/page_loader.h"
 #include "richtext/render/page_document.h"
@@ -50,7 +49,7 @@ std::optional<QImage> startNoteScreen(const Publication& publication) {
         return std::nullopt;
     }
     const std::unique_ptr<PageDocument> page = PageDocument::build(
-        loaded.document, PageBuildOptions{100, &pageImageList(), &notePagePictureDecoder()});
+        loaded.document, PageBuildOptions{100, &pageImageList()});
     QImage screen = paintPageScreen(*page, kCoverPageScreen);
     if (screen.isNull()) {
         return std::nullopt;

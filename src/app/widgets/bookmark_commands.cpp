@@ -4,6 +4,7 @@
 #include "app/widgets/main_window.h"
 #include "app/widgets/navigator_pane.h"
 #include "app/widgets/page_place.h"
+#include "app/widgets/reader_message_box.h"
 #include "navigation/bookmark_list.h"
 #include "navigation/bookmark_store_file.h"
 #include "navigation/note_navigator.h"
@@ -41,8 +42,12 @@ void BookmarkCommands::addBookmark() {
     if (publication == nullptr || note < 0 || note >= publication->notes.size()) {
         return;
     }
-    const std::optional<int> row =
-        m_list->addBookmark(&publication->notes.recordAt(note), shownPagePosition(m_window));
+    const NoteRecord& record = publication->notes.recordAt(note);
+    if (record.isPage() && m_list->isFull()) {
+        showReaderMessage(MessageKind::Information, bookmarksFullMessage());
+        return;
+    }
+    const std::optional<int> row = m_list->addBookmark(&record, shownPagePosition(m_window));
     if (row) {
         m_window.navigatorPane().bookmarks()->showRow(*row);
     }

@@ -29,7 +29,7 @@ public:
     // The list of the Publication just loaded: its own bookmarks, then the user's.
     void loadBookmarks();
     // A bookmark of the focused page at its scroll position, selected and centred in the
-    // list; nothing for any other kind of note.
+    // list; nothing for any other kind of note. A full list says so instead.
     void addBookmark();
     // Edits the focused row's name in place, only while the Bookmarks tab shows.
     void renameSelectedBookmark();

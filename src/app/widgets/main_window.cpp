@@ -455,13 +455,13 @@ void MainWindow::applyPublicationSettings() {
 
     const Publication* publication = m_session->publication();
     if (publication != nullptr && publication->LogoPicture.size() > 2) {
-        const QImage logo = QImage::fromData(publication->LogoPicture, "BMP");
-        if (logo.isNull()) {
+        const PictureResult logo = decodePicture(publication->LogoPicture, NotePictureFormat::Bmp);
+        if (!logo) {
             // The caption is already set: a bad logo must not leave the previous book's.
             reportError(QStringLiteral("Bitmap image is not valid"));
             return;
         }
-        m_actions->setLogo(QPixmap::fromImage(logo));
+        m_actions->setLogo(QPixmap::fromImage(*logo));
     } else {
         m_actions->setLogo({});
     }

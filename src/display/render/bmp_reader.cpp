@@ -75,7 +75,8 @@ struct Dib {
 };
 
 // Reads the info header, bit masks and palette of a bitmap starting at dibStart. For a
-// file, dataStart bounds the palette; for an icon the pixels follow the palette.
+// file, dataStart bounds the palette; for an icon the pixels follow the palette, and a
+// directorySize given replaces the size the header states.
 Expected<Dib, PictureError> readDibHeader(QByteArrayView bytes, qsizetype dibStart,
                                           qsizetype dataStart, bool icon,
                                           QSize directorySize = {}) {
@@ -113,7 +114,6 @@ Expected<Dib, PictureError> readDibHeader(QByteArrayView bytes, qsizetype dibSta
     }
     if (icon) {
         dib.height /= 2;
-        // The directory's size wins over a bitmap header that disagrees with it.
         if (!directorySize.isEmpty() &&
             (dib.width != directorySize.width() || dib.height != directorySize.height())) {
             dib.width = directorySize.width();
@@ -359,15 +359,43 @@ PictureResult readBmp(QByteArrayView bytes) {
     return decodePixels(bytes, *dib, qsizetype(dataOffset));
 }
 
+namespace {
+
+qsizetype iconDataStart(const Dib& header) {
+    qsizetype dataStart = header.headerSize + qsizetype(header.palette.size()) * 4;
+    if (header.compression == kBitFields && header.headerSize < kV2HeaderSize) {
+        dataStart += 12;
+    }
+    return dataStart;
+}
+
+// The entry holds the colour pixels of a header of this size (the mask may be missing).
+bool holdsColourPixels(const Dib& header, QByteArrayView entry) {
+    if (header.compression == kRle8 || header.compression == kRle4) {
+        return true; // the pixel reader bounds packed data itself
+    }
+    const qint64 stride = (header.width * header.bitCount + 31) / 32 * 4;
+    const qint64 last = (header.width * header.bitCount + 7) / 8;
+    return iconDataStart(header) + stride * (header.height - 1) + last <= entry.size();
+}
+
+} // namespace
+
 PictureResult readIconBitmap(QByteArrayView entry, qsizetype statedLength, QSize directorySize) {
-    auto header = readDibHeader(entry, 0, -1, true, directorySize);
+    // What the bitmap's own header says, as other icon decoders read it; the directory's
+    // size stands in only for a header whose size the data cannot hold (one that claims a
+    // huge picture), and the pixels must then be there for the directory's size.
+    auto header = readDibHeader(entry, 0, -1, true);
+    if (!header || !holdsColourPixels(*header, entry)) {
+        auto byDirectory = readDibHeader(entry, 0, -1, true, directorySize);
+        if (byDirectory && (!header || holdsColourPixels(*byDirectory, entry))) {
+            header = std::move(byDirectory);
+        }
+    }
     if (!header) {
         return unexpected(header.error());
     }
-    qsizetype dataStart = header->headerSize + qsizetype(header->palette.size()) * 4;
-    if (header->compression == kBitFields && header->headerSize < kV2HeaderSize) {
-        dataStart += 12;
-    }
+    const qsizetype dataStart = iconDataStart(*header);
     const qint64 colorStride = (header->width * header->bitCount + 31) / 32 * 4;
     const qint64 maskStride = (header->width + 31) / 32 * 4;
     const qsizetype maskStart = dataStart + colorStride * header->height;

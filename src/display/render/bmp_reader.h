@@ -22,7 +22,8 @@ PictureResult readBmp(QByteArrayView bytes);
 // are what the icon directory gives for the entry (directorySize empty if unknown). The
 // stated length bounds the entry when it holds the whole bitmap; when it is too short to,
 // the bytes that follow are read as the bitmap's, as other icon decoders read them, and
-// only the end of the file cuts the pixels off.
+// only the end of the file cuts the pixels off. The size is the bitmap header's; the
+// directory's stands in only when the data does not hold the header's.
 PictureResult readIconBitmap(QByteArrayView dib, qsizetype statedLength, QSize directorySize);
 
 // The pixel depth a BMP file declares, 0 when its header cannot be read.

@@ -30,11 +30,15 @@ PictureError pictureError(const QString& what) {
     return {what};
 }
 
+// Whether a reader that cannot tell the size before decoding may go on: the GIF reader
+// cannot, and its canvas is checked beforehand.
+enum class UnknownSize { Allowed, Refused };
+
 // Qt's readers with the format given, never guessed: the format code says what the bytes
 // are meant to be, and a reader that guessed would let any format in under any code, past
 // that format's own size checks. The image comes in the reader's own format.
 PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QString& formatName,
-                             qint64 pixelsPerByte) {
+                             qint64 pixelsPerByte, UnknownSize unknownSize = UnknownSize::Allowed) {
     static std::once_flag limitOnce;
     std::call_once(limitOnce, [] { QImageReader::setAllocationLimit(kAllocationLimitMiB); });
 
@@ -46,6 +50,10 @@ PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QSt
     reader.setAutoDetectImageFormat(false); // else another reader is tried when this one fails
     reader.setAutoTransform(false);
     const QSize claimed = reader.size();
+    if (!claimed.isValid() && unknownSize == UnknownSize::Refused) {
+        return unexpected(pictureError(
+            QStringLiteral("%1 picture: the picture's size cannot be read").arg(formatName)));
+    }
     if (claimed.isValid() &&
         !picture_limits::isPlausible(qint64(claimed.width()) * claimed.height(), bytes.size(),
                                      pixelsPerByte)) {
@@ -61,8 +69,8 @@ PictureResult readWithQtAsIs(QByteArrayView bytes, const char* format, const QSt
 }
 
 PictureResult readWithQt(QByteArrayView bytes, const char* format, const QString& formatName,
-                         qint64 pixelsPerByte) {
-    auto image = readWithQtAsIs(bytes, format, formatName, pixelsPerByte);
+                         qint64 pixelsPerByte, UnknownSize unknownSize = UnknownSize::Allowed) {
+    auto image = readWithQtAsIs(bytes, format, formatName, pixelsPerByte, unknownSize);
     if (image) {
         *image = image->convertToFormat(QImage::Format_ARGB32);
     }
@@ -307,6 +315,24 @@ PictureResult decodeIcon(QByteArrayView bytes) {
     // A size byte of 0 means 256.
     return readIconBitmap(entry, qMin<qsizetype>(size, entry.size()),
                           QSize(width ? width : 256, height ? height : 256));
+}
+
+PictureResult decodePageOnlyPicture(QByteArrayView bytes, PageOnlyPictureFormat format) {
+    if (bytes.isEmpty()) {
+        return unexpected(pictureError(QStringLiteral("The picture is empty")));
+    }
+    switch (format) {
+    case PageOnlyPictureFormat::Targa:
+        return readWithQt(bytes, "tga", QStringLiteral("Targa"),
+                          picture_limits::kTargaPixelsPerByte, UnknownSize::Refused);
+    case PageOnlyPictureFormat::Tiff:
+        return readWithQt(bytes, "tiff", QStringLiteral("TIFF"), picture_limits::kTiffPixelsPerByte,
+                          UnknownSize::Refused);
+    case PageOnlyPictureFormat::Ppm:
+        return readWithQt(bytes, "ppm", QStringLiteral("PPM"), picture_limits::kPpmPixelsPerByte,
+                          UnknownSize::Refused);
+    }
+    return unexpected(pictureError(QStringLiteral("Unknown picture format")));
 }
 
 std::optional<NotePictureFormat> sniffNotePictureFormat(QByteArrayView bytes) {

@@ -44,6 +44,11 @@ PictureResult decodePicture(QByteArrayView bytes, NotePictureFormat format);
 // The first entry of a Windows icon file's directory (the navigator's per-note icons).
 PictureResult decodeIcon(QByteArrayView bytes);
 
+// Formats that only pages store, read by Qt's readers with the format given and under the
+// same limits; a picture whose header gives no size is refused.
+enum class PageOnlyPictureFormat { Targa, Tiff, Ppm };
+PictureResult decodePageOnlyPicture(QByteArrayView bytes, PageOnlyPictureFormat format);
+
 // The format the bytes start like, for readers that get pictures without a format code.
 std::optional<NotePictureFormat> sniffNotePictureFormat(QByteArrayView bytes);
 bool looksLikeIcon(QByteArrayView bytes);

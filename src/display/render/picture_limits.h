@@ -22,6 +22,12 @@ constexpr qint64 kPngPixelsPerByte = 1032 * 8;
 constexpr qint64 kGifPixelsPerByte = 4096;
 constexpr qint64 kJpegPixelsPerByte = 16384;
 constexpr qint64 kBmpRlePixelsPerByte = 16384;
+// Formats only pages store: a Targa RLE packet of 2 bytes repeats a pixel 128 times; a
+// TIFF strip is deflated at best like PNG (fax coding does better, but a real fax page
+// brings its data or stays within the free size); a raw PBM packs 8 pixels in a byte.
+constexpr qint64 kTargaPixelsPerByte = 64;
+constexpr qint64 kTiffPixelsPerByte = kPngPixelsPerByte;
+constexpr qint64 kPpmPixelsPerByte = 8;
 
 inline bool isPlausible(qint64 pixels, qint64 dataBytes, qint64 pixelsPerByte) {
     return pixels <= limits::kMaxPicturePixels &&

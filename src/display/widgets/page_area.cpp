@@ -1,10 +1,8 @@
 #include "display/widgets/page_area.h"
 
-#include "display/render/note_page_pictures.h"
 #include "display/widgets/board_view.h"
 #include "display/widgets/picture_view.h"
 #include "publication/page_content.h"
-#include "richtext/render/page_picture.h"
 #include "richtext/widgets/page_view.h"
 
 #include <QGridLayout>
@@ -59,7 +57,6 @@ QFrame* makePanel(const char* name, QWidget* view, QWidget* parent) {
 PageArea::PageArea(QWidget* parent) : QWidget(parent) {
     m_pageView = new PageView;
     m_pageView->setObjectName(QStringLiteral("rv"));
-    m_pageView->setPictureDecoder(&notePagePictureDecoder());
     m_pageView->setAccessibleName(QStringLiteral("Page"));
     m_board = new BoardView;
     m_board->setObjectName(QStringLiteral("Mindscape"));

@@ -52,14 +52,6 @@ std::optional<ExportedPicture> asStored(const QByteArray& data) {
     }
 }
 
-class NotePictureDecoder : public PagePictureDecoder {
-public:
-    QImage decode(const QByteArray& data) const override {
-        PictureResult picture = decodeSniffedPicture(data);
-        return picture ? std::move(*picture) : QImage();
-    }
-};
-
 } // namespace
 
 std::optional<ExportedPicture> ExportPictureFiles::pagePicture(const QByteArray& data,
@@ -70,8 +62,8 @@ std::optional<ExportedPicture> ExportPictureFiles::pagePicture(const QByteArray&
     if (auto stored = asStored(data)) {
         return stored;
     }
-    static const NotePictureDecoder more;
-    return pngOf(decodePagePicture(data, className, &more));
+    const PictureResult decoded = decodePagePicture(data, className);
+    return decoded ? pngOf(*decoded) : std::nullopt;
 }
 
 std::optional<ExportedPicture> ExportPictureFiles::drawing(const PaintBitmap& bitmap) const {

@@ -505,8 +505,9 @@ void PageBuilder::addPicture(const Item& item, const PictureItem& picture) {
         format.setAnchor(true);
         format.setAnchorHref(item.tag());
     }
-    const QImage image =
-        decodePagePicture(picture.data, picture.className, m_options.pictureDecoder);
+    // A picture refused by its decoder stands as an empty frame of its stored size.
+    const PictureResult decoded = decodePagePicture(picture.data, picture.className);
+    const QImage image = decoded ? *decoded : QImage();
     QSizeF natural = image.isNull() ? metafileSize(picture.data) : QSizeF(image.size());
     QSizeF size(px(picture.width), px(picture.height));
     if (size.width() <= 0 && size.height() <= 0) {
@@ -675,9 +676,8 @@ void PageBuilder::addListMarker(const ListMarkerItem& marker, const Styles& styl
     }
     switch (own.type) {
     case ListType::Picture: {
-        const QImage image = decodePagePicture(own.picture);
-        if (!image.isNull()) {
-            insertImage(image, QSizeF(image.size()), format);
+        if (const PictureResult image = decodePagePicture(own.picture)) {
+            insertImage(*image, QSizeF(image->size()), format);
         }
         break;
     }

@@ -54,13 +54,9 @@ public:
     virtual QImage image(int imageListTag, int imageIndex) const = 0;
 };
 
-class PagePictureDecoder;
-
 struct PageBuildOptions {
     int zoom = 100;                                // percent
     const ImageListProvider* imageLists = nullptr; // not owned; must outlive the page
-    // Pictures Qt's readers cannot decode; not owned, used while building only.
-    const PagePictureDecoder* pictureDecoder = nullptr;
 };
 
 // A picture of the page that may move (a GIF): its file, and the image resource of the

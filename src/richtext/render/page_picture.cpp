@@ -1,9 +1,8 @@
 #include "richtext/render/page_picture.h"
 
-#include "publication/limits.h"
+#include "richtext/document.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include <optional>
 
 namespace sv {
 
@@ -12,31 +11,32 @@ namespace {
 struct GraphicClass {
     const char* className;
     const char* label;
-    const char* qtFormat; // Qt's reader for formats it cannot tell by content; may be empty
+    // The format of a class whose files have no sure signature of their own.
+    std::optional<PageOnlyPictureFormat> format;
 };
 
 // The graphic classes pages store, with the name their format goes by.
-constexpr GraphicClass kGraphicClasses[] = {
-    {"TBitmap", "BMP", ""},
-    {"TMetafile", "Metafile", ""},
-    {"TIcon", "Icon", ""},
-    {"TJPEGImage", "JPEG", ""},
-    {"TPngImage", "PNG", ""},
-    {"TPNGObject", "PNG", ""},
-    {"TPNGGraphic", "PNG", ""},
-    {"TGIFImage", "GIF", ""},
-    {"TTargaGraphic", "Targa", "tga"},
-    {"TTIFFGraphic", "TIFF", "tiff"},
-    {"TEPSGraphic", "EPS", ""},
-    {"TPCXGraphic", "PCX", ""},
-    {"TRLAGraphic", "RLA", ""},
-    {"TSGIGraphic", "SGI", ""},
-    {"TPSDGraphic", "PSD", ""},
-    {"TPPMGraphic", "PPM", "ppm"},
-    {"TAutodeskGraphic", "Autodesk", ""},
-    {"TPCDGraphic", "PCD", ""},
-    {"TPSPGraphic", "PSP", ""},
-    {"TCUTGraphic", "CUT", ""},
+const GraphicClass kGraphicClasses[] = {
+    {"TBitmap", "BMP", {}},
+    {"TMetafile", "Metafile", {}},
+    {"TIcon", "Icon", {}},
+    {"TJPEGImage", "JPEG", {}},
+    {"TPngImage", "PNG", {}},
+    {"TPNGObject", "PNG", {}},
+    {"TPNGGraphic", "PNG", {}},
+    {"TGIFImage", "GIF", {}},
+    {"TTargaGraphic", "Targa", PageOnlyPictureFormat::Targa},
+    {"TTIFFGraphic", "TIFF", PageOnlyPictureFormat::Tiff},
+    {"TEPSGraphic", "EPS", {}},
+    {"TPCXGraphic", "PCX", {}},
+    {"TRLAGraphic", "RLA", {}},
+    {"TSGIGraphic", "SGI", {}},
+    {"TPSDGraphic", "PSD", {}},
+    {"TPPMGraphic", "PPM", PageOnlyPictureFormat::Ppm},
+    {"TAutodeskGraphic", "Autodesk", {}},
+    {"TPCDGraphic", "PCD", {}},
+    {"TPSPGraphic", "PSP", {}},
+    {"TCUTGraphic", "CUT", {}},
 };
 
 const GraphicClass* findGraphicClass(const QString& className) {
@@ -48,37 +48,28 @@ const GraphicClass* findGraphicClass(const QString& className) {
     return nullptr;
 }
 
-QImage readWithQt(const QByteArray& data, const QByteArray& format) {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > limits::kMaxPicturePixels) {
-        return {};
-    }
-    reader.setAllocationLimit(int(limits::kMaxPicturePixels * 4 / (1024 * 1024)));
-    return reader.read();
-}
-
 } // namespace
 
-QImage decodePagePicture(const QByteArray& data, const QString& className,
-                         const PagePictureDecoder* more) {
+PictureResult decodePagePicture(QByteArrayView data, const QString& className) {
+    // Class names are not trusted: a signature decides first, so a picture that a page
+    // filed under another class still shows, yet only ever through its own decoder.
+    if (const std::optional<NotePictureFormat> format = sniffNotePictureFormat(data)) {
+        return decodePicture(data, *format);
+    }
+    if (const GraphicClass* graphic = findGraphicClass(className); graphic && graphic->format) {
+        return decodePageOnlyPicture(data, *graphic->format);
+    }
+    if (sniffPictureFormat(data) == PictureFormat::Tiff) {
+        return decodePageOnlyPicture(data, PageOnlyPictureFormat::Tiff);
+    }
+    if (looksLikeIcon(data)) {
+        return decodeIcon(data);
+    }
     if (data.isEmpty()) {
-        return {};
+        return unexpected(PictureError{QStringLiteral("The picture is empty")});
     }
-    QImage image = readWithQt(data, {});
-    if (image.isNull()) {
-        const GraphicClass* graphic = findGraphicClass(className);
-        if (graphic != nullptr && *graphic->qtFormat != '\0') {
-            image = readWithQt(data, graphic->qtFormat);
-        }
-    }
-    if (image.isNull() && more != nullptr) {
-        image = more->decode(data);
-    }
-    return image;
+    return unexpected(PictureError{
+        QStringLiteral("%1: the format is not decoded here").arg(pictureFormatLabel(className))});
 }
 
 QString pictureFormatLabel(const QString& className) {

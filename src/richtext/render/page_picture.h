@@ -1,28 +1,21 @@
 #pragma once
 
-// Pictures stored inside pages (picture items, backgrounds): decoded by their content with
-// Qt's readers, refused before anything is allocated when they claim too many pixels.
+// Pictures stored inside pages (picture items, list-marker pictures, backgrounds, and so
+// those of the documents that controls and annotations hold) decoded by the same
+// decoders, checks and limits as picture notes. The format comes from the bytes' own
+// signature or, for formats without a sure one, from the graphic class the page stored;
+// no reader ever guesses it.
 
-#include <QByteArray>
-#include <QImage>
+#include "display/render/picture_decoder.h"
+
+#include <QByteArrayView>
 #include <QString>
 
 namespace sv {
 
-// Decoders for what Qt's readers do not know (Photoshop and Paint Shop Pro composites,
-// CMYK JPEG): the display layer has them, the page only asks.
-class PagePictureDecoder {
-public:
-    virtual ~PagePictureDecoder() = default;
-    // A null image when the bytes are not a picture this decoder reads.
-    virtual QImage decode(const QByteArray& data) const = 0;
-};
-
-// A null image when the bytes are empty, too large or not a picture Qt reads. The graphic
-// class the page stored (TTargaGraphic, ...) names formats Qt cannot tell by content;
-// `more` is asked when Qt's readers give up.
-QImage decodePagePicture(const QByteArray& data, const QString& className = {},
-                         const PagePictureDecoder* more = nullptr);
+// An error for empty bytes, a format nothing here decodes (metafiles, PCX, ...), bytes
+// that are damaged or that claim more pixels than their data can fill.
+PictureResult decodePagePicture(QByteArrayView data, const QString& className = {});
 
 // What a page calls a picture of a graphic class, for the box that stands in for one
 // nothing here decodes: "PCX picture". Unknown classes give "Picture".

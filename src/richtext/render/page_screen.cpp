@@ -26,8 +26,10 @@ QImage paintPageScreen(PageDocument& page, QSize screen) {
     QPainter painter(&image);
     painter.setClipRect(view);
     if (background.mode != BackgroundMode::None) {
-        const QPixmap picture = QPixmap::fromImage(decodePagePicture(background.picture));
-        if (!picture.isNull()) {
+        const PictureResult decoded =
+            decodePagePicture(background.picture, background.pictureClass);
+        if (decoded) {
+            const QPixmap picture = QPixmap::fromImage(*decoded);
             // The root frame's colour would cover the picture; it is filled in above.
             QTextFrameFormat format = doc.rootFrame()->frameFormat();
             format.clearBackground();

@@ -133,7 +133,6 @@ bool AnnotationIcon::makePopup() {
     connect(m_popup->titleBox(), &QLineEdit::textEdited, this,
             [this](const QString& text) { m_control.titleCaption = text; });
     PageView* view = m_popup->noteView();
-    view->setPictureDecoder(m_setup.pictureDecoder);
     view->setSelectionAllowed(m_setup.selectionAllowed);
     view->showDocument(m_note, 100, m_setup.imageLists);
     connect(view, &PageView::linkActivated, this, &AnnotationIcon::linkActivated);

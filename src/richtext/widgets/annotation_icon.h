@@ -25,13 +25,11 @@ namespace sv {
 class AnnotationBalloon;
 class AnnotationPopupWindow;
 class ImageListProvider;
-class PagePictureDecoder;
 
 // What a note view inside a page needs besides its document; not owned, must outlive the
 // page.
 struct NestedPageSetup {
     const ImageListProvider* imageLists = nullptr;
-    const PagePictureDecoder* pictureDecoder = nullptr;
     // As the page's own: a Publication that forbids copying its text forbids it everywhere.
     bool selectionAllowed = true;
 };

@@ -25,14 +25,12 @@ QImage pictureOf(const PaintBitmap& bitmap) {
     return image.copy();
 }
 
-int scaledSide(int side, double scale) {
-    return int(std::lround(side * scale));
-}
-
 } // namespace
 
 DrawingCanvas::DrawingCanvas(const PaintControl& control, QSize boxSize, QWidget* parent)
-    : QWidget(parent), m_picture(pictureOf(control.bitmap)), m_scale(control.scale),
+    : QWidget(parent), m_picture(pictureOf(control.bitmap)),
+      m_scale(scaleDrawing(m_picture.size(), control.scale).scale),
+      m_scaled(scaleDrawing(m_picture.size(), control.scale).size),
       m_hBar(new QScrollBar(Qt::Horizontal, this)), m_vBar(new QScrollBar(Qt::Vertical, this)) {
     setObjectName(QStringLiteral("DrawingCanvas"));
     m_fill = control.color ? QColor::fromRgba(colorFromStored(qint32(*control.color)))
@@ -40,9 +38,6 @@ DrawingCanvas::DrawingCanvas(const PaintControl& control, QSize boxSize, QWidget
     if (m_fill.alpha() == 0) {
         m_fill = palette().color(QPalette::Window);
     }
-    m_scaled = m_picture.isNull() ? QSize(0, 0)
-                                  : QSize(scaledSide(m_picture.width(), m_scale),
-                                          scaledSide(m_picture.height(), m_scale));
     for (QScrollBar* bar : {m_hBar, m_vBar}) {
         bar->setSingleStep(kLineStep);
         bar->hide();
@@ -72,8 +67,12 @@ QPointF DrawingCanvas::pictureOffset() const {
 }
 
 void DrawingCanvas::centreOn(int x, int y) {
-    scrollTo(QPoint(int(std::trunc(x * m_scale - width() / 2.0)),
-                    int(std::trunc(y * m_scale - height() / 2.0))));
+    // Within the scaled picture before it becomes an int; scrollTo clamps the rest.
+    const auto within = [](double v) {
+        return int(std::trunc(
+            std::clamp(v, -double(kMaxScaledDrawingSide), double(kMaxScaledDrawingSide))));
+    };
+    scrollTo(QPoint(within(x * m_scale - width() / 2.0), within(y * m_scale - height() / 2.0)));
 }
 
 void DrawingCanvas::scrollTo(QPoint position) {

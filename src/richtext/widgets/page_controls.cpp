@@ -177,7 +177,6 @@ QWidget* PageControls::makeWidget(const ControlItem& control, QSize box,
     if (std::holds_alternative<RichTextBoxControl>(read->kind)) {
         auto* view = new PageView;
         view->setObjectName(QStringLiteral("RichTextBox"));
-        view->setPictureDecoder(setup.pictureDecoder);
         view->setSelectionAllowed(setup.selectionAllowed);
         view->showDocument(nestedDocument(control, kRichTextBoxDocumentProperty), 100,
                            setup.imageLists);
@@ -282,9 +281,10 @@ void PageControls::startAnimations(const PageDocument& page) {
     for (const PageAnimation& animation : page.animations()) {
         auto buffer = new QBuffer;
         buffer->setData(animation.data);
-        auto movie = std::make_unique<QMovie>();
+        // Only a GIF whose first frame its decoder accepted is here; the format is given so
+        // that no other reader guesses at the bytes.
+        auto movie = std::make_unique<QMovie>(buffer, QByteArrayLiteral("gif"));
         buffer->setParent(movie.get());
-        movie->setDevice(buffer);
         movie->setCacheMode(QMovie::CacheNone);
         if (!movie->isValid() || movie->frameCount() == 1) {
             continue;

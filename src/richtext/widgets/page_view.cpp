@@ -74,10 +74,9 @@ void PageView::loadPage(qint32 contentFormat, const QByteArray& content, int zoo
 void PageView::showDocument(Document document, int zoom, const ImageListProvider* imageLists) {
     clear();
     auto model = std::make_unique<Document>(std::move(document));
-    setPage(PageDocument::build(*model, PageBuildOptions{zoom, imageLists, m_pictureDecoder}));
+    setPage(PageDocument::build(*model, PageBuildOptions{zoom, imageLists}));
     m_model = std::move(model);
-    m_controls->build(*m_page, *m_model,
-                      NestedPageSetup{imageLists, m_pictureDecoder, m_selectionAllowed});
+    m_controls->build(*m_page, *m_model, NestedPageSetup{imageLists, m_selectionAllowed});
 }
 
 void PageView::setPage(std::unique_ptr<PageDocument> page) {
@@ -92,7 +91,10 @@ void PageView::setPage(std::unique_ptr<PageDocument> page) {
     if (m_page != nullptr) {
         const Background& background = m_page->background();
         if (background.mode != BackgroundMode::None) {
-            m_backgroundPicture = QPixmap::fromImage(decodePagePicture(background.picture));
+            if (const PictureResult picture =
+                    decodePagePicture(background.picture, background.pictureClass)) {
+                m_backgroundPicture = QPixmap::fromImage(*picture);
+            }
         }
         if (!m_backgroundPicture.isNull()) {
             // The layout fills the whole exposed area with the root frame's colour, which

@@ -31,7 +31,6 @@ struct ItemSpan;
 class ImageListProvider;
 class PageControls;
 class PageDocument;
-class PagePictureDecoder;
 class PageScroller;
 using ItemPath = QList<int>; // as in richtext/render/page_document.h
 
@@ -71,8 +70,6 @@ public:
     // Embedded controls and moving pictures.
     // Shows a document already read (an annotation's note, a text box) as loadPage does.
     void showDocument(Document document, int zoom, const ImageListProvider* imageLists);
-    // Decodes the pictures Qt cannot; not owned, must outlive the pages loaded after.
-    void setPictureDecoder(const PagePictureDecoder* decoder) { m_pictureDecoder = decoder; }
     // The controls laid over the shown page.
     PageControls* controls() const { return m_controls; }
     // Every move to a place in the page goes through it: it follows the growing layout.
@@ -127,7 +124,6 @@ private:
     // Embedded controls and moving pictures.
     PageControls* m_controls = nullptr;
     PageScroller* m_scroller = nullptr;
-    const PagePictureDecoder* m_pictureDecoder = nullptr;
     TextMarker m_textMarker;
 };
 

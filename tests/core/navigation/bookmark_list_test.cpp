@@ -1,7 +1,6 @@
 #include "navigation/bookmark_list.h"
 
 #include "navigation/bookmark_store_memory.h"
-#include "publication/ansi_text.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +66,44 @@ TEST(BookmarkList, AddsOnlyPagesWithTheirTitleAndScrollPosition) {
     EXPECT_EQ(store.loadBookmarks("MyBook.svp"),
               QList<BookmarkRecord>({storedBookmark(4, hundred.left(80), 480)}));
 
-    // Names are in the Publications' 8-bit character set.
-    const NoteRecord foreign = note(5, NoteKind_Page, QString::fromUtf8("Café книга"));
+    // Names keep every character of the title; a character outside the Basic Multilingual
+    // Plane at the cut goes whole or not at all.
+    const NoteRecord foreign = note(5, NoteKind_Page, QString::fromUtf8("Глава первая ✓ 𝄞"));
     ASSERT_EQ(list.addBookmark(&foreign, 0), 1);
-    EXPECT_EQ(list.bookmarkAt(1).Name, fromAnsi(toAnsi(foreign.Title)));
-    EXPECT_EQ(list.bookmarkAt(1).Name.left(4), QString::fromUtf8("Café"));
+    EXPECT_EQ(list.bookmarkAt(1).Name, foreign.Title);
+    const NoteRecord clef = note(6, NoteKind_Page, QString(79, u'a') + QString::fromUtf8("𝄞"));
+    ASSERT_EQ(list.addBookmark(&clef, 0), 2);
+    EXPECT_EQ(list.bookmarkAt(2).Name, QString(79, u'a'));
+    ASSERT_TRUE(list.renameBookmark(2, QString::fromUtf8("Глава вторая")));
+    EXPECT_EQ(store.loadBookmarks("MyBook.svp").value(2).Name, QString::fromUtf8("Глава вторая"));
+}
+
+TEST(BookmarkList, RefusesToAddPastWhatTheFileKeeps) {
+    MemoryBookmarkStore store;
+    QList<BookmarkRecord> mine;
+    for (int i = 0; i < kMaxStoredBookmarks; ++i) {
+        mine.append(storedBookmark(i, QString::number(i), 0));
+    }
+    store.saveBookmarks("MyBook.svp", mine);
+    BookmarkList list(&store);
+    // The Publication's own bookmarks are never saved: they do not count.
+    list.load({publicationBookmark(10, "Stored", 1)}, "MyBook.svp");
+    ASSERT_EQ(list.count(), kMaxStoredBookmarks + 1);
+    EXPECT_TRUE(list.isFull());
+
+    const NoteRecord page = note(4, NoteKind_Page, "One too many");
+    const int saves = store.saveCount();
+    EXPECT_EQ(list.addBookmark(&page, 0), std::nullopt);
+    EXPECT_EQ(list.count(), kMaxStoredBookmarks + 1);
+    EXPECT_EQ(store.saveCount(), saves);
+    EXPECT_TRUE(bookmarksFullMessage().contains("1024"));
+
+    ASSERT_TRUE(list.removeBookmark(1));
+    EXPECT_FALSE(list.isFull());
+    ASSERT_EQ(list.addBookmark(&page, 0), kMaxStoredBookmarks);
+    EXPECT_TRUE(list.isFull());
+    EXPECT_EQ(store.loadBookmarks("MyBook.svp").last().Name, "One too many")
+        << "the bookmark added was saved";
 }
 
 TEST(BookmarkList, ShowsThePublicationsBookmarksFirstWithIconsAndGreyOddRows) {

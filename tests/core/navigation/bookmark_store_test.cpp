@@ -183,6 +183,28 @@ TEST_F(BookmarkFileTest, LoadingNeverCreatesTheFolderAndSavingDoes) {
     EXPECT_EQ(store.filePath(false), iniPath());
 }
 
+TEST_F(BookmarkFileTest, NamesKeepEveryCharacterAndOlderAnsiNamesLoadAsBefore) {
+    // Written in the ANSI code page by an older reader.
+    writeIni("[MyBook.svp]\r\nBookmarks.Count=1\r\nBookmarks.Name.1=Caf\xE9\r\n");
+    FileBookmarkStore store(appData());
+    const QString cafe = QString::fromUtf8("Café");
+    const QString chapter = QString::fromUtf8("Глава первая");
+    {
+        BookmarkList list(&store);
+        list.load({}, "MyBook.svp");
+        ASSERT_EQ(list.count(), 1);
+        EXPECT_EQ(list.bookmarkAt(0).Name, cafe);
+        NoteRecord page;
+        page.NoteKind = NoteKind_Page;
+        page.NoteId = 9;
+        page.Title = chapter;
+        ASSERT_EQ(list.addBookmark(&page, 0), 1);
+    }
+    EXPECT_TRUE(readIni().contains(chapter.toUtf8())) << "the file is UTF-8 from now on";
+    EXPECT_EQ(kept(store.loadBookmarks("MyBook.svp")),
+              (QList<Kept>{{0, cafe, 0}, {9, chapter, 0}}));
+}
+
 TEST_F(BookmarkFileTest, AFileNameCannotBreakTheFileOrReachAnotherSection) {
     struct Case {
         QString section;

@@ -1,5 +1,6 @@
 #include "navigation/link_hint.h"
 
+#include "navigation/link_action.h"
 #include "richtext/page_loader.h"
 #include "support/rvf_writer.h"
 #include "written_publication.h"
@@ -40,6 +41,8 @@ struct Notes {
     PublicationWriter w;
     int shared = addNote(w, "Shared notebook", NoteKind_Notebook, 20);
     int intro = addNote(w, "Intro", NoteKind_Page, 12);
+    int twenty = addNote(w, "Page twenty", NoteKind_Page, 20);
+    int board = addNote(w, "Board only", NoteKind_Notebook, 21);
     Publication pub = test::loadWritten(w);
 };
 
@@ -56,9 +59,12 @@ TEST(LinkHint, SaysWhereAHyperlinkLeadsAndShowsPicturesAltText) {
         {"an id link names its note and anchor",
          tagged(text("here", kJumpStyle), "scrivolo://id.12#a"),
          "Left Click to launch \r\nIntro (a)", "Left Click to launch: Intro (a)"},
-        {"an id link names the first note of any kind with the id",
+        {"an id link names the page a click shows, not an earlier note of another kind",
          tagged(text("here", kJumpStyle), "SCRIVOLO://ID.20"),
-         "Left Click to launch \r\nShared notebook", "Left Click to launch: Shared notebook"},
+         "Left Click to launch \r\nPage twenty", "Left Click to launch: Page twenty"},
+        {"an id that only a notebook has names nothing: a click finds no page",
+         tagged(text("here", kJumpStyle), "scrivolo://id.21"),
+         "Left Click to launch this hyperlink", "Left Click to launch: "},
         {"an id that is no number names nothing",
          tagged(text("here", kJumpStyle), "scrivolo://id.x"), "Left Click to launch this hyperlink",
          "Left Click to launch: "},
@@ -87,6 +93,20 @@ TEST(LinkHint, SaysWhereAHyperlinkLeadsAndShowsPicturesAltText) {
         const ItemHint hint = splitHint(itemHintText(c.item, styles, n.pub.notes));
         EXPECT_EQ(hint.shortText, c.shortText);
         EXPECT_EQ(hint.longText, c.longText);
+    }
+    // The hint and the click follow one rule: a named note is the one the click shows.
+    for (const char* link : {"scrivolo://id.12", "scrivolo://id.20", "scrivolo://id.21"}) {
+        SCOPED_TRACE(link);
+        const Item item = tagged(text("here", kJumpStyle), link);
+        const QString named = splitHint(itemHintText(item, styles, n.pub.notes))
+                                  .longText.sliced(QStringLiteral("Left Click to launch: ").size());
+        const LinkAction action = resolveLink(link, n.pub.notes);
+        if (named.isEmpty()) {
+            EXPECT_EQ(action.kind, LinkActionKind::NoteNotFound);
+        } else {
+            ASSERT_EQ(action.kind, LinkActionKind::ShowNote);
+            EXPECT_EQ(n.pub.notes.recordAt(action.note).Title, named);
+        }
     }
 }
 

@@ -182,5 +182,24 @@ TEST(PlainText, OneLinePerParagraphWithTablesListsAndPictures) {
     EXPECT_EQ(exportPlainText(Document{}), "");
 }
 
+TEST(PlainText, ATableThatContinuesALineKeepsTheLinesEarlierText) {
+    TableCell cell;
+    cell.content.items = {text("cell")};
+    TableRow row;
+    row.cells = {cell};
+    TableItem table;
+    table.rows = {row};
+    const Document doc = withItems({text("Intro"), text("Before the table"),
+                                    Item(table, ItemFlow::ContinuesLine), text("After")});
+    std::vector<PlainTextPiece> pieces;
+    const QString plain = exportPlainText(doc, pieces);
+    EXPECT_EQ(plain.split("\r\n"), QStringList({"Intro", "Before the table", "cell", "After"}));
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[1].path, QList<int>({1}));
+    EXPECT_EQ(plain.mid(pieces[1].start, pieces[1].length), "Before the table");
+    EXPECT_EQ(pieces[2].path, QList<int>({2, 0, 0, 0}));
+    EXPECT_EQ(plain.mid(pieces[2].start, pieces[2].length), "cell");
+}
+
 } // namespace
 } // namespace sv

@@ -228,6 +228,36 @@ TEST(EmbeddedControls, DrawingScaleIsAPositiveSaneNumberOrOne) {
     }
 }
 
+TEST(EmbeddedControls, ADrawingsShownSizeStaysWithinAnInt) {
+    struct Case {
+        const char* name;
+        QSize picture;
+        double scale;
+        ScaledDrawing shown;
+    };
+    const Case cases[] = {
+        {"an ordinary drawing", {300, 200}, 1.5, {{450, 300}, 1.5}},
+        {"rounded to whole pixels", {3, 1}, 0.5, {{2, 1}, 0.5}},
+        {"no picture", {0, 0}, 64, {{0, 0}, 64}},
+        {"a wide bitmap at scale 64 is held at the largest side",
+         {40'000'000, 2},
+         64,
+         {{kMaxScaledDrawingSide, 1}, double(kMaxScaledDrawingSide) / 40'000'000}},
+        {"so is a tall one, its proportions kept",
+         {1'000, 1'000'000},
+         64,
+         {{16777, kMaxScaledDrawingSide}, double(kMaxScaledDrawingSide) / 1'000'000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScaledDrawing shown = scaleDrawing(c.picture, c.scale);
+        EXPECT_EQ(shown.size, c.shown.size);
+        EXPECT_DOUBLE_EQ(shown.scale, c.shown.scale);
+        // Every scroll position inside the picture, and the centre, is an int.
+        EXPECT_LE(c.picture.width() / 2.0 * shown.scale, double(kMaxScaledDrawingSide));
+    }
+}
+
 TEST(EmbeddedControls, UnknownClassesKeepTheirObjectForTheCaller) {
     EmbeddedControl written;
     written.className = "TMysteryGadget";

@@ -510,13 +510,14 @@ TEST(PictureDecoder, ReadsIconsAndPicksFormatsByContent) {
     EXPECT_FALSE(decodeSniffedPicture(QByteArray("plain text")));
 }
 
-// An icon file with one entry: the directory's stated length, then entry.
-QByteArray iconFile(quint32 statedLength, const QByteArray& entry) {
+// An icon file with one entry: the directory's stated length and size, then entry.
+QByteArray iconFile(quint32 statedLength, const QByteArray& entry, quint8 width = 2,
+                    quint8 height = 2) {
     QByteArray out;
     appendLe16(out, 0);
     appendLe16(out, 1);
     appendLe16(out, 1);
-    out.append(char(2)).append(char(2)).append(2, '\0');
+    out.append(char(width)).append(char(height)).append(2, '\0');
     appendLe16(out, 1);
     appendLe16(out, 24);
     appendLe32(out, statedLength);
@@ -524,8 +525,8 @@ QByteArray iconFile(quint32 statedLength, const QByteArray& entry) {
     return out + entry;
 }
 
-TEST(PictureDecoder, ReadsIconsWhoseDirectoryStatesAWrongLength) {
-    // 2 x 2, 24 bits: red, green over blue, white, bottom-up; the AND mask hides the red.
+// 2 x 2, 24 bits: red, green over blue, white, bottom-up; the AND mask hides the red.
+QByteArray twoByTwoIconBitmap() {
     QByteArray bitmap;
     appendLe32(bitmap, 40);
     appendLe32(bitmap, 2);
@@ -536,6 +537,11 @@ TEST(PictureDecoder, ReadsIconsWhoseDirectoryStatesAWrongLength) {
     bitmap.append("\xff\x00\x00\xff\xff\xff\0\0", 8);
     bitmap.append("\x00\x00\xff\x00\xff\x00\0\0", 8);
     bitmap.append("\x00\0\0\0\x80\0\0\0", 8);
+    return bitmap;
+}
+
+TEST(PictureDecoder, ReadsIconsWhoseDirectoryStatesAWrongLength) {
+    const QByteArray bitmap = twoByTwoIconBitmap();
     const quint32 whole = quint32(bitmap.size());
     const QByteArray png = encode(sampleImage(), "png");
 
@@ -575,6 +581,35 @@ TEST(PictureDecoder, ReadsIconsWhoseDirectoryStatesAWrongLength) {
         EXPECT_TRUE(cut.error().message.contains("cut off"));
     }
     ASSERT_FALSE(decodeIcon(iconFile(0, png.first(png.size() - 20))));
+}
+
+TEST(PictureDecoder, ReadsTheIconsBitmapWhateverSizeItsDirectoryStates) {
+    const QByteArray bitmap = twoByTwoIconBitmap();
+    // A directory entry of another size (0 stands for 256) does not make the bitmap's own
+    // pixels wrong: the bytes hold a whole 2 x 2 icon, and that is what shows.
+    for (const quint8 side : {quint8(0), quint8(1), quint8(16), quint8(32)}) {
+        SCOPED_TRACE(int(side));
+        const auto icon = decodeIcon(iconFile(0, bitmap, side, side));
+        ASSERT_TRUE(icon) << icon.error().message.toStdString();
+        ASSERT_EQ(icon->size(), QSize(2, 2));
+        EXPECT_EQ(icon->pixel(0, 0), 0u);
+        EXPECT_EQ(icon->pixel(1, 0), qRgb(0, 255, 0));
+        EXPECT_EQ(icon->pixel(0, 1), qRgb(0, 0, 255));
+        EXPECT_EQ(icon->pixel(1, 1), qRgb(255, 255, 255));
+    }
+
+    // A header that claims more than the data holds: the directory's size, when the
+    // pixels are there for it; otherwise the icon is cut off.
+    QByteArray claimsHuge = bitmap;
+    qToLittleEndian<quint32>(60000, claimsHuge.data() + 4);
+    qToLittleEndian<quint32>(120000, claimsHuge.data() + 8);
+    const auto byDirectory = decodeIcon(iconFile(0, claimsHuge));
+    ASSERT_TRUE(byDirectory) << byDirectory.error().message.toStdString();
+    EXPECT_EQ(byDirectory->size(), QSize(2, 2));
+    EXPECT_EQ(byDirectory->pixel(1, 1), qRgb(255, 255, 255));
+    const auto cut = decodeIcon(iconFile(0, claimsHuge, 16, 16));
+    ASSERT_FALSE(cut);
+    EXPECT_TRUE(cut.error().message.contains("cut off")) << cut.error().message.toStdString();
 }
 
 } // namespace

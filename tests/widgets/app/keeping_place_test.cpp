@@ -140,6 +140,7 @@ private slots:
     void cleanup() { sv::test::stopAnsweringModals(); }
     void bookmarkShowsItsPageAtItsScrollPosition();
     void bookmarksAreRenamedInPlaceAndDeletedForGood();
+    void aFullBookmarkListRefusesAddWithAMessage();
     void appendedBookKeepsBookmarksUnderItsOwnName();
     void bookmarkCommandsFollowAllowBookmarks_data();
     void bookmarkCommandsFollowAllowBookmarks();
@@ -249,6 +250,34 @@ void KeepingPlaceTest::bookmarksAreRenamedInPlaceAndDeletedForGood() {
     form->actions().deleteBookmark()->trigger();
     form->fileCommands().openFile(path);
     QCOMPARE(bookmarkNames(*form), QStringList({"Far down", "Where the roses are"}));
+}
+
+void KeepingPlaceTest::aFullBookmarkListRefusesAddWithAMessage() {
+    QTemporaryDir dir;
+    const QString path = writeBook(dir, QStringLiteral("Full.svp"));
+    QList<BookmarkRecord> mine;
+    for (int i = 0; i < kMaxStoredBookmarks; ++i) {
+        mine.append(storedBookmark(LongPage + 1, QString::number(i), 0));
+    }
+    FileBookmarkStore().saveBookmarks(QStringLiteral("Full.svp"), mine);
+    const auto form = shownWindow({path});
+    QVERIFY(form);
+    const BookmarkList& list = form->bookmarkCommands().bookmarks();
+    QCOMPARE(list.count(), kMaxStoredBookmarks + 1);
+    const QByteArray before = bookmarkFile();
+
+    form->noteNavigator().focusNote(LongPage);
+    QString said;
+    sv::test::answerReaderMessage(said);
+    form->actions().addBookmark()->trigger();
+    QCOMPARE(said, bookmarksFullMessage());
+    QCOMPARE(list.count(), kMaxStoredBookmarks + 1);
+    QCOMPARE(bookmarkFile(), before);
+
+    // Anything but a page is still no bookmark, and no message.
+    form->noteNavigator().focusNote(Notebook);
+    form->actions().addBookmark()->trigger();
+    QCOMPARE(list.count(), kMaxStoredBookmarks + 1);
 }
 
 void KeepingPlaceTest::appendedBookKeepsBookmarksUnderItsOwnName() {
