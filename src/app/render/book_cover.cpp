@@ -48,8 +48,8 @@ std::optional<QImage> startNoteScreen(const Publication& publication) {
     if (loaded.error || loaded.document.items.empty()) {
         return std::nullopt;
     }
-    const std::unique_ptr<PageDocument> page = PageDocument::build(
-        loaded.document, PageBuildOptions{100, &pageImageList()});
+    const std::unique_ptr<PageDocument> page =
+        PageDocument::build(loaded.document, PageBuildOptions{100, &pageImageList()});
     QImage screen = paintPageScreen(*page, kCoverPageScreen);
     if (screen.isNull()) {
         return std::nullopt;
