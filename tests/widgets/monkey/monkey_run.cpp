@@ -125,7 +125,7 @@ struct StepWeight {
 };
 
 constexpr StepWeight kStepWeights[] = {
-    {StepKind::Command, 28}, {StepKind::Key, 8},      {StepKind::TreeRow, 12},
+    {StepKind::Command, 40}, {StepKind::Key, 8},      {StepKind::TreeRow, 12},
     {StepKind::Link, 10},    {StepKind::BoardBox, 5}, {StepKind::Annotation, 6},
     {StepKind::Page, 5},     {StepKind::Search, 5},   {StepKind::PageSearch, 4},
     {StepKind::Bookmark, 7}, {StepKind::HandOff, 5},  {StepKind::RawHandOff, 1},
@@ -197,7 +197,7 @@ private:
     QStringList randomStartParams(MonkeyRandom& dice);
     QStringList randomSwitches(MonkeyRandom& dice);
     QWidget* keyTarget() const;
-    QList<QAction*> reachableActions() const;
+    QList<QAction*> commands(bool inReach) const;
     void clickRow(QAbstractItemView& view, MonkeyRandom& dice, const QString& what);
     bool showPaneTab(QWidget* tab);
     PageView* shownPage() const;
@@ -503,9 +503,11 @@ QWidget* Monkey::keyTarget() const {
     return focus != nullptr ? focus : m_window.get();
 }
 
-// What a user can reach: the menu bar's menus, the toolbars and status bar buttons in
-// sight, the page's pop-up menu and the window's own shortcuts; enabled and visible.
-QList<QAction*> Monkey::reachableActions() const {
+// Every command of the window in a fixed order (the menu bar's, the toolbars', the status
+// bar's buttons, the page pop-up's, the window's own shortcuts), whatever their state: a
+// seed picks the same command on every run. With `inReach`, only those a user can reach
+// now: enabled and visible, in a menu or bar in sight.
+QList<QAction*> Monkey::commands(bool inReach) const {
     MainWindow& w = *m_window;
     QList<QAction*> queue;
     auto add = [&queue](const QList<QAction*>& list) {
@@ -515,16 +517,16 @@ QList<QAction*> Monkey::reachableActions() const {
             }
         }
     };
-    if (w.menuBar()->isVisible()) {
+    if (!inReach || w.menuBar()->isVisible()) {
         add(w.menuBar()->actions());
     }
     for (QToolBar* bar : w.findChildren<QToolBar*>()) {
-        if (bar->isVisible()) {
+        if (!inReach || bar->isVisible()) {
             add(bar->actions());
         }
     }
     for (QToolButton* button : w.statusBar()->findChildren<QToolButton*>()) {
-        if (button->isVisible()) {
+        if (!inReach || button->isVisible()) {
             if (button->defaultAction() != nullptr) {
                 add({button->defaultAction()});
             }
@@ -534,13 +536,13 @@ QList<QAction*> Monkey::reachableActions() const {
         }
     }
     add(static_cast<QWidget&>(w).actions());
-    if (w.display().pageArea()->isVisible()) {
+    if (!inReach || w.display().pageArea()->isVisible()) {
         add(w.actions().pagePopup()->actions());
     }
-    QList<QAction*> reachable;
+    QList<QAction*> found;
     for (qsizetype i = 0; i < queue.size(); ++i) {
         QAction* a = queue.at(i);
-        if (!a->isVisible() || !a->isEnabled() || a->isSeparator()) {
+        if (a->isSeparator() || (inReach && (!a->isVisible() || !a->isEnabled()))) {
             continue;
         }
         if (QMenu* menu = a->menu()) {
@@ -548,14 +550,14 @@ QList<QAction*> Monkey::reachableActions() const {
             continue;
         }
         if (qobject_cast<QWidgetAction*>(a) == nullptr) {
-            reachable.append(a);
+            found.append(a);
         }
     }
-    return reachable;
+    return found;
 }
 
 void Monkey::trigger(QAction* action, const QString& what) {
-    if (action == nullptr || !reachableActions().contains(action)) {
+    if (action == nullptr || !commands(true).contains(action)) {
         note(what + QStringLiteral(": not available"));
         return;
     }
@@ -680,13 +682,12 @@ void Monkey::clickLink(PageView& view, MonkeyRandom& dice) {
 // ---- steps -----------------------------------------------------------------------------
 
 void Monkey::commandStep(MonkeyRandom& dice) {
-    const QList<QAction*> actions = reachableActions();
-    if (actions.isEmpty()) {
-        note(QStringLiteral("command: none in reach"));
+    QAction* action = pick(dice, commands(false));
+    const QString name = plainText(action->text());
+    if (!commands(true).contains(action)) {
+        note(QStringLiteral("command \"%1\": not in reach").arg(name));
         return;
     }
-    QAction* action = pick(dice, actions);
-    const QString name = plainText(action->text());
     if (!action->shortcut().isEmpty() && dice.chance(50)) {
         QWidget* target = keyTarget();
         note(QStringLiteral("command \"%1\" by its key %2 (to %3)")
