@@ -97,7 +97,24 @@ Document smallNote(const QString& words, const QString& target) {
     return page({text(words), link(QStringLiteral(" (go)"), target)});
 }
 
-// Links of every kind, an annotation, a text box, a table, pictures good and bad.
+EmbeddedControl annotation(const QString& title, const QString& target) {
+    AnnotationControl note;
+    note.titleCaption = title;
+    note.lastWidth = 240;
+    note.lastHeight = 180;
+    note.imageIndexOpen = 3;
+    note.document = writeRvf(smallNote(QStringLiteral("Annotated words."), target));
+    return sized(note, 16, 16);
+}
+
+// A short page with a link and an annotation that links on.
+QByteArray annotatedPage(const QString& words, const QString& target) {
+    Document doc = smallNote(words, target);
+    doc.items.push_back(control(annotation(words, QStringLiteral("scrivolo://go.Long#mark"))));
+    return writeRvf(doc);
+}
+
+// Links of every kind, annotations, a text box, a table, pictures good and bad.
 QByteArray startPage() {
     std::vector<Item> items;
     items.push_back(text(QStringLiteral("Welcome, monkey."), 1));
@@ -120,19 +137,11 @@ QByteArray startPage() {
         items.push_back(
             link(QStringLiteral(" [%1]").arg(QLatin1String(target)), QLatin1String(target)));
     }
-    AnnotationControl note;
-    note.titleCaption = QStringLiteral("A note on the start");
-    note.lastWidth = 240;
-    note.lastHeight = 180;
-    note.imageIndexOpen = 3;
-    note.document = writeRvf(
-        smallNote(QStringLiteral("Annotated words."), QStringLiteral("scrivolo://go.Long#mark")));
-    items.push_back(text(QStringLiteral("An annotation: ")));
-    items.push_back(control(sized(note, 16, 16)));
-    AnnotationControl missing = note;
-    missing.document = writeRvf(
-        smallNote(QStringLiteral("A missing note."), QStringLiteral("scrivolo://go.Nowhere")));
-    items.push_back(control(sized(missing, 16, 16)));
+    items.push_back(text(QStringLiteral("Annotations: ")));
+    items.push_back(control(annotation(QStringLiteral("A note on the start"),
+                                       QStringLiteral("scrivolo://go.Long#mark"))));
+    items.push_back(control(
+        annotation(QStringLiteral("A missing note"), QStringLiteral("scrivolo://go.Nowhere"))));
     items.push_back(text(QStringLiteral("A box: ")));
     items.push_back(control(sized(RichTextBoxControl{writeRvf(smallNote(
                                       QStringLiteral("Boxed text."), QStringLiteral("Board")))},
@@ -182,6 +191,8 @@ QByteArray longPage() {
         if (i % 40 == 39) {
             doc.items.push_back(
                 link(QStringLiteral(" back to the start"), QStringLiteral("scrivolo://go.Start")));
+            doc.items.push_back(control(
+                annotation(QStringLiteral("On the way"), QStringLiteral("scrivolo://go.Locked"))));
         }
     }
     return writeRvf(doc);
@@ -242,8 +253,8 @@ PublicationWriter richWriter(const QString& title) {
     w.note(board).BoardColor = 0xFFF0F0E0;
     for (int i = 1; i <= 2; ++i) {
         const int box = addNote(w, 10 + i, NoteKind_Page, QStringLiteral("Box %1").arg(i), board);
-        w.note(box).Content = writeRvf(smallNote(QStringLiteral("Box page %1.").arg(i),
-                                                 QStringLiteral("scrivolo://go.Start")));
+        w.note(box).Content = annotatedPage(QStringLiteral("Box page %1.").arg(i),
+                                            QStringLiteral("scrivolo://go.Start"));
     }
     const int pictureNote = addNote(w, 13, NoteKind_Picture, QStringLiteral("Picture"), board);
     w.note(pictureNote).PictureFormat = 102;
@@ -258,12 +269,12 @@ PublicationWriter richWriter(const QString& title) {
     const int inner = addNote(w, 17, NoteKind_Notebook, QStringLiteral("Inner board"), board);
     const int deep = addNote(w, 18, NoteKind_Page, QStringLiteral("Deep page"), inner);
     w.note(deep).Content =
-        writeRvf(smallNote(QStringLiteral("Deep down."), QStringLiteral("scrivolo://go.Board")));
+        annotatedPage(QStringLiteral("Deep down."), QStringLiteral("scrivolo://go.Board"));
     const int longNote = addNote(w, 3, NoteKind_Page, QStringLiteral("Long"));
     w.note(longNote).Content = longPage();
     const int locked = addNote(w, 4, NoteKind_Page, QStringLiteral("Locked"));
-    w.note(locked).Content = writeRvf(
-        smallNote(QStringLiteral("Behind a password."), QStringLiteral("scrivolo://go.Start")));
+    w.note(locked).Content =
+        annotatedPage(QStringLiteral("Behind a password."), QStringLiteral("scrivolo://go.Start"));
     w.setNotePassword(locked, kNotePassword);
     const int lockedBoard = addNote(w, 5, NoteKind_Notebook, QStringLiteral("Locked board"));
     w.setNotePassword(lockedBoard, kSecondNotePassword);

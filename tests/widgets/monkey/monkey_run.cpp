@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSaveFile>
@@ -126,7 +127,7 @@ struct StepWeight {
 
 constexpr StepWeight kStepWeights[] = {
     {StepKind::Command, 40}, {StepKind::Key, 8},      {StepKind::TreeRow, 12},
-    {StepKind::Link, 10},    {StepKind::BoardBox, 5}, {StepKind::Annotation, 6},
+    {StepKind::Link, 10},    {StepKind::BoardBox, 5}, {StepKind::Annotation, 10},
     {StepKind::Page, 5},     {StepKind::Search, 5},   {StepKind::PageSearch, 4},
     {StepKind::Bookmark, 7}, {StepKind::HandOff, 5},  {StepKind::RawHandOff, 1},
     {StepKind::CutFile, 2},  {StepKind::Restart, 1},  {StepKind::Drop, 1},
@@ -786,7 +787,7 @@ void Monkey::annotationStep(MonkeyRandom& dice) {
             others.append(w);
         }
     }
-    if (!open.isEmpty() && dice.chance(50)) {
+    if (!open.isEmpty() && dice.chance(70)) {
         AnnotationPopupWindow* popup = pick(dice, open);
         QWidget* window = popup->widget();
         switch (dice.below(4)) {
@@ -836,8 +837,19 @@ void Monkey::annotationStep(MonkeyRandom& dice) {
                                                     : QPoint(dice.below(qMax(1, target->width())),
                                                              dice.below(qMax(1, target->height())));
     note(QStringLiteral("annotation: click the %1 at %2,%3").arg(what).arg(at.x()).arg(at.y()));
-    QTest::mouseMove(target, at);
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    // Moving the mouse lets events run: a search result or hand-off may replace the page,
+    // and the control with it, before the click.
+    const QPointer<QWidget> control = target;
+    QTest::mouseMove(control, at);
+    if (control == nullptr) {
+        note(QStringLiteral("    the page went before the click"));
+        return;
+    }
+    QTest::mouseClick(control, Qt::LeftButton, {}, at);
+    if (auto* icon = qobject_cast<AnnotationIcon*>(control.data())) {
+        note(icon->isOpen() ? QStringLiteral("    its note is open")
+                            : QStringLiteral("    its note is closed"));
+    }
 }
 
 void Monkey::pageStep(MonkeyRandom& dice) {
