@@ -60,7 +60,7 @@ void AutoScroller::noteShown() {
 void AutoScroller::tick() {
     // Next Note may ask for a note password; ticks from the prompt's event loop must not
     // turn the page again underneath it.
-    if (!m_scrolling || m_inTick || m_target->isLoading()) {
+    if (!m_scrolling || m_inTick || m_target->isHeld()) {
         return;
     }
     const int position = m_target->scrollPosition();

@@ -22,11 +22,13 @@ public:
     // Document height minus view height; 0 when the page fits the view.
     virtual int largestScrollPosition() const = 0;
     virtual void setScrollPosition(int position) = 0;
-    // True while a note or a Publication is being loaded; a password prompt may be open
-    // meanwhile, and its event loop still delivers ticks.
-    virtual bool isLoading() const = 0;
-    // Whole seconds from the show of the current note to now: both times are counted in
-    // whole seconds first, so "more than 2" means 2 to 3 seconds of real time.
+    // True while the page cannot be moved on: a note or a Publication is being loaded, a
+    // modal window is open (its event loop still delivers ticks), or the note in sight is no
+    // page. Ticks do nothing meanwhile.
+    virtual bool isHeld() const = 0;
+    // Whole seconds from the last show of the page in sight (a zoom's too) to now: both
+    // times are counted in whole seconds first, so "more than 2" means 2 to 3 seconds of
+    // real time.
     virtual qint64 secondsSinceShown() const = 0;
     // Runs Next Note; false when there was no further page.
     virtual bool goToNextPage() = 0;

@@ -3,8 +3,6 @@
 #include "publication/note_lock.h"
 #include "publication/publication.h"
 
-#include <QDeadlineTimer>
-
 namespace sv {
 
 NoteNavigator::NoteNavigator(QObject* parent) : QObject(parent) {}
@@ -40,7 +38,6 @@ void NoteNavigator::focusNote(int note) {
         emit noteRefused(note);
         return;
     }
-    m_shownAt = quint32(QDeadlineTimer::current().deadline() / 1000);
     emit currentNoteChanged(note);
 }
 

@@ -33,8 +33,6 @@ public:
     int currentNote() const { return m_current; }
     // The focused note is locked and its password was not given: nothing of it shows.
     bool refusedLock() const { return m_refused; }
-    // Seconds of the monotonic clock when the focused note was let through.
-    quint32 shownAt() const { return m_shownAt; }
 
     // Focuses `note` (an index into the Publication's notes). Focusing the shown note again
     // does nothing; focusing a refused note again asks again.
@@ -56,7 +54,6 @@ private:
     std::function<void(const QString&)> m_reportError;
     int m_current = -1;
     bool m_refused = false;
-    quint32 m_shownAt = 0;
 };
 
 } // namespace sv

@@ -33,6 +33,13 @@ QList<QUrl> sidebarWithRecentFolders(QList<QUrl> sidebar, const QStringList& rec
 FileCommands::FileCommands(QWidget& window, ReaderSession& session, const QString& exePath)
     : QObject(&window), m_window(window), m_session(session), m_exePath(exePath) {
     m_dialogFolder = QFileInfo(m_session.currentFileName()).absolutePath();
+    // Wherever the shown book's file came from (the command line, a drop, the recent
+    // files), the dialog starts in its folder.
+    connect(&m_session, &ReaderSession::publicationReplaced, this, [this] {
+        if (!m_session.publicationAppended() && !m_session.publicationPath().isEmpty()) {
+            m_dialogFolder = QFileInfo(m_session.publicationPath()).absolutePath();
+        }
+    });
 }
 
 void FileCommands::apply(const ReaderSettings& s) {

@@ -24,7 +24,8 @@ public:
     // `exePath` is the running executable, the front of every saved e-book.
     FileCommands(QWidget& window, ReaderSession& session, const QString& exePath);
 
-    // "OpenDialog.FilterIndex" and "OpenFilename"; the dialog starts in that file's folder.
+    // "OpenDialog.FilterIndex" and "OpenFilename"; the dialog starts in that file's folder
+    // until a book is shown, then in the folder of the book's file.
     void apply(const ReaderSettings& settings);
     void store(ReaderSettings& settings) const;
 

@@ -158,11 +158,18 @@ void InstanceGuard::acceptConnections() {
         }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            // Every whole message is read before anything acts on one: acting may open a
+            // modal box, whose event loop can delete the socket that is still reading.
+            int handOffs = 0;
             while (socket->bytesAvailable() >= 4) {
                 const QByteArray bytes = socket->read(4);
                 if (qFromLittleEndian<quint32>(bytes.constData()) == kHandOffMessage) {
-                    emit handOffArrived();
+                    ++handOffs;
                 }
+            }
+            for (int i = 0; i < handOffs; ++i) {
+                QMetaObject::invokeMethod(this, &InstanceGuard::handOffArrived,
+                                          Qt::QueuedConnection);
             }
         });
     }

@@ -36,7 +36,9 @@ public:
     QString serverName() const { return m_serverName; }
 
 signals:
-    // A later instance of the same executable asked this one to read `LastParams`.
+    // A later instance of the same executable asked this one to read `LastParams`. Comes
+    // from the event loop after the connection's own handler has returned, so a receiver
+    // may open a modal box (whose event loop may delete the finished connection).
     void handOffArrived();
 
 private:

@@ -144,8 +144,7 @@ void MainWindow::buildParts() {
     PageView* page = m_display->pageArea()->pageView();
     m_moves = new MoveCommands(*m_session, *m_noteNavigator, navigator(), *page, this);
     m_autoScroll = new PageAutoScroll(
-        *m_display->pageArea(), *m_session, *m_noteNavigator,
-        [this] { return m_moves->goToNextNote(); }, this);
+        *m_display->pageArea(), *m_session, [this] { return m_moves->goToNextNote(); }, this);
     m_links = new LinkFollower(*m_session, *m_noteNavigator, *m_moves, *page,
                                *m_actions->linkHint(), this);
     setPasswordPrompt({});
@@ -337,7 +336,8 @@ void MainWindow::wireMoving() {
     connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_moves,
             &MoveCommands::clearHistory);
     connect(m_display, &NoteDisplay::noteShown, m_moves, &MoveCommands::recordShownNote);
-    connect(m_display, &NoteDisplay::noteShown, scroller, &AutoScroller::noteShown);
+    connect(m_display, &NoteDisplay::noteShown, m_autoScroll, &PageAutoScroll::noteShown);
+    connect(m_display, &NoteDisplay::pageShownAgain, m_autoScroll, &PageAutoScroll::noteShown);
     connect(m_moves, &MoveCommands::noFurtherPage, scroller, &AutoScroller::stop);
     connect(&m_moves->history(), &NoteHistory::movesChanged, this, [&a](bool back, bool forward) {
         a.moveCommand(MoveCommand::Back)->setEnabled(back);

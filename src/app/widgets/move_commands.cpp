@@ -25,7 +25,7 @@ constexpr int kWheelNotch = 120;
 MoveCommands::MoveCommands(ReaderSession& session, NoteNavigator& focus, NavigatorView& navigator,
                            PageView& page, QObject* parent)
     : QObject(parent), m_session(session), m_focus(focus), m_navigator(navigator), m_page(page),
-      m_pageViewport(page.viewport()), m_scroller(new PageScroller(&page)) {
+      m_pageViewport(page.viewport()), m_scroller(&page.scroller()) {
     // Back and Forward must see their note shown before they clear the moving flag.
     connect(&m_history, &NoteHistory::noteRequested, this, &MoveCommands::focusNote,
             Qt::DirectConnection);

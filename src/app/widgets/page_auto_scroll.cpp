@@ -2,9 +2,9 @@
 
 #include "app/reader_session.h"
 #include "display/widgets/page_area.h"
-#include "navigation/note_navigator.h"
 #include "richtext/widgets/page_view.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -12,10 +12,9 @@
 namespace sv {
 
 PageAutoScroll::PageAutoScroll(PageArea& area, const ReaderSession& session,
-                               const NoteNavigator& focus, std::function<bool()> nextPage,
-                               QObject* parent)
+                               std::function<bool()> nextPage, QObject* parent)
     : QObject(parent), m_area(area), m_pageViewport(area.pageView()->viewport()),
-      m_session(session), m_focus(focus), m_nextPage(std::move(nextPage)),
+      m_session(session), m_nextPage(std::move(nextPage)),
       m_secondsNow([] { return quint32(QDeadlineTimer::current().deadline() / 1000); }),
       m_scroller(this) {
     m_pageViewport->installEventFilter(this);
@@ -41,13 +40,20 @@ void PageAutoScroll::setScrollPosition(int position) {
     m_area.pageView()->verticalScrollBar()->setValue(position);
 }
 
-bool PageAutoScroll::isLoading() const {
-    return m_session.loading() || m_area.pageLoading();
+void PageAutoScroll::noteShown() {
+    m_shownAt = m_secondsNow();
+    m_scroller.noteShown();
+}
+
+bool PageAutoScroll::isHeld() const {
+    return m_session.loading() || m_area.pageLoading() ||
+           QApplication::activeModalWidget() != nullptr ||
+           m_area.visiblePanel() != PageArea::Panel::Page;
 }
 
 qint64 PageAutoScroll::secondsSinceShown() const {
     // Both times are whole seconds of the same clock; the difference survives a wrap.
-    return qint64(quint32(m_secondsNow() - m_focus.shownAt()));
+    return qint64(quint32(m_secondsNow() - m_shownAt));
 }
 
 bool PageAutoScroll::goToNextPage() {

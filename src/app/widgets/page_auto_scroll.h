@@ -1,9 +1,10 @@
 #pragma once
 
 // Auto-scroll on the page view: the scroller's target answered by the page view's scroll
-// bar, the note navigator's show time and the window's Next Note, and mouse-move mode fed
-// from the mouse over the page. The window re-arms the timer after every shown note and
-// stops it when it closes. GUI thread only.
+// bar, the time of the page's last show and the window's Next Note, and mouse-move mode fed
+// from the mouse over the page. The ticks wait while a modal window is open and while no
+// page is in sight (a board, a picture, a locked page). The window reports every show
+// (a zoom's too), which re-arms the timer, and stops it when it closes. GUI thread only.
 
 #include "navigation/auto_scroller.h"
 
@@ -15,7 +16,6 @@ class QWidget;
 
 namespace sv {
 
-class NoteNavigator;
 class PageArea;
 class ReaderSession;
 
@@ -24,13 +24,17 @@ class PageAutoScroll : public QObject, private AutoScrollTarget {
 public:
     // `nextPage` runs Next Note and says whether there was a further page. None of the
     // references is owned; all must outlive this object.
-    PageAutoScroll(PageArea& area, const ReaderSession& session, const NoteNavigator& focus,
-                   std::function<bool()> nextPage, QObject* parent = nullptr);
+    PageAutoScroll(PageArea& area, const ReaderSession& session, std::function<bool()> nextPage,
+                   QObject* parent = nullptr);
 
     AutoScroller& scroller() { return m_scroller; }
-    // Whole seconds of the monotonic clock the note navigator stamps its shows with; tests
-    // move it on instead of waiting.
+    // Whole seconds of a monotonic clock; tests move it on instead of waiting.
     void setClock(std::function<quint32()> secondsNow) { m_secondsNow = std::move(secondsNow); }
+    // When the page in sight was last shown, on that clock.
+    quint32 shownAt() const { return m_shownAt; }
+
+    // A note was shown, or the page shown again: the wait before turning starts again.
+    void noteShown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,7 +43,7 @@ private:
     int scrollPosition() const override;
     int largestScrollPosition() const override;
     void setScrollPosition(int position) override;
-    bool isLoading() const override;
+    bool isHeld() const override;
     qint64 secondsSinceShown() const override;
     bool goToNextPage() override;
 
@@ -47,9 +51,9 @@ private:
     // Kept apart: the viewport still sends events while the view is being destroyed.
     QWidget* const m_pageViewport;
     const ReaderSession& m_session;
-    const NoteNavigator& m_focus;
     std::function<bool()> m_nextPage;
     std::function<quint32()> m_secondsNow;
+    quint32 m_shownAt = 0;
     AutoScroller m_scroller;
 };
 

@@ -6,6 +6,7 @@
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "navigation/note_navigator.h"
+#include "richtext/widgets/page_scroller.h"
 #include "richtext/widgets/page_view.h"
 
 #include <QScrollBar>
@@ -42,7 +43,8 @@ bool showNoteAt(MainWindow& window, int note, qint32 position) {
         return false;
     }
     if (focusedPageShows(window)) {
-        window.display().pageArea()->pageView()->verticalScrollBar()->setValue(position);
+        // A page not laid out that far yet gets there as its layout grows.
+        window.display().pageArea()->pageView()->scroller().scrollTo(position);
     }
     return true;
 }

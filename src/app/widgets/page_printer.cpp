@@ -37,6 +37,7 @@ void PagePrinter::printShownPage() {
     if (page == nullptr) {
         return;
     }
+    const quint64 generation = m_view.pageGeneration();
     QPrinter& printer = *m_printer;
     preferPdfWithoutPrinters(printer);
     const int pages = printedPageCount(*page, printer);
@@ -51,8 +52,9 @@ void PagePrinter::printShownPage() {
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, hasSelection);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    // Another page may have come while the dialog was open (a later reader's hand-off).
-    if (dialog.exec() != QDialog::Accepted || m_view.page() != page) {
+    // Another page may have come while the dialog was open (a later reader's hand-off,
+    // auto-scroll), also one at the freed page's address.
+    if (dialog.exec() != QDialog::Accepted || m_view.pageGeneration() != generation) {
         return;
     }
     printer.setDocName(kPrintDocumentTitle);

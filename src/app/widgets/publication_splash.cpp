@@ -155,10 +155,12 @@ std::optional<QRect> PublicationSplash::boundsFor(QSize picture, const QRect& sc
     if (picture.width() <= 300 || picture.height() <= 150) {
         return std::nullopt;
     }
-    // The picture, 11 pixels around it, the three bands and the border.
-    const QSize size(picture.width() + 2 * (kPictureInset + kBorder),
-                     picture.height() + 2 * (kPictureInset + kBorder) + kTitleBandHeight +
-                         kButtonBandHeight + kLinkBandHeight);
+    // The picture, 11 pixels around it, the three bands and the border; never more than the
+    // screen holds, so that the buttons stay in reach (the picture is then cut at its edges).
+    const QSize size = QSize(picture.width() + 2 * (kPictureInset + kBorder),
+                             picture.height() + 2 * (kPictureInset + kBorder) + kTitleBandHeight +
+                                 kButtonBandHeight + kLinkBandHeight)
+                           .boundedTo(screen.size());
     const QPoint at(screen.left() + (screen.width() - size.width()) / 2,
                     screen.top() + (screen.height() - size.height()) / 2);
     return QRect(at, size);
@@ -172,7 +174,8 @@ void PublicationSplash::showEvent(QShowEvent* event) {
     SnappingWindow::showEvent(event);
     const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (shownOn != nullptr) {
-        if (const std::optional<QRect> bounds = boundsFor(m_image.size(), shownOn->geometry())) {
+        if (const std::optional<QRect> bounds =
+                boundsFor(m_image.size(), shownOn->availableGeometry())) {
             setGeometry(*bounds);
         }
     }

@@ -4,7 +4,8 @@
 // (faded in when the Publication asks for it), "&Open..." (Enter) and "&Close" (Escape),
 // and two lines that open the maker's site. Runs modally; accepted means "open the book",
 // rejected means "close the reader". A picture larger than 300 x 150 sizes the window
-// around it, centred on the screen; a smaller one leaves the designed size and place.
+// around it, centred on the screen's free area and never larger than that; a smaller one
+// leaves the designed size and place.
 
 #include "app/widgets/snapping_window.h"
 
@@ -42,8 +43,8 @@ public:
                       QWidget* parent = nullptr, std::unique_ptr<FadeClock> clock = nullptr);
     ~PublicationSplash() override;
 
-    // The window's outer bounds for a picture of `picture` on a screen of `screen`; nothing
-    // when the designed size and place stay.
+    // The window's outer bounds for a picture of `picture` on a screen whose free area (less
+    // task bars) is `screen`; nothing when the designed size and place stay.
     static std::optional<QRect> boundsFor(QSize picture, const QRect& screen);
     // The picture's opacity after one more step of the fade.
     static int nextAlpha(int alpha);

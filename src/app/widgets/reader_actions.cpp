@@ -86,6 +86,9 @@ void ReaderActions::hideEmptyMenus() {
 }
 
 void ReaderActions::buildToolbars(QMainWindow& window) {
+    // No menu of toolbars on a right click: it would hide the main toolbar behind its
+    // command's check mark, and the logo toolbar for good. The page's own menu stays.
+    window.setContextMenuPolicy(Qt::PreventContextMenu);
     m_mainToolbar = window.addToolBar(QStringLiteral("Main Toolbar"));
     m_mainToolbar->setObjectName(QStringLiteral("MainToolbar"));
     m_mainToolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);

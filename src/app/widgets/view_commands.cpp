@@ -69,11 +69,13 @@ void ViewCommands::setNormalFontSize() {
 }
 
 void ViewCommands::setZoom(int zoom) {
+    if (zoom == m_display.zoom()) {
+        return;
+    }
     m_display.setZoom(zoom);
-    const int note = m_navigator.currentNote();
-    // A note still locked stays out of sight.
-    if (note >= 0 && !m_navigator.refusedLock()) {
-        m_display.showNote(note);
+    // Only pages have text to zoom; a note still locked stays out of sight.
+    if (!m_navigator.refusedLock()) {
+        m_display.showPageAgain();
     }
 }
 

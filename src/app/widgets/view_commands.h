@@ -2,8 +2,9 @@
 
 // The commands that change how things are shown, not what: text zoom, full screen, the
 // navigator pane and the main toolbar, and the two commands on the page's text (copy,
-// select all). The zoom commands show the focused note again at the new zoom; a note kept
-// locked is not shown. GUI thread only.
+// select all). The zoom commands show the page in sight again at the new zoom, at the same
+// reading place, as no move between notes: the history and the focus stay as they are; a
+// note kept locked is not shown. GUI thread only.
 
 #include <QObject>
 

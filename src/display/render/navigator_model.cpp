@@ -103,7 +103,6 @@ NoteTreeModel::NoteTreeModel(QObject* parent) : QAbstractItemModel(parent) {
 void NoteTreeModel::setTree(const NoteTree* tree) {
     beginResetModel();
     m_tree = tree;
-    m_expanded.assign(tree != nullptr ? size_t(tree->size()) : 0, false);
     endResetModel();
 }
 
@@ -136,28 +135,6 @@ QModelIndex NoteTreeModel::indexOfNote(int note) const {
 
 int NoteTreeModel::noteOf(const QModelIndex& index) {
     return index.isValid() ? int(index.internalId()) : -1;
-}
-
-void NoteTreeModel::setExpanded(int note, bool expanded) {
-    if (note < 0 || size_t(note) >= m_expanded.size() || m_expanded[size_t(note)] == expanded) {
-        return;
-    }
-    const int before = navigatorImageIndex(*m_tree, note, m_expanded[size_t(note)]);
-    m_expanded[size_t(note)] = expanded;
-    if (navigatorImageIndex(*m_tree, note, expanded) != before) {
-        const QModelIndex i = indexOfNote(note);
-        emit dataChanged(i, i, {Qt::DecorationRole});
-    }
-}
-
-void NoteTreeModel::setAllExpanded(bool expanded) {
-    // No dataChanged: over a whole tree it makes QTreeView re-measure every row. The view
-    // that expands or collapses everything repaints itself.
-    std::fill(m_expanded.begin(), m_expanded.end(), expanded);
-}
-
-bool NoteTreeModel::isExpanded(int note) const {
-    return note >= 0 && size_t(note) < m_expanded.size() && m_expanded[size_t(note)];
 }
 
 QModelIndex NoteTreeModel::index(int row, int column, const QModelIndex& parent) const {

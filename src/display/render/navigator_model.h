@@ -9,8 +9,8 @@
 // comparison. The model only answers roles with them.
 //
 // The model does not own the tree or the image list; both must outlive it (or be replaced
-// through setTree / setImageList). It keeps which notes are expanded, as the view tells it,
-// because the icon of an expanded notebook differs.
+// through setTree / setImageList). Which notes are expanded it asks of the view, which
+// alone keeps that, because the icon of an expanded notebook differs.
 
 #include "publication/publication.h"
 
@@ -19,8 +19,8 @@
 #include <QFont>
 #include <QHash>
 
+#include <functional>
 #include <optional>
-#include <vector>
 
 namespace sv {
 
@@ -76,11 +76,10 @@ public:
     // -1 for an invalid index.
     static int noteOf(const QModelIndex& index);
 
-    // Emits dataChanged for the note when its icon changes.
-    void setExpanded(int note, bool expanded);
-    // Emits nothing: the caller repaints its view (see the .cpp).
-    void setAllExpanded(bool expanded);
-    bool isExpanded(int note) const;
+    // Answers whether a note is expanded; without one every note counts as collapsed. The
+    // view that expands and collapses repaints the rows it changes.
+    void setExpandedQuery(std::function<bool(int note)> query) { m_isExpanded = std::move(query); }
+    bool isExpanded(int note) const { return m_isExpanded && m_isExpanded(note); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -100,7 +99,7 @@ private:
 
     const NoteTree* m_tree = nullptr;
     const TreeImageList* m_images = nullptr;
-    std::vector<bool> m_expanded;
+    std::function<bool(int note)> m_isExpanded;
     QFont m_baseFont;
     QColor m_baseTextColor;
     QColor m_baseBackground;

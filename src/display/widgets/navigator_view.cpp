@@ -98,6 +98,8 @@ NavigatorView::NavigatorView(QWidget* parent) : QTreeView(parent) {
     setModel(&m_model);
     setItemDelegate(new NavigatorDelegate(this));
     m_model.setImageList(&m_images);
+    // The branches' state is the view's own; the model draws the open icon from it.
+    m_model.setExpandedQuery([this](int note) { return isExpanded(m_model.indexOfNote(note)); });
     setHeaderHidden(true);
     header()->setStretchLastSection(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -209,8 +211,9 @@ void NavigatorView::focusNoteInPlace(int note) {
 void NavigatorView::revealNote(int note) {
     const NoteTree* tree = m_model.tree();
     for (int p = tree->parentOf(note); p != NoteTree::kNoParent; p = tree->parentOf(p)) {
-        if (!m_model.isExpanded(p)) {
-            expand(m_model.indexOfNote(p));
+        const QModelIndex parent = m_model.indexOfNote(p);
+        if (!isExpanded(parent)) {
+            expand(parent);
         }
     }
 }
@@ -220,13 +223,11 @@ void NavigatorView::expandAll() {
     m_expandingAll = true;
     QTreeView::expandAll();
     m_expandingAll = false;
-    m_model.setAllExpanded(true);
     viewport()->update();
 }
 
 void NavigatorView::collapseAll() {
     QTreeView::collapseAll();
-    m_model.setAllExpanded(false);
     viewport()->update();
 }
 
@@ -321,11 +322,9 @@ void NavigatorView::startDrag(Qt::DropActions) {
 }
 
 void NavigatorView::noteExpanded(const QModelIndex& index) {
-    const int note = NoteTreeModel::noteOf(index);
     if (m_expandingAll) {
-        return; // the model learns it once, afterwards
+        return;
     }
-    m_model.setExpanded(note, true);
     // Show as many of the children as fit, keeping the node itself in view.
     const int children = m_model.rowCount(index);
     if (children > 0) {
@@ -335,7 +334,6 @@ void NavigatorView::noteExpanded(const QModelIndex& index) {
 }
 
 void NavigatorView::noteCollapsed(const QModelIndex& index) {
-    m_model.setExpanded(NoteTreeModel::noteOf(index), false);
     if (index != currentIndex()) {
         selectionModel()->clearSelection();
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);

@@ -4,9 +4,13 @@
 #include "display/widgets/page_area.h"
 #include "publication/publication.h"
 #include "publication/publication_loader.h"
+#include "richtext/render/page_document.h"
 #include "richtext/render/page_image_list.h"
+#include "richtext/widgets/page_scroller.h"
+#include "richtext/widgets/page_view.h"
 
 #include <QDateTime>
+#include <QScrollBar>
 
 namespace sv {
 
@@ -38,11 +42,7 @@ void NoteDisplay::setThemeWindowColor(QColor color) {
     }
 }
 
-void NoteDisplay::showNote(int note) {
-    if (m_publication == nullptr || note < 0 || note >= m_publication->notes.size()) {
-        return;
-    }
-    NoteRecord& record = m_publication->notes.recordAt(note);
+std::optional<PictureError> NoteDisplay::showInArea(int note) {
     NoteShowContext context;
     context.zoom = m_zoom;
     context.selectionAllowed = m_selectionAllowed;
@@ -50,7 +50,15 @@ void NoteDisplay::showNote(int note) {
     context.boardStyle.navigatorFontName = m_publication->navigatorStyle.fontName;
     context.boardStyle.navigatorFontSize = m_publication->navigatorStyle.fontSize;
     context.boardStyle.themeWindowColor = m_themeWindowColor.rgba();
-    const std::optional<PictureError> error = m_area->showNote(*m_publication, note, context);
+    return m_area->showNote(*m_publication, note, context);
+}
+
+void NoteDisplay::showNote(int note) {
+    if (m_publication == nullptr || note < 0 || note >= m_publication->notes.size()) {
+        return;
+    }
+    NoteRecord& record = m_publication->notes.recordAt(note);
+    const std::optional<PictureError> error = showInArea(note);
     if (record.isPage()) {
         record.ViewedDate = toDayCount(QDateTime::currentDateTime());
     }
@@ -60,6 +68,27 @@ void NoteDisplay::showNote(int note) {
         return;
     }
     emit noteShown(note);
+}
+
+void NoteDisplay::showPageAgain() {
+    if (m_publication == nullptr || m_shownNote < 0 ||
+        !m_publication->notes.recordAt(m_shownNote).isPage() ||
+        m_area->visiblePanel() != PageArea::Panel::Page) {
+        return;
+    }
+    PageView* view = m_area->pageView();
+    const int top = view->verticalScrollBar()->value() > 0
+                        ? view->cursorForPosition(QPoint(0, 0)).position()
+                        : 0;
+    if (const std::optional<PictureError> error = showInArea(m_shownNote)) {
+        emit showFailed(error->message);
+        return;
+    }
+    if (top > 0) {
+        const PageDocument* page = view->page();
+        view->scroller().scrollToCharacter(top, [page, top] { return int(page->lineTop(top)); });
+    }
+    emit pageShownAgain(m_shownNote);
 }
 
 void NoteDisplay::hidePage() {

@@ -8,9 +8,13 @@
 // shown.
 // Does not own the Publication: setPublication(nullptr) before it goes. GUI thread only.
 
+#include "display/render/picture_decoder.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -41,14 +45,21 @@ public:
 
     // Shows note `note`; a page's ViewedDate becomes now (in memory only).
     void showNote(int note);
+    // Shows the page in sight again (at a new zoom), keeping the line at the top of the view
+    // at the top. Not a new show of a note: no noteShown, and nothing else in sight changes.
+    // Does nothing unless a page is in sight.
+    void showPageAgain();
     // A locked note is asked for: the page goes out of sight, the other panels stay.
     void hidePage();
 
 signals:
     void noteShown(int note);
+    void pageShownAgain(int note);
     void showFailed(const QString& error);
 
 private:
+    std::optional<PictureError> showInArea(int note);
+
     PageArea* m_area = nullptr;
     Publication* m_publication = nullptr;
     int m_shownNote = -1;

@@ -158,26 +158,51 @@ void AnnotationIcon::toggle() {
         window->move(mapToGlobal(QPoint(0, height())));
         window->show();
         m_open = true;
+        update();
     } else {
-        QWidget* window = m_popup->widget();
-        m_control.lastWidth = window->width();
-        m_control.lastHeight = window->height();
-        window->hide();
-        m_open = false;
+        closePopup();
     }
+}
+
+void AnnotationIcon::closePopup() {
+    if (!m_open) {
+        return;
+    }
+    m_open = false;
+    QWidget* window = m_popup->widget();
+    m_control.lastWidth = window->width();
+    m_control.lastHeight = window->height();
+    window->hide();
     update();
 }
 
 bool AnnotationIcon::eventFilter(QObject* watched, QEvent* event) {
-    if (m_popup && watched == m_popup->widget() && event->type() == QEvent::Close) {
-        // The window's own close button acts as a click on the icon.
-        event->ignore();
-        if (m_open) {
-            toggle();
+    if (m_popup && watched == m_popup->widget()) {
+        if (event->type() == QEvent::Close) {
+            // The window's own close box acts as a click on the icon.
+            event->ignore();
+            closePopup();
+            return true;
         }
-        return true;
+        // Hidden by a means of its own (Escape), the window is closed as by a click. One
+        // hidden with the reader's window (minimised) stays open.
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            closePopup();
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void AnnotationIcon::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // The page went out of sight while the reader's window stays.
+    if (!event->spontaneous()) {
+        AnnotationHover::instance().stopHovering(this);
+        if (m_balloon != nullptr) {
+            m_balloon->hide();
+        }
+        closePopup();
+    }
 }
 
 } // namespace sv

@@ -2,8 +2,10 @@
 
 // An annotation on a page: an icon that shows an excerpt of its note in a balloon while
 // the mouse is over it and opens the whole note in a pop-up window on a click. A second
-// click, or the window's own close button, closes it again; the window keeps the size it
-// was given for the next opening (until the page is left: nothing is saved).
+// click closes it again, and so does closing the window by any means of its own (its close
+// box, Escape); the window keeps the size it was given for the next opening (until the
+// page is left: nothing is saved). When the page goes out of sight (another kind of note
+// shown, the page locked away), the pop-up and the balloon close.
 //
 // Links in the note are passed on by linkActivated, straight from the note view's own
 // click: whoever acts on them by replacing the page must do so after that click returned.
@@ -59,6 +61,7 @@ signals:
     void linkActivated(const QString& target);
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -72,6 +75,8 @@ private:
     void hideBalloonShownSince(qint64 time);
     void showBalloon();
     bool makePopup();
+    // Marks the pop-up closed at its present size, hiding it if it is not hidden yet.
+    void closePopup();
 
     AnnotationControl m_control;
     Document m_note;

@@ -7,6 +7,7 @@
 #include "richtext/render/page_picture.h"
 #include "richtext/render/page_runs.h"
 #include "richtext/widgets/page_controls.h"
+#include "richtext/widgets/page_scroller.h"
 
 #include <QApplication>
 #include <QImage>
@@ -41,6 +42,7 @@ PageView::PageView(QWidget* parent) : QTextEdit(parent), m_empty(new QTextDocume
     applyBackground();
 
     // Links in the page's controls are followed once the control's own click is over.
+    m_scroller = new PageScroller(this);
     m_controls = new PageControls(*this);
     connect(m_controls, &PageControls::linkActivated, this, &PageView::linkActivated,
             Qt::QueuedConnection);
@@ -83,6 +85,7 @@ void PageView::setPage(std::unique_ptr<PageDocument> page) {
     setDocument(m_empty);
     m_model.reset();
     m_page = std::move(page);
+    ++m_pageGeneration;
     m_backgroundPicture = QPixmap();
     m_hovered.clear();
     m_pressedLink.clear();

@@ -32,6 +32,7 @@ class ImageListProvider;
 class PageControls;
 class PageDocument;
 class PagePictureDecoder;
+class PageScroller;
 using ItemPath = QList<int>; // as in richtext/render/page_document.h
 
 class PageView : public QTextEdit {
@@ -53,6 +54,9 @@ public:
     // Removes the page and its background.
     void clear();
     PageDocument* page() const { return m_page.get(); }
+    // Goes up with every page set: tells a page from a later one, which may be given the
+    // freed page's address.
+    quint64 pageGeneration() const { return m_pageGeneration; }
     // The shown page as read, addressed by the item paths of page(); null when the page was
     // given by setPage().
     const Document* pageModel() const { return m_model.get(); }
@@ -71,6 +75,8 @@ public:
     void setPictureDecoder(const PagePictureDecoder* decoder) { m_pictureDecoder = decoder; }
     // The controls laid over the shown page.
     PageControls* controls() const { return m_controls; }
+    // Every move to a place in the page goes through it: it follows the growing layout.
+    PageScroller& scroller() const { return *m_scroller; }
     // Search highlighting: a bracket-shaped mark under characters of the drawn text. The
     // marker is asked at every paint for each text run drawn (one style on one line) and
     // gives the marks for it, as character offsets into the run.
@@ -112,6 +118,7 @@ private:
 
     QTextDocument* m_empty; // shown between pages; owned by the view
     std::unique_ptr<PageDocument> m_page;
+    quint64 m_pageGeneration = 0;
     std::unique_ptr<Document> m_model;
     QPixmap m_backgroundPicture;
     bool m_selectionAllowed = true;
@@ -120,6 +127,7 @@ private:
 
     // Embedded controls and moving pictures.
     PageControls* m_controls = nullptr;
+    PageScroller* m_scroller = nullptr;
     const PagePictureDecoder* m_pictureDecoder = nullptr;
     TextMarker m_textMarker;
 };

@@ -12,7 +12,7 @@ namespace {
 struct FakePages : AutoScrollTarget {
     int position = 0;
     int largest = 0;
-    bool loading = false;
+    bool held = false;
     qint64 seconds = 0;
     int pagesAfter = 0;
     int turns = 0;
@@ -21,7 +21,7 @@ struct FakePages : AutoScrollTarget {
     int scrollPosition() const override { return position; }
     int largestScrollPosition() const override { return largest; }
     void setScrollPosition(int p) override { position = p; }
-    bool isLoading() const override { return loading; }
+    bool isHeld() const override { return held; }
     qint64 secondsSinceShown() const override { return seconds; }
     bool goToNextPage() override {
         if (duringTurn) {
@@ -98,10 +98,10 @@ TEST(AutoScroller, TicksWaitWhileANoteLoadsAndNeverTurnTwiceAtOnce) {
     page.largest = 0;
     AutoScroller scroller(&page);
     scroller.startScrolling(1);
-    page.loading = true;
+    page.held = true;
     scroller.tick();
     EXPECT_EQ(page.turns, 0);
-    page.loading = false;
+    page.held = false;
     // A password prompt during the turn runs its own event loop, which still ticks.
     page.duringTurn = [&] {
         page.duringTurn = nullptr;

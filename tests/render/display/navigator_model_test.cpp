@@ -107,14 +107,16 @@ TEST(NavigatorIcons, OpenFormOnlyForExpandedNotebooksWithChildren) {
     NoteTreeModel model;
     model.setTree(&pub.notes);
     model.setImageList(&images);
+    bool expanded = false;
+    model.setExpandedQuery([&](int note) { return note == book && expanded; });
     const QModelIndex bookIndex = model.indexOfNote(book);
     const auto iconKey = [&] {
         return model.data(bookIndex, Qt::DecorationRole).value<QIcon>().cacheKey();
     };
     EXPECT_EQ(iconKey(), images.icon(2).cacheKey());
-    model.setExpanded(book, true);
+    expanded = true;
     EXPECT_EQ(iconKey(), images.icon(10).cacheKey());
-    model.setAllExpanded(false);
+    expanded = false;
     EXPECT_EQ(iconKey(), images.icon(2).cacheKey());
 }
 

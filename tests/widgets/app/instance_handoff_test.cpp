@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -31,6 +32,7 @@ class InstanceHandOffTest : public QObject {
 private slots:
     void lockNamesAreLowerCased();
     void secondInstanceHandsOffWithinAProcess();
+    void handOffMayOpenAModalBox();
     void secondReaderHandsItsGotoToTheFirst_data();
     void secondReaderHandsItsGotoToTheFirst();
     void differentlyNamedBooksRunSideBySide();
@@ -66,6 +68,23 @@ void InstanceHandOffTest::secondInstanceHandsOffWithinAProcess() {
     first.releaseInstanceLock();
     InstanceGuard fourth(QStringLiteral("/opt/InProcessBook"));
     QVERIFY(fourth.isFirstInstance({}));
+}
+
+void InstanceHandOffTest::handOffMayOpenAModalBox() {
+    InstanceGuard first(QStringLiteral("/opt/ModalBook"));
+    QVERIFY(first.isFirstInstance({}));
+    int acted = 0;
+    connect(&first, &InstanceGuard::handOffArrived, &first, [&first, &acted] {
+        ++acted;
+        // As a message box does: an event loop runs, and the later instance's finished
+        // connection goes meanwhile.
+        QTRY_VERIFY(first.findChildren<QLocalSocket*>().isEmpty());
+    });
+    for (int handOff = 1; handOff <= 2; ++handOff) {
+        InstanceGuard later(QStringLiteral("/opt/modalbook"));
+        QVERIFY(!later.isFirstInstance({}));
+        QTRY_COMPARE(acted, handOff);
+    }
 }
 
 void InstanceHandOffTest::secondReaderHandsItsGotoToTheFirst_data() {

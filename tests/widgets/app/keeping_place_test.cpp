@@ -38,7 +38,7 @@ using namespace sv;
 namespace {
 
 // Note indexes of the fixture; each NoteId is its index + 1.
-enum Note : int { Welcome, LongPage, Notebook, LockedPage };
+enum Note : int { Welcome, LongPage, Notebook, LockedPage, UnevenPage };
 
 QByteArray longRtfPage(int lines) {
     QByteArray rtf("{\\rtf1\\ansi ");
@@ -48,8 +48,20 @@ QByteArray longRtfPage(int lines) {
     return rtf + "}";
 }
 
-// A welcome page (the start note), a long page, a notebook and a locked page; the
-// Publication stores one bookmark of its own, far below the end of the long page.
+// Long paragraphs of small type and short ones of very large type by turns, some 600,000
+// characters: Qt lays out the first screen only and guesses the page's height far short.
+QByteArray unevenRtfPage(int pairs) {
+    QByteArray rtf("{\\rtf1\\ansi ");
+    for (int i = 1; i <= pairs; ++i) {
+        rtf += "\\fs12 Small paragraph " + QByteArray::number(i) +
+               QByteArray(" of many words").repeated(20) + "\\par ";
+        rtf += "\\fs400 Large " + QByteArray::number(i) + "\\par ";
+    }
+    return rtf + "}";
+}
+
+// A welcome page (the start note), a long page, a notebook, a locked page and an uneven
+// page; the Publication stores one bookmark of its own, far below the end of the long page.
 PublicationWriter bookWriter(qint32 allowBookmarks = 1) {
     PublicationWriter w(40);
     PublicationSettings settings = defaultPublicationSettings();
@@ -66,6 +78,9 @@ PublicationWriter bookWriter(qint32 allowBookmarks = 1) {
     w.note(Notebook).NoteKind = NoteKind_Notebook;
     w.addNote(QStringLiteral("Locked page"));
     w.setNotePassword(LockedPage, "secret");
+    w.addNote(QStringLiteral("An uneven page"));
+    w.note(UnevenPage).ContentFormat = 35;
+    w.note(UnevenPage).Content = unevenRtfPage(2000);
     w.setStartNoteId(Welcome + 1);
     BookmarkRecord stored;
     stored.NoteId = LongPage + 1;
@@ -129,8 +144,11 @@ private slots:
     void bookmarkCommandsFollowAllowBookmarks_data();
     void bookmarkCommandsFollowAllowBookmarks();
     void reopenedFileOffersTheWayBack();
+    void placeFarDownAnUnevenPageIsReachedInAFreshReader();
     void recentFilesListTheOpenedFiles();
     void droppedPublicationOpensAndAnythingElseIsRefused();
+    void openDialogStartsInTheShownBooksFolder_data();
+    void openDialogStartsInTheShownBooksFolder();
 };
 
 void KeepingPlaceTest::bookmarkShowsItsPageAtItsScrollPosition() {
@@ -328,6 +346,20 @@ void KeepingPlaceTest::reopenedFileOffersTheWayBack() {
     QVERIFY(!empty.actions().whereILeftOff()->isEnabled());
 }
 
+void KeepingPlaceTest::placeFarDownAnUnevenPageIsReachedInAFreshReader() {
+    QTemporaryDir dir;
+    const QString path = writeBook(dir, QStringLiteral("Uneven.svp"));
+    const int place = 400000;
+    LastPlaceStore().rememberPlace(path, {UnevenPage + 1, place});
+    const auto form = shownWindow({path});
+    QVERIFY(form);
+    form->actions().whereILeftOff()->trigger();
+    QCOMPARE(form->noteNavigator().currentNote(), int(UnevenPage));
+    // The page is not laid out that far yet: the place is reached as the layout grows.
+    QVERIFY(pageView(*form)->verticalScrollBar()->maximum() < place);
+    QTRY_COMPARE_WITH_TIMEOUT(pagePosition(*form), place, 30000);
+}
+
 void KeepingPlaceTest::recentFilesListTheOpenedFiles() {
     QTemporaryDir first;
     QTemporaryDir second;
@@ -401,6 +433,59 @@ void KeepingPlaceTest::droppedPublicationOpensAndAnythingElseIsRefused() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Keeping"));
     QCOMPARE(form->fileCommands().dialogFolder(), dir.path());
     QCOMPARE(bookmarkNames(*form), QStringList{"Far down"});
+}
+
+void KeepingPlaceTest::openDialogStartsInTheShownBooksFolder_data() {
+    QTest::addColumn<QString>("source");
+    QTest::newRow("command line") << "command line";
+    QTest::newRow("recent files") << "recent files";
+    QTest::newRow("drop") << "drop";
+}
+
+void KeepingPlaceTest::openDialogStartsInTheShownBooksFolder() {
+    QFETCH(QString, source);
+    QTemporaryDir before;
+    QTemporaryDir shelf;
+    const QString earlier = writeBook(before, QStringLiteral("Earlier.svp"));
+    const QString book = writeBook(shelf, QStringLiteral("Shelved.svp"));
+    {
+        // The last file the settings remember lies elsewhere.
+        MainWindow remembered({QStringLiteral("/x/svreader"), {}});
+        remembered.fileCommands().openFile(earlier);
+        remembered.close();
+    }
+    const bool fromCommandLine = source == QStringLiteral("command line");
+    if (!fromCommandLine) {
+        // Listed among the recent files by an earlier reader.
+        MainWindow listed({QStringLiteral("/x/svreader"), {book}});
+        MainWindow remembered({QStringLiteral("/x/svreader"), {}});
+        remembered.fileCommands().openFile(earlier);
+        remembered.close();
+    }
+    const auto form = shownWindow(fromCommandLine ? QStringList{book} : QStringList{});
+    QVERIFY(form);
+    if (source == QStringLiteral("recent files")) {
+        emit form->actions().fileMenu()->aboutToShow();
+        QAction* entry = form->actions().recentFilesMenu()->actions().value(1);
+        QVERIFY(entry != nullptr && entry->text().endsWith(QStringLiteral("Shelved.svp")));
+        entry->trigger();
+    } else if (source == QStringLiteral("drop")) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(book)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &dropped);
+    }
+    QTRY_COMPARE(form->session().currentFileName(), book);
+    QString folder;
+    form->fileCommands().setFileDialogRunner([&folder](QFileDialog& dialog) {
+        folder = dialog.directory().absolutePath();
+        return std::optional<QString>();
+    });
+    form->actions().open()->trigger();
+    QCOMPARE(folder, QDir(shelf.path()).absolutePath());
 }
 
 int runKeepingPlaceTest(int argc, char** argv) {

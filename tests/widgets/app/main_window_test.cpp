@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,6 +76,8 @@ private slots:
     void firstStartUsesTheDesignedPlacement();
     void unreadableThemeColorKeepsTheDefault();
     void startNoteStandsInTheMiddleOfTheNavigator();
+    void openNotebooksShowTheirOpenIconAtStart_data();
+    void openNotebooksShowTheirOpenIconAtStart();
     void applyPublicationSettings_data();
     void applyPublicationSettings();
     void showNavigatorOneKeepsTheCollapsedPane();
@@ -278,6 +281,37 @@ void MainWindowTest::startNoteStandsInTheMiddleOfTheNavigator() {
     const int middle = view.viewport()->height() / 2;
     QTRY_VERIFY(std::abs(view.visualRect(start).center().y() - middle) <=
                 view.visualRect(start).height());
+}
+
+void MainWindowTest::openNotebooksShowTheirOpenIconAtStart_data() {
+    QTest::addColumn<qint32>("storedExpanded");
+    QTest::addColumn<qint32>("startNoteId");
+    QTest::newRow("stored expanded") << 1 << 4; // "Herbs", outside the notebook
+    QTest::newRow("opened to show the start note") << 0 << 3;
+}
+
+void MainWindowTest::openNotebooksShowTheirOpenIconAtStart() {
+    QFETCH(qint32, storedExpanded);
+    QFETCH(qint32, startNoteId);
+    PublicationWriter w = gardenWriter();
+    w.note(0).Expanded = storedExpanded != 0;
+    w.setStartNoteId(startNoteId);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Garden.svp"));
+    QVERIFY(sv::test::writePublication(w, path));
+    MainWindow form({QStringLiteral("/x/svreader"), {path}});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    NavigatorView& view = form.navigator();
+    const QModelIndex beds = view.noteModel().indexOfNote(0);
+    QVERIFY(view.isExpanded(beds));
+    const qint32 closedIcon = form.session().publication()->notes.recordAt(0).IconIndex;
+    const auto shownIcon = [&] {
+        return beds.data(Qt::DecorationRole).value<QIcon>().cacheKey();
+    };
+    QCOMPARE(shownIcon(), view.imageList().icon(closedIcon + kOpenNotebookIconOffset).cacheKey());
+    view.collapse(beds);
+    QCOMPARE(shownIcon(), view.imageList().icon(closedIcon).cacheKey());
 }
 
 void MainWindowTest::applyPublicationSettings_data() {

@@ -19,6 +19,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -111,6 +112,7 @@ PublicationWriter bookWriter() {
     PublicationWriter w;
     PublicationSettings settings;
     settings.AllowSelection = 1;
+    settings.AllowZoom = 1;
     w.setSettings(settings);
     addPage(w, Cover, QStringLiteral("Cover"), pageOf({textItem(QStringLiteral("The cover"))}));
     const int partOne = addNote(w, PartOne, QStringLiteral("Part One"), NoteKind_Notebook);
@@ -235,6 +237,8 @@ private slots:
     void linksLeadWhereTheySay();
     void switchesFollowTheirLinkAtStartAndFromALaterReader();
     void autoScrollCarriesThePageAndTurnsIt();
+    void autoScrollWaitsBehindModalsAndOffPages();
+    void zoomKeepsTheHistoryTheFocusAndTheReadingPlace();
 };
 
 void MovingTest::commandsStandWhereTheReaderLooksForThem() {
@@ -512,7 +516,7 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
     QVERIFY(scroller.isTimerActive()); // armed by the start note's show
 
     r.form.moveCommands().focusNote(r.indexOf(ChapterTwo));
-    now = r.form.noteNavigator().shownAt();
+    QCOMPARE(autoScroll.shownAt(), now);
     r.form.actions().scrollSpeeds().at(3)->trigger(); // "Medium"
     QVERIFY(scroller.isScrolling());
     scroller.tick();
@@ -532,7 +536,7 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
 
     // The last page ends it; a speed starts it again.
     r.form.moveCommands().focusNote(r.indexOf(LastWords));
-    now = r.form.noteNavigator().shownAt() + 3;
+    now = autoScroll.shownAt() + 3;
     scroller.tick();
     QCOMPARE(r.focusedId(), LastWords);
     QVERIFY(!scroller.isScrolling());
@@ -557,6 +561,94 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
 
     r.form.close();
     QVERIFY(!scroller.isTimerActive());
+}
+
+void MovingTest::autoScrollWaitsBehindModalsAndOffPages() {
+    Reader r;
+    QVERIFY(r.showActive());
+    PageAutoScroll& autoScroll = r.form.autoScroll();
+    AutoScroller& scroller = autoScroll.scroller();
+    quint32 now = 0;
+    autoScroll.setClock([&now] { return now; });
+    r.form.moveCommands().focusNote(r.indexOf(ChapterTwo));
+    r.form.actions().scrollSpeeds().at(3)->trigger();
+    r.form.moveCommands().movePage(PageMove::Bottom);
+    QTRY_COMPARE(r.bar()->value(), r.trueBottom());
+    now += 3;
+
+    // A modal window (a note password prompt, a message) holds the ticks.
+    {
+        QDialog modal(&r.form);
+        modal.setModal(true);
+        modal.show();
+        QVERIFY(QApplication::activeModalWidget() == &modal);
+        scroller.tick();
+        QCOMPARE(r.focusedId(), ChapterTwo);
+    }
+
+    // A zoom step shows the page again, and the wait starts again.
+    r.form.actions().view().decreaseFontSize->trigger();
+    QCOMPARE(autoScroll.shownAt(), now);
+    r.form.moveCommands().movePage(PageMove::Bottom);
+    QTRY_COMPARE(r.bar()->value(), r.trueBottom());
+    scroller.tick();
+    QCOMPARE(r.focusedId(), ChapterTwo);
+    now += 3;
+    scroller.tick();
+    QCOMPARE(r.focusedId(), Links);
+
+    // A board in sight: the hidden page neither moves nor turns.
+    r.form.moveCommands().focusNote(r.indexOf(PartOne));
+    const int hiddenPosition = r.bar()->value();
+    now += 3;
+    for (int i = 0; i < 3; ++i) {
+        scroller.tick();
+    }
+    QCOMPARE(r.focusedId(), PartOne);
+    QCOMPARE(r.bar()->value(), hiddenPosition);
+    QVERIFY(scroller.isScrolling());
+}
+
+void MovingTest::zoomKeepsTheHistoryTheFocusAndTheReadingPlace() {
+    Reader r;
+    QVERIFY(r.showActive());
+    QSignalSpy shown(&r.form.display(), &NoteDisplay::noteShown);
+    r.form.moveCommands().focusNote(r.indexOf(ChapterOne));
+    r.form.moveCommands().focusNote(r.indexOf(ChapterTwo));
+    r.form.moveCommands().goBack();
+    QCOMPARE(r.focusedId(), ChapterOne);
+    QTRY_VERIFY(r.bar()->maximum() > 3000);
+    r.bar()->setValue(3000);
+    const int firstTop = r.page()->cursorForPosition(QPoint(0, 0)).position();
+    QVERIFY(firstTop > 0);
+    shown.clear();
+    for (const Qt::Key key : {Qt::Key_F9, Qt::Key_F9, Qt::Key_F8, Qt::Key_F7}) {
+        // The line of the character at the top of the view comes to the top again.
+        const int top = r.page()->cursorForPosition(QPoint(0, 0)).position();
+        QTest::keyClick(&r.form, key);
+        QTRY_COMPARE(r.bar()->value(), int(r.page()->page()->lineTop(top)));
+        const qreal firstLine = r.page()->page()->lineTop(firstTop);
+        QVERIFY(firstLine >= r.bar()->value());
+        QVERIFY(firstLine < r.bar()->value() + r.page()->viewport()->height());
+    }
+    QCOMPARE(shown.count(), 0);
+    QVERIFY(r.command(MoveCommand::Forward)->isEnabled());
+
+    // On a board there is no text to zoom: it is not shown again.
+    r.form.moveCommands().focusNote(r.indexOf(PartOne));
+    shown.clear();
+    QTest::keyClick(&r.form, Qt::Key_F9);
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(r.focusedId(), PartOne);
+
+    // Back and Forward retrace the moves as if no zoom had been.
+    r.form.moveCommands().goBack();
+    QCOMPARE(r.focusedId(), ChapterOne);
+    r.form.moveCommands().goBack();
+    QCOMPARE(r.focusedId(), Cover);
+    r.form.moveCommands().goForward();
+    r.form.moveCommands().goForward();
+    QCOMPARE(r.focusedId(), PartOne);
 }
 
 int runMovingTest(int argc, char** argv) {

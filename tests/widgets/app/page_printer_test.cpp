@@ -9,6 +9,7 @@
 #include "richtext/widgets/page_view.h"
 
 #include <QAbstractPrintDialog>
+#include <QDialog>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -53,6 +54,7 @@ private slots:
     void twentyPagePageGoesIntoATwentyPagePdf();
     void selectionIsOfferedOnlyWhenTextIsSelected();
     void noteThatIsNotAPageDoesNotPrint();
+    void pageReplacedWhileTheDialogIsOpenIsNotPrinted();
 };
 
 void PagePrinterTest::twentyPagePageGoesIntoATwentyPagePdf() {
@@ -115,6 +117,24 @@ void PagePrinterTest::noteThatIsNotAPageDoesNotPrint() {
     QTest::qWait(100);
     QVERIFY(!asked);
     delete watcher;
+}
+
+void PagePrinterTest::pageReplacedWhileTheDialogIsOpenIsNotPrinted() {
+    LooksReader r(looksWriter());
+    QVERIFY(r.showActive());
+    r.focus(LongPage);
+    const QString pdf = r.dir.filePath(QStringLiteral("replaced.pdf"));
+    QPrinter& printer = r.form.pagePrinter().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    // Shown again (as a zoom step or a later reader's link does), the page is a new one,
+    // which the allocator readily puts where the old one was.
+    answerNextModal([&r](QWidget* modal) {
+        r.form.actions().view().increaseFontSize->trigger();
+        static_cast<QDialog*>(modal)->accept();
+    });
+    r.form.actions().view().printCurrentPage->trigger();
+    QVERIFY(!QFile::exists(pdf));
 }
 
 int runPagePrinterTest(int argc, char** argv) {

@@ -83,6 +83,9 @@ void SplashAndAboutTest::largePictureSizesTheSplashAroundIt_data() {
     QTest::newRow("300 wide stays") << QSize(300, 480) << QRect();
     QTest::newRow("150 high stays") << QSize(640, 150) << QRect();
     QTest::newRow("301 x 151 grows") << QSize(301, 151) << QRect(477, 375, 325, 274);
+    QTest::newRow("larger than the screen fills it")
+        << QSize(3000, 2000) << QRect(0, 0, 1280, 1024);
+    QTest::newRow("taller than the screen") << QSize(640, 1500) << QRect(308, 0, 664, 1024);
 }
 
 void SplashAndAboutTest::largePictureSizesTheSplashAroundIt() {
@@ -97,11 +100,19 @@ void SplashAndAboutTest::largePictureSizesTheSplashAroundIt() {
     PublicationSplash splash(QStringLiteral("Title"), image, false);
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
-    const QRect screen = splash.screen()->geometry();
+    const QRect screen = splash.screen()->availableGeometry();
     const std::optional<QRect> expected = PublicationSplash::boundsFor(picture, screen);
     if (expected) {
         QCOMPARE(splash.size(), expected->size());
-        QCOMPARE(splash.pictureView()->size(), picture);
+        const QSize unbounded =
+            PublicationSplash::boundsFor(picture, QRect(0, 0, 10000, 10000))->size();
+        if (unbounded == expected->size()) {
+            QCOMPARE(splash.pictureView()->size(), picture);
+        }
+        // Whatever the picture, both buttons are in reach.
+        for (QWidget* button : {splash.openButton(), splash.closeButton()}) {
+            QVERIFY(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+        }
     } else {
         QCOMPARE(splash.size(), PublicationSplash::kDesignedClientSize);
         QCOMPARE(splash.pos(), PublicationSplash::kDesignedPosition);

@@ -13,7 +13,9 @@
 #include "richtext/widgets/page_view.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
@@ -55,7 +57,7 @@ void ViewCommandsTest::zoomStepsBetween20And1000AndShowsThePageAgain() {
     LooksReader r(looksWriter());
     QVERIFY(r.showActive());
     QCOMPARE(shownTextSize(r.form), 10);
-    QSignalSpy shown(&r.form.display(), &NoteDisplay::noteShown);
+    QSignalSpy shown(&r.form.display(), &NoteDisplay::pageShownAgain);
     for (int i = 0; i < 8; ++i) {
         QTest::keyClick(&r.form, Qt::Key_F8);
     }
@@ -211,6 +213,15 @@ void ViewCommandsTest::mainToolbarComesAndGoesWithItsCheckMark() {
     show->trigger();
     QVERIFY(toolbar->isHidden());
     QVERIFY(!show->isChecked());
+
+    // A right click on a toolbar offers no menu that could hide it behind the check mark.
+    show->trigger();
+    for (QToolBar* bar : {toolbar, r.form.actions().logoToolbar()}) {
+        const QPoint at(bar->width() - 2, bar->height() / 2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &click);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+    }
 }
 
 void ViewCommandsTest::publicationSettingsGovernTheCommands_data() {

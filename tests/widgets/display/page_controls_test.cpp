@@ -250,6 +250,7 @@ private slots:
     void linksInNotesAndBoxesAreFollowedAfterTheClick_data();
     void linksInNotesAndBoxesAreFollowedAfterTheClick();
     void popupsGoWithTheirPage();
+    void popupClosedByEscapeOrWithItsPageIsClosedAsByAClick();
     void drawingsCentreScrollAndPan();
     void animatedPicturesMoveOnceShown();
 
@@ -593,6 +594,47 @@ void PageControlsTest::popupsGoWithTheirPage() {
     QCOMPARE(popup->parentWidget(), window);
     delete window;
     QVERIFY(popup.isNull());
+}
+
+void PageControlsTest::popupClosedByEscapeOrWithItsPageIsClosedAsByAClick() {
+    Document note;
+    note.items = {text(QStringLiteral("Note"))};
+    QWidget window;
+    auto* page = new PageView(&window);
+    window.resize(400, 300);
+    page->resize(400, 300);
+    window.show();
+    page->loadPage(0, pageOf({controlItem(annotation(QStringLiteral("T"), note))}), 100, nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AnnotationIcon* icon = controlsOf<AnnotationIcon>(*page).front();
+
+    // Escape: the icon is back in its closed form, and the next click opens the note again.
+    QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(5, 5));
+    QWidget* popup = icon->popup()->widget();
+    popup->resize(260, 210);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(!icon->isOpen());
+    QCOMPARE(icon->popupSize(), QSize(260, 210));
+    QWidget* under = icon;
+    AnnotationHover::instance().setWidgetUnderMouse([&under] { return under; });
+    QTest::mouseMove(icon, QPoint(5, 5));
+    QVERIFY(icon->balloon()->isVisible());
+    QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(icon->isOpen());
+    QVERIFY(popup->isVisible());
+
+    // The page goes out of sight (a notebook shown in its place): the note and the balloon
+    // close with it, and stay closed when it comes back.
+    QVERIFY(icon->balloon()->isVisible());
+    page->hide();
+    QVERIFY(!popup->isVisible());
+    QVERIFY(!icon->isOpen());
+    QVERIFY(!icon->balloon()->isVisible());
+    page->show();
+    QVERIFY(!popup->isVisible());
+    QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(icon->isOpen());
 }
 
 void PageControlsTest::drawingsCentreScrollAndPan() {
