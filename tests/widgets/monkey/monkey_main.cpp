@@ -65,8 +65,13 @@ bool runSeed(const QString& program, const Run& run) {
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
+    // A sanitizer build says where its report came from.
+    if (!env.contains(QStringLiteral("UBSAN_OPTIONS"))) {
+        env.insert(QStringLiteral("UBSAN_OPTIONS"), QStringLiteral("print_stacktrace=1"));
+    }
     if (!env.contains(QStringLiteral("QT_LOGGING_RULES"))) {
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("sv.*.debug=false"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("sv.*.debug=false;qt.text.font.db=false"));
     }
 
     QProcess child;
