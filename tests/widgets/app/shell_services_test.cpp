@@ -161,7 +161,7 @@ void ShellServicesTest::messageBoxGoesWithTheWindowThatOwnsIt() {
     const QPointer<QWidget> watched = owner;
     sv::test::answerNextModal([owner](QWidget* modal) {
         QCOMPARE(modal->parentWidget(), owner);
-        delete owner;
+        owner->deleteLater(); // within the box's loop, once the watcher has let go of it
     });
     QVERIFY(!showReaderMessage(MessageKind::Warning, QStringLiteral("Gone")));
     QVERIFY(watched.isNull());
