@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -138,10 +139,15 @@ QString helpProgramPath() {
 }
 
 bool showReaderMessage(MessageKind kind, const QString& text, const QString& helpTopic) {
-    // Owned by the active window so that it stays above it.
-    ReaderMessageBox dialog(kind, text, helpTopic, helpProgramPath(), QApplication::activeWindow());
+    // Owned by the active window so that it stays above it. That window may go while the
+    // box is open (an annotation's note window goes with its page): the box then goes with
+    // it, as closed, so it is not a local the window could delete.
+    const QPointer<ReaderMessageBox> dialog = new ReaderMessageBox(
+        kind, text, helpTopic, helpProgramPath(), QApplication::activeWindow());
     QApplication::beep();
-    return dialog.ask();
+    const bool ok = dialog->ask();
+    delete dialog.data();
+    return ok;
 }
 
 QString errorReportText(const QString& text) {

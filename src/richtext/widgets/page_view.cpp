@@ -158,6 +158,10 @@ const ItemSpan* PageView::findItemAt(QPoint viewportPoint) const {
 }
 
 void PageView::setHovered(const ItemPath& path) {
+    // Qt 6.4 compares an emptied list with a never-filled one by memcmp on a null pointer.
+    if (path.isEmpty() && m_hovered.isEmpty()) {
+        return;
+    }
     if (path != m_hovered) {
         m_hovered = path;
         emit hoveredItemChanged(m_hovered);

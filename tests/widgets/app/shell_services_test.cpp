@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ private slots:
     void helpButtonStartsTheProgramOnlyWhenItExists();
     void hintsAppearAfter50Milliseconds();
     void showReaderMessageReturnsWhenOkIsPressed();
+    void messageBoxGoesWithTheWindowThatOwnsIt();
     void errorReportAddsAFullStop_data();
     void errorReportAddsAFullStop();
     void externalLinksGoToTheDesktop_data();
@@ -147,6 +149,22 @@ void ShellServicesTest::showReaderMessageReturnsWhenOkIsPressed() {
     QVERIFY(showReaderMessage(MessageKind::Information, QStringLiteral("Done")));
     QCOMPARE(seenTitle, QStringLiteral("zOvir Erivov 4.5 - Information"));
     QCOMPARE(seenText, QStringLiteral("Done"));
+}
+
+// The box belongs to the active window, which may go while the box is open: an
+// annotation's note window goes with its page when a later reader's hand-off turns it.
+void ShellServicesTest::messageBoxGoesWithTheWindowThatOwnsIt() {
+    auto* owner = new QWidget;
+    owner->show();
+    owner->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(owner));
+    const QPointer<QWidget> watched = owner;
+    sv::test::answerNextModal([owner](QWidget* modal) {
+        QCOMPARE(modal->parentWidget(), owner);
+        owner->deleteLater(); // within the box's loop, once the watcher has let go of it
+    });
+    QVERIFY(!showReaderMessage(MessageKind::Warning, QStringLiteral("Gone")));
+    QVERIFY(watched.isNull());
 }
 
 void ShellServicesTest::errorReportAddsAFullStop_data() {

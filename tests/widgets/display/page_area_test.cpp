@@ -461,6 +461,12 @@ void PageAreaTest::linksShowTheHandAndReportTheirStoredTarget() {
     QVERIFY(!rv->textCursor().hasSelection()); // the edit control's link mark is gone
     QTest::mouseClick(rv->viewport(), Qt::LeftButton, {}, onText);
     QCOMPARE(activated.count(), 1);
+
+    // A new page forgets the item under the mouse; leaving the view then tells nothing.
+    QVERIFY(!area.showNote(pub, 0, {}));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(rv, &leave);
+    QCOMPARE(hovered.count(), 2);
 }
 
 void PageAreaTest::selectionFollowsThePublicationSetting() {
