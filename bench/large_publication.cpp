@@ -83,13 +83,13 @@ bool writeLargePublication(const QString& path, const PageMaker& makePage,
         r.BoxHeight = 75;
         const int kind = i % 10;
         if (kind == 0) {
-            r.NoteKind = NoteKind_Notebook;
+            r.setKind(NoteKind::Notebook);
         } else if (kind == 1) {
-            r.NoteKind = NoteKind_Picture;
+            r.setKind(NoteKind::Picture);
             r.PictureFormat = 102;
             r.Content = picture;
         } else {
-            r.NoteKind = NoteKind_Page;
+            r.setKind(NoteKind::Page);
             r.ContentFormat = 25;
             r.Content = makePage(rnd, perPage / 2 + rnd.below(int(perPage)));
         }

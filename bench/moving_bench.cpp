@@ -94,12 +94,12 @@ MainWindow* bottomReader(int megabytes) {
         PublicationWriter w;
         const int start = w.addNote(QStringLiteral("Start"));
         w.note(start).NoteId = 1;
-        w.note(start).NoteKind = NoteKind_Page;
+        w.note(start).setKind(NoteKind::Page);
         w.note(start).ContentFormat = 35; // RTF
         w.note(start).Content = QByteArray("{\\rtf1 A short page.\\par}");
         const int large = w.addNote(QStringLiteral("Large"));
         w.note(large).NoteId = 2;
-        w.note(large).NoteKind = NoteKind_Page;
+        w.note(large).setKind(NoteKind::Page);
         w.note(large).Content = writeRvf(bench::makeBenchPage(qsizetype(megabytes) << 20));
         w.setStartNoteId(1);
         it = made.emplace(key, openReader(w, key + QStringLiteral(".svp"))).first;
@@ -212,7 +212,7 @@ MainWindow* smallPagesReader() {
         for (int i = 0; i < kSmallPages; ++i) {
             const int note = w.addNote(QStringLiteral("Page %1").arg(i + 1));
             w.note(note).NoteId = i + 1;
-            w.note(note).NoteKind = NoteKind_Page;
+            w.note(note).setKind(NoteKind::Page);
             w.note(note).Content = content;
         }
         w.setStartNoteId(1);

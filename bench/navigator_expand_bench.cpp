@@ -16,10 +16,10 @@ sv::Publication makePublication(bool mixedFonts) {
     sv::Publication pub;
     sv::NoteTree& t = pub.notes;
     int n = 0;
-    const auto make = [&](qint32 kind, qint32 icon) {
+    const auto make = [&](sv::NoteKind kind, qint32 icon) {
         sv::NoteRecord r;
         r.NoteId = ++n;
-        r.NoteKind = kind;
+        r.setKind(kind);
         r.IconIndex = icon;
         r.Title = QStringLiteral("Note number %1").arg(n);
         if (mixedFonts && n % 7 == 0) {
@@ -32,11 +32,11 @@ sv::Publication makePublication(bool mixedFonts) {
         return r;
     };
     for (int a = 0; a < 1000; ++a) {
-        const int top = t.append(make(sv::NoteKind_Notebook, a % 8), -1);
+        const int top = t.append(make(sv::NoteKind::Notebook, a % 8), -1);
         for (int b = 0; b < 9; ++b) {
-            const int mid = t.append(make(sv::NoteKind_Notebook, b % 8), top);
+            const int mid = t.append(make(sv::NoteKind::Notebook, b % 8), top);
             for (int c = 0; c < 10; ++c) {
-                t.append(make(sv::NoteKind_Page, 16 + c % 8), mid);
+                t.append(make(sv::NoteKind::Page, 16 + c % 8), mid);
             }
         }
     }

@@ -59,7 +59,7 @@ const Fixture& fixture(qsizetype megabytes) {
         Fixture f;
         const QByteArray stored = bench::storedBenchPage(megabytes * 1024 * 1024);
         NoteRecord record;
-        record.NoteKind = NoteKind_Page;
+        record.setKind(NoteKind::Page);
         record.ContentFormat = kContentFormatCompressed;
         record.Content = PublicationWriter::packContent(stored);
         f.storedMb = double(stored.size()) / (1024 * 1024);
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         // Font loading and the first paint's setup would land in the first iteration.
         Publication warm;
         NoteRecord record;
-        record.NoteKind = NoteKind_Page;
+        record.setKind(NoteKind::Page);
         record.Content = bench::storedBenchPage(64 * 1024);
         warm.notes.append(std::move(record), NoteTree::kNoParent);
         warm.notes.finish();

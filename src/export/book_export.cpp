@@ -272,8 +272,8 @@ bool BookExporter::writeNote(int note) {
     const NoteRecord& record = m_pub.notes.recordAt(note);
     const QString title = untitled(record.Title);
     std::optional<QByteArray> content;
-    if (record.isPage() || record.NoteKind == NoteKind_Picture ||
-        record.NoteKind == NoteKind_Doodle) {
+    if (record.isPage() || record.kind() == NoteKind::Picture ||
+        record.kind() == NoteKind::Doodle) {
         auto read = m_pub.readStream(record.Content);
         if (!read) {
             return fail(QStringLiteral("%1: %2").arg(title, read.error().detail));
@@ -305,12 +305,12 @@ bool BookExporter::writeNote(int note) {
         return m_result.message.isEmpty() && writePageDocument(fileOf(note), title, page, note);
     }
     ExportPage page;
-    switch (record.NoteKind) {
-    case NoteKind_Notebook:
+    switch (record.kind()) {
+    case NoteKind::Notebook:
         page = notebookPage(note);
         break;
-    case NoteKind_Picture:
-    case NoteKind_Doodle:
+    case NoteKind::Picture:
+    case NoteKind::Doodle:
         page = picturePage(note, *content);
         break;
     default:

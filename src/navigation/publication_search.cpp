@@ -9,13 +9,13 @@ namespace sv {
 
 namespace {
 
-bool isSearchedKind(qint32 kind) {
+bool isSearchedKind(NoteKind kind) {
     switch (kind) {
-    case NoteKind_Notebook:
-    case NoteKind_Page:
-    case NoteKind_Picture:
-    case NoteKind_Doodle:
-    case NoteKind_Drawing:
+    case NoteKind::Notebook:
+    case NoteKind::Page:
+    case NoteKind::Picture:
+    case NoteKind::Doodle:
+    case NoteKind::Drawing:
         return true;
     default:
         return false;
@@ -88,7 +88,7 @@ PublicationSearch::PublicationSearch(const Publication& publication, qint64 page
     for (int i = 0; i < publication.notes.size(); ++i) {
         const NoteRecord& record = publication.notes.recordAt(i);
         Note& note = m_notes[size_t(i)];
-        note.searched = isSearchedKind(record.NoteKind);
+        note.searched = isSearchedKind(record.kind());
         if (!note.searched) {
             continue;
         }

@@ -14,14 +14,14 @@
 
 namespace sv {
 
-// Kinds of note; any other value behaves like NoteKind_None.
-enum NoteKindValue : qint32 {
-    NoteKind_Notebook = 0,
-    NoteKind_None = 1,
-    NoteKind_Page = 2,
-    NoteKind_Picture = 3,
-    NoteKind_Doodle = 4,
-    NoteKind_Drawing = 5,
+// Kinds of note; any other stored value behaves like None.
+enum class NoteKind : qint32 {
+    Notebook = 0,
+    None = 1,
+    Page = 2,
+    Picture = 3,
+    Doodle = 4,
+    Drawing = 5,
 };
 
 // Windows system colours clWindowText and clWindow, in the form the Publication's writer
@@ -129,7 +129,10 @@ struct NoteRecord {
     NoteStream Content;
 
     bool isLocked() const { return !Password.isEmpty(); }
-    bool isPage() const { return NoteKind == NoteKind_Page; }
+    // The stored value as a kind; a value outside the list stays as it is and matches none.
+    sv::NoteKind kind() const { return static_cast<sv::NoteKind>(NoteKind); }
+    void setKind(sv::NoteKind value) { NoteKind = qint32(value); }
+    bool isPage() const { return kind() == sv::NoteKind::Page; }
 };
 
 // The values a record of the older layouts starts from before its stored fields are copied

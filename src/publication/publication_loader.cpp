@@ -466,7 +466,7 @@ void Loader::finishNote(NoteRecord& record) {
     if (!(record.Date1 > 1.0)) {
         record.Date1 = m_loadTime;
     }
-    if (record.NoteKind == NoteKind_Page) {
+    if (record.kind() == NoteKind::Page) {
         ++m_pub.pageCount;
     }
     record.PageNumber = m_pub.pageCount;
@@ -523,9 +523,9 @@ bool Loader::readOldRecord() {
     if (m_pub.version == 10) {
         // Version 1.0 ids are not unique: notes are numbered by position instead.
         rec.NoteId = m_recordCount;
-        if (rec.NoteKind == NoteKind_Notebook) {
+        if (rec.kind() == NoteKind::Notebook) {
             rec.IconIndex = kVersion10NotebookIcon;
-        } else if (rec.NoteKind == NoteKind_Page) {
+        } else if (rec.kind() == NoteKind::Page) {
             rec.IconIndex = kVersion10PageIcon;
         }
     }

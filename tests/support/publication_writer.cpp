@@ -81,7 +81,7 @@ int PublicationWriter::addNote(const QString& title, int parent) {
     NoteRecord record = m_version == 40 ? NoteRecord{} : makeOldLayoutDefaults();
     record.Title = title;
     record.NoteId = qint32(m_notes.size()) + 1;
-    record.NoteKind = NoteKind_Page;
+    record.setKind(NoteKind::Page);
     record.Date1 = 40000.5; // a fixed date, so that loads are reproducible
     return addNote(std::move(record), parent);
 }

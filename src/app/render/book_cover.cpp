@@ -30,14 +30,14 @@ std::optional<QImage> startNoteScreen(const Publication& publication) {
         return std::nullopt;
     }
     const NoteRecord& note = publication.notes.recordAt(*publication.startNote);
-    if (note.isLocked() || (!note.isPage() && note.NoteKind != NoteKind_Picture)) {
+    if (note.isLocked() || (!note.isPage() && note.kind() != NoteKind::Picture)) {
         return std::nullopt;
     }
     const auto content = publication.readStream(note.Content);
     if (!content || content->isEmpty()) {
         return std::nullopt;
     }
-    if (note.NoteKind == NoteKind_Picture) {
+    if (note.kind() == NoteKind::Picture) {
         QImage picture;
         if (loadPictureFromStream(note.PictureFormat, *content, picture) || picture.isNull()) {
             return std::nullopt;

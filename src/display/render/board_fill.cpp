@@ -23,10 +23,10 @@ int clampSize(qint32 v) {
 
 } // namespace
 
-bool hasBoardBox(qint32 noteKind) {
-    return noteKind == NoteKind_Notebook || noteKind == NoteKind_Page ||
-           noteKind == NoteKind_Picture || noteKind == NoteKind_Doodle ||
-           noteKind == NoteKind_Drawing;
+bool hasBoardBox(NoteKind noteKind) {
+    return noteKind == NoteKind::Notebook || noteKind == NoteKind::Page ||
+           noteKind == NoteKind::Picture || noteKind == NoteKind::Doodle ||
+           noteKind == NoteKind::Drawing;
 }
 
 std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board,
@@ -53,7 +53,7 @@ std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board,
     int made = 0;
     for (const int child : tree.childrenOf(note)) {
         const NoteRecord& r = tree.recordAt(child);
-        if (!hasBoardBox(r.NoteKind)) {
+        if (!hasBoardBox(r.kind())) {
             continue;
         }
         BoardBox& box = board.addBox(-1, -1);
@@ -75,7 +75,7 @@ std::optional<PictureError> fillBoardFromNotebook(NotebookBoard& board,
         box.caption = r.Title;
         box.text = r.Description;
         box.iconIndex = r.IconIndex;
-        if (r.NoteKind == NoteKind_Picture || r.NoteKind == NoteKind_Doodle) {
+        if (r.kind() == NoteKind::Picture || r.kind() == NoteKind::Doodle) {
             box.picturePlacement = BoardPicturePlacement::Top;
         }
         if (!r.PictureData.isEmpty()) {

@@ -21,7 +21,7 @@ struct BoardFillStyle {
 };
 
 // Whether a child of this kind gets a box on its parent's board.
-bool hasBoardBox(qint32 noteKind);
+bool hasBoardBox(NoteKind noteKind);
 
 // Clears the board and fills it from notebook `note` of the Publication, then arranges
 // (when the record asks for it) and refreshes. A background picture that does not decode

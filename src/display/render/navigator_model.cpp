@@ -27,7 +27,7 @@ int navigatorImageIndex(const NoteTree& tree, int note, bool expanded) {
     }
     const NoteRecord& record = tree.recordAt(note);
     const bool openNotebook =
-        record.NoteKind == NoteKind_Notebook && expanded && !tree.childrenOf(note).empty();
+        record.kind() == NoteKind::Notebook && expanded && !tree.childrenOf(note).empty();
     return openNotebook ? record.IconIndex + kOpenNotebookIconOffset : record.IconIndex;
 }
 

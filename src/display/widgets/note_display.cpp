@@ -35,7 +35,7 @@ void NoteDisplay::setThemeWindowColor(QColor color) {
         return;
     }
     const NoteRecord& record = m_publication->notes.recordAt(m_shownNote);
-    if (record.NoteKind == NoteKind_Notebook && record.BoardColor == 0) {
+    if (record.kind() == NoteKind::Notebook && record.BoardColor == 0) {
         NotebookBoard& board = m_area->board()->board();
         board.setBackgroundColor(color.rgba());
         board.refreshBoard();

@@ -125,19 +125,19 @@ std::optional<PictureError> PageArea::showNote(const Publication& publication, i
     }
     const NoteRecord& record = publication.notes.recordAt(note);
     Panel panel = Panel::Page;
-    switch (record.NoteKind) {
-    case NoteKind_Page:
+    switch (record.kind()) {
+    case NoteKind::Page:
         break;
-    case NoteKind_Notebook:
+    case NoteKind::Notebook:
         showOnly(Panel::Board);
         return fillBoardFromNotebook(m_board->board(), publication, note, context.boardStyle);
-    case NoteKind_Drawing: {
+    case NoteKind::Drawing: {
         UpdatesSuspended suspended(window());
         showOnly(Panel::Drawing);
         return std::nullopt;
     }
-    case NoteKind_Picture:
-    case NoteKind_Doodle:
+    case NoteKind::Picture:
+    case NoteKind::Doodle:
         panel = Panel::Picture;
         break;
     default:
@@ -157,8 +157,8 @@ std::optional<PictureError> PageArea::showNote(const Publication& publication, i
         return showPage(*content, record, context);
     }
     showOnly(Panel::Picture);
-    return record.NoteKind == NoteKind_Picture ? showPicture(*content, record)
-                                               : showDoodle(*content);
+    return record.kind() == NoteKind::Picture ? showPicture(*content, record)
+                                              : showDoodle(*content);
 }
 
 std::optional<PictureError> PageArea::showPage(const QByteArray& content, const NoteRecord& record,

@@ -82,7 +82,7 @@ std::optional<ExportedPicture> ExportPictureFiles::notePicture(const NoteRecord&
     }
     // A doodle is a PNG; a picture note says its format.
     const int format =
-        note.NoteKind == NoteKind_Doodle ? int(NotePictureFormat::Png) : note.PictureFormat;
+        note.kind() == NoteKind::Doodle ? int(NotePictureFormat::Png) : note.PictureFormat;
     const bool storedAsNamed = (format == int(NotePictureFormat::Png) &&
                                 sniffPictureFormat(content) == PictureFormat::Png) ||
                                (format == int(NotePictureFormat::Jpeg) &&

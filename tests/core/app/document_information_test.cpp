@@ -29,7 +29,7 @@ TEST(DocumentInformation, CountsOnlyThePageOfTheNoteItself) {
 
     NoteRecord pageNote;
     pageNote.Title = "A page";
-    pageNote.NoteKind = NoteKind_Page;
+    pageNote.setKind(NoteKind::Page);
     pageNote.Content = QByteArray(2048, 'x');
     const DocumentInformation info = gatherDocumentInformation(settings, pageNote, &page);
     EXPECT_EQ(info.title, "Title");
@@ -42,7 +42,7 @@ TEST(DocumentInformation, CountsOnlyThePageOfTheNoteItself) {
     // A notebook has no size and no counts, whatever page the view showed before.
     NoteRecord notebook;
     notebook.Title = "A board";
-    notebook.NoteKind = NoteKind_Notebook;
+    notebook.setKind(NoteKind::Notebook);
     notebook.Content = QByteArray(10, 'x');
     const DocumentInformation board = gatherDocumentInformation(settings, notebook, &page);
     EXPECT_EQ(board.noteName, "A board");

@@ -7,10 +7,10 @@
 namespace sv {
 namespace {
 
-NoteRecord note(qint32 id, qint32 kind, const QString& title) {
+NoteRecord note(qint32 id, NoteKind kind, const QString& title) {
     NoteRecord r;
     r.NoteId = id;
-    r.NoteKind = kind;
+    r.setKind(kind);
     r.Title = title;
     return r;
 }
@@ -38,9 +38,9 @@ TEST(BookmarkList, AddsOnlyPagesWithTheirTitleAndScrollPosition) {
     BookmarkList list(&store);
     list.load({}, "MyBook.svp");
 
-    const NoteRecord notebook = note(1, NoteKind_Notebook, "Board");
-    const NoteRecord picture = note(2, NoteKind_Picture, "Picture");
-    const NoteRecord drawing = note(3, NoteKind_Drawing, "Drawing");
+    const NoteRecord notebook = note(1, NoteKind::Notebook, "Board");
+    const NoteRecord picture = note(2, NoteKind::Picture, "Picture");
+    const NoteRecord drawing = note(3, NoteKind::Drawing, "Drawing");
     EXPECT_EQ(list.addBookmark(nullptr, 0), std::nullopt);
     EXPECT_EQ(list.addBookmark(&notebook, 0), std::nullopt);
     EXPECT_EQ(list.addBookmark(&picture, 0), std::nullopt);
@@ -49,7 +49,7 @@ TEST(BookmarkList, AddsOnlyPagesWithTheirTitleAndScrollPosition) {
     EXPECT_EQ(store.saveCount(), 0);
 
     const QString hundred = QString(90, u'a') + QStringLiteral("0123456789");
-    const NoteRecord page = note(4, NoteKind_Page, hundred);
+    const NoteRecord page = note(4, NoteKind::Page, hundred);
     int inserted = 0;
     QObject::connect(&list, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
     ASSERT_EQ(list.addBookmark(&page, 480), 0);
@@ -68,10 +68,10 @@ TEST(BookmarkList, AddsOnlyPagesWithTheirTitleAndScrollPosition) {
 
     // Names keep every character of the title; a character outside the Basic Multilingual
     // Plane at the cut goes whole or not at all.
-    const NoteRecord foreign = note(5, NoteKind_Page, QString::fromUtf8("Глава первая ✓ 𝄞"));
+    const NoteRecord foreign = note(5, NoteKind::Page, QString::fromUtf8("Глава первая ✓ 𝄞"));
     ASSERT_EQ(list.addBookmark(&foreign, 0), 1);
     EXPECT_EQ(list.bookmarkAt(1).Name, foreign.Title);
-    const NoteRecord clef = note(6, NoteKind_Page, QString(79, u'a') + QString::fromUtf8("𝄞"));
+    const NoteRecord clef = note(6, NoteKind::Page, QString(79, u'a') + QString::fromUtf8("𝄞"));
     ASSERT_EQ(list.addBookmark(&clef, 0), 2);
     EXPECT_EQ(list.bookmarkAt(2).Name, QString(79, u'a'));
     ASSERT_TRUE(list.renameBookmark(2, QString::fromUtf8("Глава вторая")));
@@ -91,7 +91,7 @@ TEST(BookmarkList, RefusesToAddPastWhatTheFileKeeps) {
     ASSERT_EQ(list.count(), kMaxStoredBookmarks + 1);
     EXPECT_TRUE(list.isFull());
 
-    const NoteRecord page = note(4, NoteKind_Page, "One too many");
+    const NoteRecord page = note(4, NoteKind::Page, "One too many");
     const int saves = store.saveCount();
     EXPECT_EQ(list.addBookmark(&page, 0), std::nullopt);
     EXPECT_EQ(list.count(), kMaxStoredBookmarks + 1);
@@ -151,7 +151,7 @@ TEST(BookmarkList, RenamesAnAcceptedEditAndSavesIt) {
     MemoryBookmarkStore store;
     BookmarkList list(&store);
     list.load({publicationBookmark(10, "Stored", 0)}, "MyBook.svp");
-    const NoteRecord page = note(4, NoteKind_Page, "Page");
+    const NoteRecord page = note(4, NoteKind::Page, "Page");
     ASSERT_EQ(list.addBookmark(&page, 0), 1);
 
     EXPECT_FALSE(list.canRename(1, false)) << "the Bookmarks tab is not shown";
@@ -172,7 +172,7 @@ TEST(BookmarkList, RenamesAnAcceptedEditAndSavesIt) {
 TEST(BookmarkList, SavesNothingWithoutASection) {
     MemoryBookmarkStore store;
     BookmarkList list(&store);
-    const NoteRecord page = note(4, NoteKind_Page, "Page");
+    const NoteRecord page = note(4, NoteKind::Page, "Page");
     list.load({}, "");
     ASSERT_EQ(list.addBookmark(&page, 0), 0);
     list.load({}, "MyBook.svp");
@@ -185,10 +185,10 @@ TEST(BookmarkList, SavesNothingWithoutASection) {
 TEST(BookmarkList, LeadsToTheFirstPageWithTheNoteId) {
     NoteTree tree;
     const int book =
-        tree.append(note(7, NoteKind_Notebook, "Same id, not a page"), NoteTree::kNoParent);
-    tree.append(note(3, NoteKind_Page, "Other"), book);
-    const int first = tree.append(note(7, NoteKind_Page, "First page 7"), book);
-    tree.append(note(7, NoteKind_Page, "Second page 7"), NoteTree::kNoParent);
+        tree.append(note(7, NoteKind::Notebook, "Same id, not a page"), NoteTree::kNoParent);
+    tree.append(note(3, NoteKind::Page, "Other"), book);
+    const int first = tree.append(note(7, NoteKind::Page, "First page 7"), book);
+    tree.append(note(7, NoteKind::Page, "Second page 7"), NoteTree::kNoParent);
     tree.finish();
 
     MemoryBookmarkStore store;

@@ -195,7 +195,7 @@ TEST_F(BookmarkFileTest, NamesKeepEveryCharacterAndOlderAnsiNamesLoadAsBefore) {
         ASSERT_EQ(list.count(), 1);
         EXPECT_EQ(list.bookmarkAt(0).Name, cafe);
         NoteRecord page;
-        page.NoteKind = NoteKind_Page;
+        page.setKind(NoteKind::Page);
         page.NoteId = 9;
         page.Title = chapter;
         ASSERT_EQ(list.addBookmark(&page, 0), 1);
@@ -267,7 +267,7 @@ TEST_F(BookmarkFileTest, TheListWritesOnlyTheUsersRowsAndTheirCount) {
         EXPECT_EQ(list.count(), 2) << "the deleted bookmark came back";
 
         NoteRecord page;
-        page.NoteKind = NoteKind_Page;
+        page.setKind(NoteKind::Page);
         page.NoteId = 9;
         page.Title = "Chapter";
         ASSERT_EQ(list.addBookmark(&page, 96), 2);

@@ -69,10 +69,10 @@ TEST_F(LastPlaceStoreTest, AnyFileNameComesBackExactly) {
     }
 }
 
-NoteRecord note(qint32 id, qint32 kind, const QString& title, bool locked = false) {
+NoteRecord note(qint32 id, NoteKind kind, const QString& title, bool locked = false) {
     NoteRecord r;
     r.NoteId = id;
-    r.NoteKind = kind;
+    r.setKind(kind);
     r.Title = title;
     if (locked) {
         r.Password = "scrambled";
@@ -82,11 +82,11 @@ NoteRecord note(qint32 id, qint32 kind, const QString& title, bool locked = fals
 
 TEST(PlaceOffer, OffersAPlaceOnlyWhereItStillLeadsAndIsNotTheStart) {
     Publication pub;
-    const int start = pub.notes.append(note(1, NoteKind_Page, "Start"), NoteTree::kNoParent);
-    const int board = pub.notes.append(note(2, NoteKind_Notebook, "Board"), NoteTree::kNoParent);
-    const int page = pub.notes.append(note(3, NoteKind_Page, "Chapter 3"), board);
-    pub.notes.append(note(4, NoteKind_Page, "Secret", true), board);
-    pub.notes.append(note(3, NoteKind_Page, "Later copy of 3"), NoteTree::kNoParent);
+    const int start = pub.notes.append(note(1, NoteKind::Page, "Start"), NoteTree::kNoParent);
+    const int board = pub.notes.append(note(2, NoteKind::Notebook, "Board"), NoteTree::kNoParent);
+    const int page = pub.notes.append(note(3, NoteKind::Page, "Chapter 3"), board);
+    pub.notes.append(note(4, NoteKind::Page, "Secret", true), board);
+    pub.notes.append(note(3, NoteKind::Page, "Later copy of 3"), NoteTree::kNoParent);
     pub.notes.finish();
     pub.startNote = start;
 

@@ -11,14 +11,14 @@ using test::addNote;
 
 struct Links {
     PublicationWriter w;
-    int chapter = addNote(w, "Chapter One", NoteKind_Notebook, 7);
-    int intro = addNote(w, "Intro", NoteKind_Page, 12, chapter);
-    int chapterPage = addNote(w, "chapter one", NoteKind_Page, 13, chapter);
-    int picture = addNote(w, "Map", NoteKind_Picture, 14);
+    int chapter = addNote(w, "Chapter One", NoteKind::Notebook, 7);
+    int intro = addNote(w, "Intro", NoteKind::Page, 12, chapter);
+    int chapterPage = addNote(w, "chapter one", NoteKind::Page, 13, chapter);
+    int picture = addNote(w, "Map", NoteKind::Picture, 14);
     // An id shared by a notebook and, later, a page: id links reach the page.
-    int sharedNotebook = addNote(w, "Shared", NoteKind_Notebook, 20);
-    int sharedPage = addNote(w, "Shared page", NoteKind_Page, 20);
-    int summer = addNote(w, QStringLiteral("\u00c9t\u00e9"), NoteKind_Page, 21);
+    int sharedNotebook = addNote(w, "Shared", NoteKind::Notebook, 20);
+    int sharedPage = addNote(w, "Shared page", NoteKind::Page, 20);
+    int summer = addNote(w, QStringLiteral("\u00c9t\u00e9"), NoteKind::Page, 21);
     Publication pub = test::loadWritten(w);
 };
 

@@ -39,10 +39,10 @@ Item hotspot() {
 
 struct Notes {
     PublicationWriter w;
-    int shared = addNote(w, "Shared notebook", NoteKind_Notebook, 20);
-    int intro = addNote(w, "Intro", NoteKind_Page, 12);
-    int twenty = addNote(w, "Page twenty", NoteKind_Page, 20);
-    int board = addNote(w, "Board only", NoteKind_Notebook, 21);
+    int shared = addNote(w, "Shared notebook", NoteKind::Notebook, 20);
+    int intro = addNote(w, "Intro", NoteKind::Page, 12);
+    int twenty = addNote(w, "Page twenty", NoteKind::Page, 20);
+    int board = addNote(w, "Board only", NoteKind::Notebook, 21);
     Publication pub = test::loadWritten(w);
 };
 
@@ -126,7 +126,7 @@ TEST(LinkHint, FindsTheItemOfAPathInsideTableCells) {
     page.items = {text("before"), Item(Shared<TableItem>(table))};
 
     Notes n;
-    const int note = addNote(n.w, "Page", NoteKind_Page, 30);
+    const int note = addNote(n.w, "Page", NoteKind::Page, 30);
     n.w.note(note).Content = writeRvf(page);
     const Publication pub = test::loadWritten(n.w);
     const NoteRecord& record = pub.notes.recordAt(*pub.notes.findNoteId(30));

@@ -15,15 +15,15 @@ using test::addNote;
 // a page as the very last note.
 struct Book {
     PublicationWriter w;
-    int book = addNote(w, "Book", NoteKind_Notebook, 1);
-    int intro = addNote(w, "Intro", NoteKind_Page, 2, book);
-    int part = addNote(w, "Part", NoteKind_Notebook, 3, book);
-    int deep = addNote(w, "Deep", NoteKind_Page, 4, part);
-    int picture = addNote(w, "Picture", NoteKind_Picture, 5, book);
-    int second = addNote(w, "Second", NoteKind_Page, 6);
-    int tail = addNote(w, "Tail", NoteKind_Notebook, 7);
-    int doodle = addNote(w, "Doodle", NoteKind_Doodle, 8, tail);
-    int hidden = addNote(w, "Hidden", NoteKind_Page, 9, tail);
+    int book = addNote(w, "Book", NoteKind::Notebook, 1);
+    int intro = addNote(w, "Intro", NoteKind::Page, 2, book);
+    int part = addNote(w, "Part", NoteKind::Notebook, 3, book);
+    int deep = addNote(w, "Deep", NoteKind::Page, 4, part);
+    int picture = addNote(w, "Picture", NoteKind::Picture, 5, book);
+    int second = addNote(w, "Second", NoteKind::Page, 6);
+    int tail = addNote(w, "Tail", NoteKind::Notebook, 7);
+    int doodle = addNote(w, "Doodle", NoteKind::Doodle, 8, tail);
+    int hidden = addNote(w, "Hidden", NoteKind::Page, 9, tail);
     Publication pub = test::loadWritten(w);
 };
 
@@ -61,8 +61,8 @@ TEST(NoteMoves, WalkPagesInDocumentOrderThroughCollapsedBranches) {
 
 TEST(NoteMoves, NextFromNoNoteFocusesAFirstNoteThatIsAPage) {
     PublicationWriter w;
-    const int first = addNote(w, "First", NoteKind_Page, 1);
-    addNote(w, "Second", NoteKind_Page, 2);
+    const int first = addNote(w, "First", NoteKind::Page, 1);
+    addNote(w, "Second", NoteKind::Page, 2);
     const Publication pub = test::loadWritten(w);
     EXPECT_EQ(findNextPage(pub.notes, -1), first);
     EXPECT_EQ(findFirstPage(pub.notes), first);
@@ -70,7 +70,7 @@ TEST(NoteMoves, NextFromNoNoteFocusesAFirstNoteThatIsAPage) {
 
 TEST(NoteMoves, FindNothingWithoutPages) {
     PublicationWriter w;
-    const int notebook = addNote(w, "Only", NoteKind_Notebook, 1);
+    const int notebook = addNote(w, "Only", NoteKind::Notebook, 1);
     const Publication pub = test::loadWritten(w);
     const NoteTree empty;
     for (const NoteTree* notes : {&pub.notes, &empty}) {

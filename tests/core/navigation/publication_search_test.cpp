@@ -121,7 +121,7 @@ TEST(PublicationSearch, RowsCarryTheRecordFields) {
     expected.NoteId = 42;
     expected.RowLevel = 0;
     expected.HitCount = 3;
-    expected.NoteKind = NoteKind_Page;
+    expected.NoteKind = qint32(NoteKind::Page);
     expected.IconIndex = 17;
     expected.Title = "Pets";
     expected.HitNumber = 1;
@@ -164,26 +164,26 @@ TEST(PublicationSearch, RowsCarryTheRecordFields) {
 
 TEST(PublicationSearch, KindsAndPlaces) {
     PublicationWriter w;
-    auto add = [&](const QString& title, qint32 kind) {
+    auto add = [&](const QString& title, NoteKind kind) {
         const int i = w.addNote(title);
-        w.note(i).NoteKind = kind;
+        w.note(i).setKind(kind);
         return i;
     };
-    add("cat notebook", NoteKind_Notebook);
-    add("cat with no view", NoteKind_None);
-    add("cat kind 9", 9);
-    const int picture = add("Picture", NoteKind_Picture);
+    add("cat notebook", NoteKind::Notebook);
+    add("cat with no view", NoteKind::None);
+    add("cat kind 9", NoteKind(9));
+    const int picture = add("Picture", NoteKind::Picture);
     w.note(picture).ExtraText1 = "a cat";
     // A picture's content is never page text.
     w.note(picture).Content = rvfPage({"cat"});
-    const int doodle = add("cat doodle", NoteKind_Doodle);
+    const int doodle = add("cat doodle", NoteKind::Doodle);
     w.note(doodle).Description = "cat";
-    const int drawing = add("Drawing", NoteKind_Drawing);
+    const int drawing = add("Drawing", NoteKind::Drawing);
     w.note(drawing).ExtraText2 = "cat";
     w.note(drawing).Description = "cat";
     addPage(w, "cat page", {"a cat"});
     addPage(w, "cat page without it", {"dog"});
-    add("Empty page", NoteKind_Page);
+    add("Empty page", NoteKind::Page);
     const SearchResults results = searchAll(load(w), "CAT");
     const std::vector<QString> expectedTitles = {"cat notebook", "Picture",  "cat doodle",
                                                  "Drawing",      "cat page", "cat page without it"};

@@ -59,10 +59,10 @@ protected:
         w.note(locked).Content = rvfPage("cat cat cat cat");
         w.setNotePassword(locked, "secret");
         const int picture = w.addNote(QStringLiteral("A \"big\" cat")); // id 5
-        w.note(picture).NoteKind = NoteKind_Picture;
+        w.note(picture).setKind(NoteKind::Picture);
         w.note(picture).IconIndex = 7;
         const int none = w.addNote("cat"); // id 6: a kind that is never searched
-        w.note(none).NoteKind = NoteKind_None;
+        w.note(none).setKind(NoteKind::None);
         m_path = m_dir.filePath("search.svp");
         QFile file(m_path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -17,10 +17,10 @@ inline Publication loadWritten(const PublicationWriter& writer) {
 }
 
 // Adds a note of `kind` with `id` (the writer numbers notes from 1 otherwise).
-inline int addNote(PublicationWriter& writer, const QString& title, qint32 kind, qint32 id,
+inline int addNote(PublicationWriter& writer, const QString& title, NoteKind kind, qint32 id,
                    int parent = -1) {
     const int index = writer.addNote(title, parent);
-    writer.note(index).NoteKind = kind;
+    writer.note(index).setKind(kind);
     writer.note(index).NoteId = id;
     return index;
 }

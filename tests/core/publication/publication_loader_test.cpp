@@ -186,7 +186,7 @@ NoteRecord fullRecord() {
     r.ExtraText2 = QStringLiteral("extra two");
     r.Description = QStringLiteral("description");
     r.Spare1 = 11;
-    r.NoteKind = NoteKind_Page;
+    r.setKind(NoteKind::Page);
     r.IconIndex = 33;
     r.Spare2 = 12;
     r.Spare3 = 13;
@@ -535,12 +535,12 @@ TEST(loadPublication, Version10And20Rules) {
         SCOPED_TRACE(version);
         PublicationWriter w(version);
         const qint32 ids[] = {500, 7, 7};
-        const qint32 kinds[] = {NoteKind_Notebook, NoteKind_Page, NoteKind_Picture};
+        const NoteKind kinds[] = {NoteKind::Notebook, NoteKind::Page, NoteKind::Picture};
         const qint32 icons[] = {12, 3, 40};
         for (int i = 0; i < 3; ++i) {
             const int n = w.addNote(QString::number(i));
             w.note(n).NoteId = ids[i];
-            w.note(n).NoteKind = kinds[i];
+            w.note(n).setKind(kinds[i]);
             w.note(n).IconIndex = icons[i];
             w.note(n).Content = "body the reader skips";
         }
@@ -559,12 +559,13 @@ TEST(loadPublication, Version10And20Rules) {
 
 TEST(loadPublication, DatesPageNumbersAndStartNote) {
     PublicationWriter w(36);
-    const qint32 kinds[] = {NoteKind_Notebook, NoteKind_Page, NoteKind_Notebook, NoteKind_Page};
+    const NoteKind kinds[] = {NoteKind::Notebook, NoteKind::Page, NoteKind::Notebook,
+                              NoteKind::Page};
     const double dates[] = {0.5, 2.0, 1.0, 3.0};
     const qint32 ids[] = {1, 9, 9, 4};
     for (int i = 0; i < 4; ++i) {
         const int n = w.addNote(QString::number(i));
-        w.note(n).NoteKind = kinds[i];
+        w.note(n).setKind(kinds[i]);
         w.note(n).Date1 = dates[i];
         w.note(n).NoteId = ids[i];
     }

@@ -30,7 +30,7 @@ QImage filled(int width, int height, QRgb color) {
 struct Book {
     QByteArray splash;
     QByteArray logo;
-    int startKind = NoteKind_Page;
+    NoteKind startKind = NoteKind::Page;
     bool startLocked = false;
     bool startExists = true;
 };
@@ -45,11 +45,11 @@ Publication load(const Book& book) {
     NoteRecord start;
     start.NoteId = kStartId;
     start.Title = QStringLiteral("Start");
-    start.NoteKind = book.startKind;
-    if (book.startKind == NoteKind_Page) {
+    start.setKind(book.startKind);
+    if (book.startKind == NoteKind::Page) {
         start.ContentFormat = kContentFormatRtf;
         start.Content = QByteArray("{\\rtf1 {\\fs48 The first screen of the start page}\\par}");
-    } else if (book.startKind == NoteKind_Picture) {
+    } else if (book.startKind == NoteKind::Picture) {
         start.PictureFormat = 102;
         start.Content = encode(filled(90, 30, qRgb(0, 128, 0)), "PNG");
     }
@@ -90,22 +90,22 @@ TEST(BookCover, TakesSplashThenStartNoteThenLogoAndNeverALockedNote) {
          {notAPicture, logo},
          BookCoverSource::StartNote,
          kCoverPageScreen},
-        {"start picture", {{}, logo, NoteKind_Picture}, BookCoverSource::StartNote, QSize(90, 30)},
+        {"start picture", {{}, logo, NoteKind::Picture}, BookCoverSource::StartNote, QSize(90, 30)},
         {"logo for a locked start page",
-         {{}, logo, NoteKind_Page, true},
+         {{}, logo, NoteKind::Page, true},
          BookCoverSource::Logo,
          QSize(40, 20)},
         {"logo for a start notebook",
-         {{}, logo, NoteKind_Notebook},
+         {{}, logo, NoteKind::Notebook},
          BookCoverSource::Logo,
          QSize(40, 20)},
         {"logo without a start note",
-         {{}, logo, NoteKind_Page, false, false},
+         {{}, logo, NoteKind::Page, false, false},
          BookCoverSource::Logo,
          QSize(40, 20)},
-        {"nothing for a locked start page alone", {{}, {}, NoteKind_Page, true}, std::nullopt, {}},
+        {"nothing for a locked start page alone", {{}, {}, NoteKind::Page, true}, std::nullopt, {}},
         {"nothing when no picture decodes",
-         {notAPicture, notAPicture, NoteKind_Notebook},
+         {notAPicture, notAPicture, NoteKind::Notebook},
          std::nullopt,
          {}},
     };

@@ -29,10 +29,10 @@ QImage solid(int w, int h, QRgb c) {
     return image;
 }
 
-NoteRecord child(qint32 id, qint32 kind, int w, int h, int left = 0, int top = 0) {
+NoteRecord child(qint32 id, NoteKind kind, int w, int h, int left = 0, int top = 0) {
     NoteRecord r;
     r.NoteId = id;
-    r.NoteKind = kind;
+    r.setKind(kind);
     r.Title = QStringLiteral("Note %1").arg(id);
     r.BoxWidth = w;
     r.BoxHeight = h;
@@ -122,7 +122,7 @@ class BoardFill : public ::testing::Test {
 protected:
     BoardFill() {
         NoteRecord book;
-        book.NoteKind = NoteKind_Notebook;
+        book.setKind(NoteKind::Notebook);
         book.BoardColor = 0xFF204060;
         m_book = book;
     }
@@ -141,14 +141,14 @@ protected:
 };
 
 TEST_F(BoardFill, StoredPositionsAndTheStackingFallback) {
-    NoteRecord none = child(9, NoteKind_None, 100, 75, 300, 300);
+    NoteRecord none = child(9, NoteKind::None, 100, 75, 300, 300);
     const Publication pub = build({
-        child(1, NoteKind_Page, 100, 75),            // unplaced: (50, 5)
-        none,                                        // kind 1: no box, not counted
-        child(2, NoteKind_Notebook, 100, 40),        // unplaced: (50, (40 + 10) * 1 + 5)
-        child(3, NoteKind_Picture, 120, 90, 0, 300), // left 0: placed by the fallback too
-        child(4, NoteKind_Drawing, 80, 60, 400, 250),
-        child(5, 17, 80, 60, 400, 250), // unknown kind: no box
+        child(1, NoteKind::Page, 100, 75),            // unplaced: (50, 5)
+        none,                                         // kind 1: no box, not counted
+        child(2, NoteKind::Notebook, 100, 40),        // unplaced: (50, (40 + 10) * 1 + 5)
+        child(3, NoteKind::Picture, 120, 90, 0, 300), // left 0: placed by the fallback too
+        child(4, NoteKind::Drawing, 80, 60, 400, 250),
+        child(5, NoteKind(17), 80, 60, 400, 250), // unknown kind: no box
     });
     NotebookBoard board;
     board.resize(QSize(800, 600));
@@ -168,12 +168,12 @@ TEST_F(BoardFill, StoredPositionsAndTheStackingFallback) {
 TEST_F(BoardFill, FontsColoursAndArrangement) {
     m_book.BoardColor = 0;
     m_book.BoardAutoArrange = 1;
-    NoteRecord a = child(1, NoteKind_Page, 100, 75, 300, 300);
+    NoteRecord a = child(1, NoteKind::Page, 100, 75, 300, 300);
     a.TitleFontSize = 500;
     a.TitleFontName.clear();
     a.TitleBold = true;
     a.TitleFontColor = 0x000000FF; // red
-    NoteRecord b = child(2, NoteKind_Page, 100, 75, 300, 300);
+    NoteRecord b = child(2, NoteKind::Page, 100, 75, 300, 300);
     b.TitleFontSize = 499;
     b.TitleFontName = QStringLiteral("Serif");
     b.BoxShadow = true;
@@ -199,9 +199,9 @@ TEST_F(BoardFill, FontsColoursAndArrangement) {
 }
 
 TEST_F(BoardFill, PicturesAndTheirFailures) {
-    NoteRecord good = child(1, NoteKind_Picture, 100, 75, 10, 10);
+    NoteRecord good = child(1, NoteKind::Picture, 100, 75, 10, 10);
     good.PictureData = encode(solid(30, 20, 0xFF00FF00), "BMP");
-    NoteRecord bad = child(2, NoteKind_Page, 100, 75, 200, 10);
+    NoteRecord bad = child(2, NoteKind::Page, 100, 75, 200, 10);
     bad.PictureData = QByteArray("BM not really a bitmap");
     m_book.Content = encode(solid(8, 6, 0xFF0000FF), "PNG");
     m_book.BoardPictureMode = 2;
@@ -228,9 +228,9 @@ TEST_F(BoardFill, PicturesAndTheirFailures) {
 TEST(BoardFillFromFile, PicturesTheChangedFileNoLongerHoldsStopTheFill) {
     PublicationWriter w(40);
     const int book = w.addNote(QStringLiteral("Book"));
-    w.note(book).NoteKind = NoteKind_Notebook;
+    w.note(book).setKind(NoteKind::Notebook);
     const int page = w.addNote(QStringLiteral("Page"), book);
-    w.note(page).NoteKind = NoteKind_Page;
+    w.note(page).setKind(NoteKind::Page);
     w.note(page).PictureData = encode(solid(30, 20, 0xFF00FF00), "BMP");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.svp"));
@@ -252,12 +252,12 @@ TEST(BoardFillFromFile, PicturesTheChangedFileNoLongerHoldsStopTheFill) {
 }
 
 TEST_F(BoardFill, DamagedSizesAreClampedNotAllocated) {
-    NoteRecord huge = child(1, NoteKind_Page, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFF0, 5);
+    NoteRecord huge = child(1, NoteKind::Page, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFF0, 5);
     huge.BoxShadow = true;
     huge.BoxShadowBlur = 0x7FFFFFFF;
     huge.BoxBorder = true;
     huge.BoxBorderWidth = 0x7FFFFFFF;
-    NoteRecord next = child(2, NoteKind_Page, 100, 0x7FFFFFFF);
+    NoteRecord next = child(2, NoteKind::Page, 100, 0x7FFFFFFF);
     NotebookBoard board;
     board.resize(QSize(300, 200));
     ASSERT_FALSE(fillBoardFromNotebook(board, build({huge, next, next}), 0, m_style));

@@ -40,10 +40,10 @@ QByteArray iconFile(QRgb color) {
     return ico + png;
 }
 
-NoteRecord note(const char* title, qint32 kind, qint32 icon) {
+NoteRecord note(const char* title, NoteKind kind, qint32 icon) {
     NoteRecord r;
     r.Title = QString::fromUtf8(title);
-    r.NoteKind = kind;
+    r.setKind(kind);
     r.IconIndex = icon;
     return r;
 }
@@ -67,15 +67,15 @@ QRgb meanColor(const QImage& image) {
 
 TEST(NavigatorIcons, OpenFormOnlyForExpandedNotebooksWithChildren) {
     PublicationWriter w;
-    const int book = w.addNote(note("Book", NoteKind_Notebook, 2));
-    w.addNote(note("Page", NoteKind_Page, 17), book);
-    const int empty = w.addNote(note("Empty book", NoteKind_Notebook, 3));
-    const int page = w.addNote(note("Page with child", NoteKind_Page, 16));
-    w.addNote(note("Child", NoteKind_Page, 16), page);
-    NoteRecord own = note("Own icon", NoteKind_Notebook, 0);
+    const int book = w.addNote(note("Book", NoteKind::Notebook, 2));
+    w.addNote(note("Page", NoteKind::Page, 17), book);
+    const int empty = w.addNote(note("Empty book", NoteKind::Notebook, 3));
+    const int page = w.addNote(note("Page with child", NoteKind::Page, 16));
+    w.addNote(note("Child", NoteKind::Page, 16), page);
+    NoteRecord own = note("Own icon", NoteKind::Notebook, 0);
     own.IconData = iconFile(qRgb(0, 200, 0));
     const int custom = w.addNote(own);
-    w.addNote(note("Child", NoteKind_Picture, 40), custom);
+    w.addNote(note("Child", NoteKind::Picture, 40), custom);
     const Publication pub = load(w);
     const NoteTree& t = pub.notes;
 
@@ -164,7 +164,7 @@ TEST(NavigatorModel, TitleFontsColoursAndRowsFollowTheNote) {
     std::vector<Case> cases;
     const auto add = [&](const char* name, auto change, QString family, int pixels, bool bold,
                          bool italic, bool strike, QColor color, QVariant background = {}) {
-        NoteRecord r = note(name, NoteKind_Page, 16);
+        NoteRecord r = note(name, NoteKind::Page, 16);
         change(r);
         cases.push_back({name, r, family, pixels, bold, italic, strike, color, background});
     };
@@ -312,11 +312,11 @@ TEST(TreeImageList, StockIconsLoadInTheirRowsOfEightColours) {
 
 TEST(TreeImageList, NoteIconsFollowTheStockOnesAndKeepTheirPlaces) {
     PublicationWriter w;
-    NoteRecord bad = note("Broken icon", NoteKind_Page, 0);
+    NoteRecord bad = note("Broken icon", NoteKind::Page, 0);
     bad.IconData = QByteArray("\0\0\1\0\1\0garbage", 13);
     w.addNote(bad);
     w.addNote("No icon");
-    NoteRecord good = note("Green icon", NoteKind_Page, 0);
+    NoteRecord good = note("Green icon", NoteKind::Page, 0);
     good.IconData = iconFile(qRgb(0, 200, 0));
     w.addNote(good);
     const Publication pub = load(w);

@@ -164,11 +164,11 @@ Document anchorPage() {
     return doc;
 }
 
-NoteRecord note(qint32 id, const QString& title, qint32 kind) {
+NoteRecord note(qint32 id, const QString& title, NoteKind kind) {
     NoteRecord r;
     r.NoteId = id;
     r.Title = title;
-    r.NoteKind = kind;
+    r.setKind(kind);
     r.BoxWidth = 160;
     r.BoxHeight = 80;
     r.Description = QStringLiteral("About %1.").arg(title);
@@ -186,28 +186,28 @@ QByteArray richExportBook() {
     settings.AllowPrinting = 1;
     w.setSettings(settings);
     w.setSplashPicture(pictureBytes("JPEG", Qt::darkBlue, 60, 80));
-    NoteRecord book = note(1, QStringLiteral("Fixture Book"), NoteKind_Notebook);
+    NoteRecord book = note(1, QStringLiteral("Fixture Book"), NoteKind::Notebook);
     book.BoardAutoArrange = 1;
     const int root = w.addNote(book);
-    NoteRecord styled = note(kRichStyledPage, QStringLiteral("Styled Page"), NoteKind_Page);
+    NoteRecord styled = note(kRichStyledPage, QStringLiteral("Styled Page"), NoteKind::Page);
     styled.Content = writeRvf(styledPage());
     w.addNote(styled, root);
-    NoteRecord anchors = note(kRichAnchorPage, QStringLiteral("Anchor Page"), NoteKind_Page);
+    NoteRecord anchors = note(kRichAnchorPage, QStringLiteral("Anchor Page"), NoteKind::Page);
     anchors.Content = writeRvf(anchorPage());
     w.addNote(anchors, root);
-    NoteRecord rtf = note(kRichRtfPage, QStringLiteral("Letter Page"), NoteKind_Page);
+    NoteRecord rtf = note(kRichRtfPage, QStringLiteral("Letter Page"), NoteKind::Page);
     rtf.ContentFormat = 35;
     rtf.Content = QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}Dear reader, "
                              "{\\b bold RTF} words.\\par Second RTF line.\\par}");
     w.addNote(rtf, root);
-    NoteRecord picture = note(5, QStringLiteral("Harbour Picture"), NoteKind_Picture);
+    NoteRecord picture = note(5, QStringLiteral("Harbour Picture"), NoteKind::Picture);
     picture.PictureFormat = 100;
     picture.Content = pictureBytes("BMP", Qt::darkGreen, 30, 20);
     w.addNote(picture, root);
-    NoteRecord doodle = note(6, QStringLiteral("Doodle"), NoteKind_Doodle);
+    NoteRecord doodle = note(6, QStringLiteral("Doodle"), NoteKind::Doodle);
     doodle.Content = pictureBytes("PNG", Qt::yellow, 20, 20);
     w.addNote(doodle, root);
-    NoteRecord secret = note(kRichLockedPage, QStringLiteral("Secret Page"), NoteKind_Page);
+    NoteRecord secret = note(kRichLockedPage, QStringLiteral("Secret Page"), NoteKind::Page);
     secret.Content = writeRvf(cellDocument({text(QStringLiteral("secret words within"))}));
     w.setNotePassword(w.addNote(secret, root), "pw");
     return w.bytes();

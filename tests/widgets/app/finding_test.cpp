@@ -65,10 +65,10 @@ PublicationWriter lampWriter(qint32 allowSearch = 1) {
                  QStringLiteral("A keeper.")});
     note = w.addNote(QStringLiteral("Lamp keeper shelf"));
     w.note(note).NoteId = Shelf;
-    w.note(note).NoteKind = NoteKind_Notebook;
+    w.note(note).setKind(NoteKind::Notebook);
     note = w.addNote(QStringLiteral("Board"));
     w.note(note).NoteId = Board;
-    w.note(note).NoteKind = NoteKind_Notebook;
+    w.note(note).setKind(NoteKind::Notebook);
     w.setStartNoteId(Keepers);
     return w;
 }

@@ -75,7 +75,7 @@ PublicationWriter bookWriter(qint32 allowBookmarks = 1) {
     w.note(LongPage).ContentFormat = 35;
     w.note(LongPage).Content = longRtfPage(300);
     w.addNote(QStringLiteral("Notebook"));
-    w.note(Notebook).NoteKind = NoteKind_Notebook;
+    w.note(Notebook).setKind(NoteKind::Notebook);
     w.addNote(QStringLiteral("Locked page"));
     w.setNotePassword(LockedPage, "secret");
     w.addNote(QStringLiteral("An uneven page"));

@@ -40,10 +40,10 @@ QByteArray twentyPages() {
     return writeRvf(page);
 }
 
-int addNote(PublicationWriter& w, qint32 id, qint32 kind, const QString& title, int parent = -1) {
+int addNote(PublicationWriter& w, qint32 id, NoteKind kind, const QString& title, int parent = -1) {
     const int index = w.addNote(title, parent);
     w.note(index).NoteId = id;
-    w.note(index).NoteKind = kind;
+    w.note(index).setKind(kind);
     return index;
 }
 
@@ -59,15 +59,15 @@ PublicationWriter looksWriter(const std::function<void(PublicationSettings&)>& a
         adjust(settings);
     }
     w.setSettings(settings);
-    const int counted = addNote(w, CountedPage, NoteKind_Page, QStringLiteral("Counted"));
+    const int counted = addNote(w, CountedPage, NoteKind::Page, QStringLiteral("Counted"));
     w.note(counted).Content = countedPage();
-    const int board = addNote(w, PlainBoard, NoteKind_Notebook, QStringLiteral("Board"));
+    const int board = addNote(w, PlainBoard, NoteKind::Notebook, QStringLiteral("Board"));
     w.note(board).BoardColor = 0;
-    const int box = addNote(w, BoxPage, NoteKind_Page, QStringLiteral("Box"), board);
+    const int box = addNote(w, BoxPage, NoteKind::Page, QStringLiteral("Box"), board);
     w.note(box).Content = countedPage();
-    const int longPage = addNote(w, LongPage, NoteKind_Page, QStringLiteral("Long"));
+    const int longPage = addNote(w, LongPage, NoteKind::Page, QStringLiteral("Long"));
     w.note(longPage).Content = twentyPages();
-    const int locked = addNote(w, LockedPage, NoteKind_Page, QStringLiteral("Locked"));
+    const int locked = addNote(w, LockedPage, NoteKind::Page, QStringLiteral("Locked"));
     w.note(locked).Content = countedPage();
     w.setNotePassword(locked, "key");
     w.setStartNoteId(CountedPage);

@@ -41,7 +41,7 @@ PublicationWriter gardenWriter(std::optional<PublicationSettings> settings = std
     }
     w.setSettings(settings);
     const int book = w.addNote(QStringLiteral("Beds"));
-    w.note(book).NoteKind = NoteKind_Notebook;
+    w.note(book).setKind(NoteKind::Notebook);
     w.addNote(QStringLiteral("Roses"), book);
     w.addNote(QStringLiteral("Tulips"), book);
     w.addNote(QStringLiteral("Herbs"));

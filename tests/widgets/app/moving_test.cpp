@@ -96,16 +96,16 @@ Document chapter(const QString& name, bool withAnchor) {
     return pageOf(std::move(items));
 }
 
-int addNote(PublicationWriter& w, qint32 id, const QString& title, qint32 kind, int parent = -1) {
+int addNote(PublicationWriter& w, qint32 id, const QString& title, NoteKind kind, int parent = -1) {
     const int index = w.addNote(title, parent);
     w.note(index).NoteId = id;
-    w.note(index).NoteKind = kind;
+    w.note(index).setKind(kind);
     return index;
 }
 
 void addPage(PublicationWriter& w, qint32 id, const QString& title, const Document& page,
              int parent = -1) {
-    w.note(addNote(w, id, title, NoteKind_Page, parent)).Content = writeRvf(page);
+    w.note(addNote(w, id, title, NoteKind::Page, parent)).Content = writeRvf(page);
 }
 
 PublicationWriter bookWriter() {
@@ -115,7 +115,7 @@ PublicationWriter bookWriter() {
     settings.AllowZoom = 1;
     w.setSettings(settings);
     addPage(w, Cover, QStringLiteral("Cover"), pageOf({textItem(QStringLiteral("The cover"))}));
-    const int partOne = addNote(w, PartOne, QStringLiteral("Part One"), NoteKind_Notebook);
+    const int partOne = addNote(w, PartOne, QStringLiteral("Part One"), NoteKind::Notebook);
     addPage(w, ChapterOne, QStringLiteral("Chapter One"),
             chapter(QStringLiteral("Chapter One"), true), partOne);
     addPage(w, ChapterTwo, QStringLiteral("Chapter Two"),
@@ -129,7 +129,7 @@ PublicationWriter bookWriter() {
                 linkItem(QStringLiteral("nowhere"), QStringLiteral("scrivolo://go.Nowhere")),
                 linkItem(QStringLiteral("outside"), QStringLiteral("https://example.org/out\t ")),
             }));
-    const int appendix = addNote(w, Appendix, QStringLiteral("Appendix"), NoteKind_Notebook);
+    const int appendix = addNote(w, Appendix, QStringLiteral("Appendix"), NoteKind::Notebook);
     addPage(w, LastWords, QStringLiteral("Last Words"),
             pageOf({textItem(QStringLiteral("The end"))}), appendix);
     w.setStartNoteId(Cover);

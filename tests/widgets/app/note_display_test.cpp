@@ -99,15 +99,15 @@ enum NoteId : qint32 {
     BrokenPicture,
 };
 
-int addNote(PublicationWriter& w, qint32 id, qint32 kind, int parent = -1) {
+int addNote(PublicationWriter& w, qint32 id, NoteKind kind, int parent = -1) {
     const int index = w.addNote(QStringLiteral("Note %1").arg(id), parent);
     w.note(index).NoteId = id;
-    w.note(index).NoteKind = kind;
+    w.note(index).setKind(kind);
     return index;
 }
 
 void addPage(PublicationWriter& w, qint32 id, const char* text, int parent = -1) {
-    const int index = addNote(w, id, NoteKind_Page, parent);
+    const int index = addNote(w, id, NoteKind::Page, parent);
     w.note(index).ContentFormat = 35;
     w.note(index).Content = rtfPage(text);
 }
@@ -118,28 +118,28 @@ PublicationWriter everyKindWriter() {
     settings.AllowSelection = 1;
     w.setSettings(settings);
     addPage(w, FirstPage, "The first page");
-    const int board = addNote(w, Board, NoteKind_Notebook);
+    const int board = addNote(w, Board, NoteKind::Notebook);
     w.note(board).Expanded = true;
     addPage(w, BoxPage, "A page on the board", board);
     w.note(board + 1).BoxWidth = 120;
     w.note(board + 1).BoxHeight = 75;
-    const int boxPicture = addNote(w, BoxPicture, NoteKind_Picture, board);
+    const int boxPicture = addNote(w, BoxPicture, NoteKind::Picture, board);
     w.note(boxPicture).BoxWidth = 120;
     w.note(boxPicture).BoxHeight = 40;
-    addNote(w, BoxNone, NoteKind_None, board);
-    const int picture = addNote(w, Picture, NoteKind_Picture);
+    addNote(w, BoxNone, NoteKind::None, board);
+    const int picture = addNote(w, Picture, NoteKind::Picture);
     w.note(picture).PictureFormat = 102;
     w.note(picture).Content = pngBytes({30, 20}, Qt::red);
-    addNote(w, Doodle, NoteKind_Doodle);
-    addNote(w, Drawing, NoteKind_Drawing);
-    addNote(w, NoView, NoteKind_None);
+    addNote(w, Doodle, NoteKind::Doodle);
+    addNote(w, Drawing, NoteKind::Drawing);
+    addNote(w, NoView, NoteKind::None);
     addPage(w, LockedA, "Behind the first lock");
     w.setNotePassword(LockedA - 1, "secret");
     addPage(w, LockedB, "Behind the same lock");
     w.setNotePassword(LockedB - 1, "secret");
     addPage(w, LockedOther, "Behind another lock");
     w.setNotePassword(LockedOther - 1, "other");
-    const int broken = addNote(w, BrokenPicture, NoteKind_Picture);
+    const int broken = addNote(w, BrokenPicture, NoteKind::Picture);
     w.note(broken).PictureFormat = 102;
     w.note(broken).Content = QByteArray("\x89PNG\r\n\x1a\n but no picture");
     return w;
@@ -284,10 +284,10 @@ void NoteDisplayTest::everyVersionShowsItsPagesAndBoards() {
     QFETCH(int, version);
     PublicationWriter w(version);
     const int book = w.addNote(QStringLiteral("Book"));
-    w.note(book).NoteKind = NoteKind_Notebook;
+    w.note(book).setKind(NoteKind::Notebook);
     w.note(book).NoteId = 1;
     const int page = w.addNote(QStringLiteral("Page"), book);
-    w.note(page).NoteKind = NoteKind_Page;
+    w.note(page).setKind(NoteKind::Page);
     w.note(page).NoteId = 2;
     w.note(page).Content = rvfPage(QStringLiteral("Written as version %1").arg(version));
     w.setStartNoteId(2);

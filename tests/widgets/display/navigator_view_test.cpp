@@ -25,7 +25,7 @@ Publication sample() {
     PublicationWriter w;
     const auto notebook = [&w](const char* title, int icon, int parent) {
         const int n = w.addNote(QString::fromLatin1(title), parent);
-        w.note(n).NoteKind = NoteKind_Notebook;
+        w.note(n).setKind(NoteKind::Notebook);
         w.note(n).IconIndex = icon;
         return n;
     };

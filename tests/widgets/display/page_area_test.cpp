@@ -37,17 +37,17 @@ QImage filled(int w, int h, QColor color) {
     return image;
 }
 
-NoteRecord note(const QString& title, qint32 kind, QByteArray content = {}, qint32 format = 0) {
+NoteRecord note(const QString& title, NoteKind kind, QByteArray content = {}, qint32 format = 0) {
     NoteRecord r;
     r.Title = title;
-    r.NoteKind = kind;
+    r.setKind(kind);
     r.Content = std::move(content);
     r.ContentFormat = format;
     r.PictureFormat = format;
     return r;
 }
 
-NoteRecord box(const QString& title, qint32 kind, int left, int top, int height) {
+NoteRecord box(const QString& title, NoteKind kind, int left, int top, int height) {
     NoteRecord r = note(title, kind);
     r.BoxLeft = left;
     r.BoxTop = top;
@@ -80,30 +80,30 @@ Publication everyKind() {
         r.NoteId = ++id;
         return w.addNote(std::move(r), parent);
     };
-    add(note("RVF page", NoteKind_Page, test::rvfPage("Plain page")));
-    const int packed = add(note("Packed page", NoteKind_Page, test::rvfPage("Packed page"), 25));
+    add(note("RVF page", NoteKind::Page, test::rvfPage("Plain page")));
+    const int packed = add(note("Packed page", NoteKind::Page, test::rvfPage("Packed page"), 25));
     w.setCompressed(packed, true);
-    add(note("RTF page", NoteKind_Page, kRtf, 35));
-    add(note("Empty page", NoteKind_Page));
-    add(note("Long page", NoteKind_Page, test::rvfLongPage(300)));
-    const int book = add(note("Notebook", NoteKind_Notebook));
-    add(box("Unplaced tall", NoteKind_Page, 0, 0, 75), book);
-    add(note("No view", NoteKind_None), book);
-    add(box("Unplaced short", NoteKind_Picture, 0, 300, 40), book);
-    add(box("Placed", NoteKind_Drawing, 200, 120, 60), book);
-    add(note("PNG picture", NoteKind_Picture, imageBytes(filled(30, 20, Qt::blue), "PNG"), 102));
-    add(note("BMP picture", NoteKind_Picture, imageBytes(filled(12, 9, Qt::green), "BMP"), 100));
-    add(note("Empty picture", NoteKind_Picture, {}, 102));
-    add(note("Broken picture", NoteKind_Picture, "\x89PNG\r\n\x1a\nnot really", 102));
-    add(note("Empty doodle", NoteKind_Doodle));
+    add(note("RTF page", NoteKind::Page, kRtf, 35));
+    add(note("Empty page", NoteKind::Page));
+    add(note("Long page", NoteKind::Page, test::rvfLongPage(300)));
+    const int book = add(note("Notebook", NoteKind::Notebook));
+    add(box("Unplaced tall", NoteKind::Page, 0, 0, 75), book);
+    add(note("No view", NoteKind::None), book);
+    add(box("Unplaced short", NoteKind::Picture, 0, 300, 40), book);
+    add(box("Placed", NoteKind::Drawing, 200, 120, 60), book);
+    add(note("PNG picture", NoteKind::Picture, imageBytes(filled(30, 20, Qt::blue), "PNG"), 102));
+    add(note("BMP picture", NoteKind::Picture, imageBytes(filled(12, 9, Qt::green), "BMP"), 100));
+    add(note("Empty picture", NoteKind::Picture, {}, 102));
+    add(note("Broken picture", NoteKind::Picture, "\x89PNG\r\n\x1a\nnot really", 102));
+    add(note("Empty doodle", NoteKind::Doodle));
     QImage doodle = filled(64, 32, Qt::transparent);
     doodle.setPixelColor(1, 1, Qt::red);
-    add(note("PNG doodle", NoteKind_Doodle, imageBytes(doodle, "PNG")));
-    add(note("Broken doodle", NoteKind_Doodle, "garbage"));
-    add(note("Drawing", NoteKind_Drawing));
-    add(note("Kind one", NoteKind_None));
-    const int broken = add(note("Broken board", NoteKind_Notebook, "garbage"));
-    add(box("Lost box", NoteKind_Page, 10, 10, 50), broken);
+    add(note("PNG doodle", NoteKind::Doodle, imageBytes(doodle, "PNG")));
+    add(note("Broken doodle", NoteKind::Doodle, "garbage"));
+    add(note("Drawing", NoteKind::Drawing));
+    add(note("Kind one", NoteKind::None));
+    const int broken = add(note("Broken board", NoteKind::Notebook, "garbage"));
+    add(box("Lost box", NoteKind::Page, 10, 10, 50), broken);
 
     LoadResult loaded = loadPublication(w.bytes());
     if (!loaded.ok() || !loaded.publication) {
@@ -229,7 +229,7 @@ void PageAreaTest::zoomScalesPageTextNeverBelowFourPoints() {
     QFETCH(int, stored);
     QFETCH(int, shown);
     Publication pub;
-    pub.notes.append(note("Sized", NoteKind_Page, test::rvfPage("Sized text", stored)),
+    pub.notes.append(note("Sized", NoteKind::Page, test::rvfPage("Sized text", stored)),
                      NoteTree::kNoParent);
     pub.notes.finish();
     PageArea area;
@@ -359,7 +359,7 @@ void PageAreaTest::pageLoadingIsSetOnlyWhileThePageLoads() {
     const auto probe =
         test::imageListProbe(QColor(255, 0, 255), [&] { seen << area.pageLoading(); });
     Publication pub;
-    pub.notes.append(note("Bullet", NoteKind_Page, test::rvfImageListPage("Bulleted")),
+    pub.notes.append(note("Bullet", NoteKind::Page, test::rvfImageListPage("Bulleted")),
                      NoteTree::kNoParent);
     pub.notes.finish();
     NoteShowContext context;
@@ -423,7 +423,7 @@ void PageAreaTest::pageViewScrollsByPixelsAndStartsAtTheTop() {
 void PageAreaTest::linksShowTheHandAndReportTheirStoredTarget() {
     const QString target = QStringLiteral("scrivolo://go.Some Title#Part");
     Publication pub;
-    pub.notes.append(note("Links", NoteKind_Page,
+    pub.notes.append(note("Links", NoteKind::Page,
                           test::rvfLinkPage(QStringLiteral("Before the link "),
                                             QStringLiteral("LINKLINKLINK"), target)),
                      NoteTree::kNoParent);
@@ -492,11 +492,11 @@ void PageAreaTest::selectionFollowsThePublicationSetting() {
 void PageAreaTest::storedBackgroundIsPainted() {
     const QColor tile(10, 200, 30);
     Publication pub;
-    pub.notes.append(note("Coloured", NoteKind_Page, test::rvfBackgroundPage(0xFFFFEE80u, {}, 0)),
+    pub.notes.append(note("Coloured", NoteKind::Page, test::rvfBackgroundPage(0xFFFFEE80u, {}, 0)),
                      NoteTree::kNoParent);
     // Mode 2: tiled, fixed to the view.
     pub.notes.append(
-        note("Tiled", NoteKind_Page,
+        note("Tiled", NoteKind::Page,
              test::rvfBackgroundPage(0xFFFFEE80u, imageBytes(filled(8, 8, tile), "PNG"), 2)),
         NoteTree::kNoParent);
     pub.notes.finish();
@@ -521,9 +521,9 @@ void PageAreaTest::picturesQtCannotReadAreDecodedByTheNoteDecoders() {
     psd += QByteArray("\0\0", 2);
     psd += QByteArray("\xff\x00\x00\xff\x00\x00", 6);
     Publication pub;
-    pub.notes.append(note("Photoshop", NoteKind_Page, test::rvfPicturePage("TPSDGraphic", psd)),
+    pub.notes.append(note("Photoshop", NoteKind::Page, test::rvfPicturePage("TPSDGraphic", psd)),
                      NoteTree::kNoParent);
-    pub.notes.append(note("Unknown", NoteKind_Page,
+    pub.notes.append(note("Unknown", NoteKind::Page,
                           test::rvfPicturePage("TPSDGraphic", QByteArray("8BPS not really"))),
                      NoteTree::kNoParent);
     pub.notes.finish();

@@ -215,12 +215,12 @@ QByteArray noise(quint64 seed, int size) {
     return bytes;
 }
 
-int addNote(PublicationWriter& w, qint32 id, qint32 kind, const QString& title, int parent = -1) {
+int addNote(PublicationWriter& w, qint32 id, NoteKind kind, const QString& title, int parent = -1) {
     const int index = w.addNote(title, parent);
     NoteRecord& r = w.note(index);
     r.NoteId = id;
-    r.NoteKind = kind;
-    r.IconIndex = kind == NoteKind_Notebook ? 0 : 16;
+    r.setKind(kind);
+    r.IconIndex = kind == NoteKind::Notebook ? 0 : 16;
     r.BoxWidth = 190;
     r.BoxHeight = 96;
     r.BoxLeft = 20 + (id % 3) * 210;
@@ -246,51 +246,51 @@ PublicationWriter richWriter(const QString& title) {
     w.setSettings(openSettings(title));
     w.setLogoPicture(imageBytes(32, 32, "BMP", Qt::blue));
     w.setNavigatorBackground(imageBytes(16, 16, "BMP", QColor(250, 245, 230)));
-    const int start = addNote(w, 1, NoteKind_Page, QStringLiteral("Start"));
+    const int start = addNote(w, 1, NoteKind::Page, QStringLiteral("Start"));
     w.note(start).Content = startPage();
-    const int board = addNote(w, 2, NoteKind_Notebook, QStringLiteral("Board"));
+    const int board = addNote(w, 2, NoteKind::Notebook, QStringLiteral("Board"));
     w.note(board).Expanded = true;
     w.note(board).BoardColor = 0xFFF0F0E0;
     for (int i = 1; i <= 2; ++i) {
-        const int box = addNote(w, 10 + i, NoteKind_Page, QStringLiteral("Box %1").arg(i), board);
+        const int box = addNote(w, 10 + i, NoteKind::Page, QStringLiteral("Box %1").arg(i), board);
         w.note(box).Content = annotatedPage(QStringLiteral("Box page %1.").arg(i),
                                             QStringLiteral("scrivolo://go.Start"));
     }
-    const int pictureNote = addNote(w, 13, NoteKind_Picture, QStringLiteral("Picture"), board);
+    const int pictureNote = addNote(w, 13, NoteKind::Picture, QStringLiteral("Picture"), board);
     w.note(pictureNote).PictureFormat = 102;
     w.note(pictureNote).Content = imageBytes(120, 80, "PNG", Qt::cyan);
     w.note(pictureNote).PictureData = imageBytes(60, 40, "BMP", Qt::yellow);
-    const int badPicture = addNote(w, 14, NoteKind_Picture, QStringLiteral("Bad picture"), board);
+    const int badPicture = addNote(w, 14, NoteKind::Picture, QStringLiteral("Bad picture"), board);
     w.note(badPicture).PictureFormat = 102;
     w.note(badPicture).Content = noise(14, 300);
-    const int doodle = addNote(w, 15, NoteKind_Doodle, QStringLiteral("Doodle"), board);
+    const int doodle = addNote(w, 15, NoteKind::Doodle, QStringLiteral("Doodle"), board);
     w.note(doodle).Content = imageBytes(50, 50, "PNG", Qt::magenta);
-    addNote(w, 16, NoteKind_Drawing, QStringLiteral("Drawing"), board);
-    const int inner = addNote(w, 17, NoteKind_Notebook, QStringLiteral("Inner board"), board);
-    const int deep = addNote(w, 18, NoteKind_Page, QStringLiteral("Deep page"), inner);
+    addNote(w, 16, NoteKind::Drawing, QStringLiteral("Drawing"), board);
+    const int inner = addNote(w, 17, NoteKind::Notebook, QStringLiteral("Inner board"), board);
+    const int deep = addNote(w, 18, NoteKind::Page, QStringLiteral("Deep page"), inner);
     w.note(deep).Content =
         annotatedPage(QStringLiteral("Deep down."), QStringLiteral("scrivolo://go.Board"));
-    const int longNote = addNote(w, 3, NoteKind_Page, QStringLiteral("Long"));
+    const int longNote = addNote(w, 3, NoteKind::Page, QStringLiteral("Long"));
     w.note(longNote).Content = longPage();
-    const int locked = addNote(w, 4, NoteKind_Page, QStringLiteral("Locked"));
+    const int locked = addNote(w, 4, NoteKind::Page, QStringLiteral("Locked"));
     w.note(locked).Content =
         annotatedPage(QStringLiteral("Behind a password."), QStringLiteral("scrivolo://go.Start"));
     w.setNotePassword(locked, kNotePassword);
-    const int lockedBoard = addNote(w, 5, NoteKind_Notebook, QStringLiteral("Locked board"));
+    const int lockedBoard = addNote(w, 5, NoteKind::Notebook, QStringLiteral("Locked board"));
     w.setNotePassword(lockedBoard, kSecondNotePassword);
     const int lockedChild =
-        addNote(w, 19, NoteKind_Page, QStringLiteral("Inside the locked board"), lockedBoard);
+        addNote(w, 19, NoteKind::Page, QStringLiteral("Inside the locked board"), lockedBoard);
     w.note(lockedChild).Content = writeRvf(smallNote(QStringLiteral("Inside."), {}));
-    const int cyrillic = addNote(w, 6, NoteKind_Page, QStringLiteral("Глава первая"));
+    const int cyrillic = addNote(w, 6, NoteKind::Page, QStringLiteral("Глава первая"));
     w.note(cyrillic).ContentFormat = 35;
     w.note(cyrillic).Content = rtfPage();
-    const int packed = addNote(w, 7, NoteKind_Page, QStringLiteral("Packed"));
+    const int packed = addNote(w, 7, NoteKind::Page, QStringLiteral("Packed"));
     w.note(packed).ContentFormat = 25;
     w.note(packed).Content = writeRvf(
         smallNote(QStringLiteral("Stored packed."), QStringLiteral("scrivolo://id.3#mark")));
     w.setCompressed(packed, true);
-    addNote(w, 8, NoteKind_Page, QStringLiteral("Empty"));
-    addNote(w, 9, NoteKind_None, QStringLiteral("Nothing"));
+    addNote(w, 8, NoteKind::Page, QStringLiteral("Empty"));
+    addNote(w, 9, NoteKind::None, QStringLiteral("Nothing"));
 
     BookmarkRecord mark;
     mark.NoteId = 3;
@@ -313,17 +313,17 @@ PublicationWriter damagedWriter() {
     w.setNavigatorBackground(QByteArray("BM") + noise(2, 100));
     for (int format : {0, 25, 35, 7}) {
         const int index =
-            addNote(w, 100 + format, NoteKind_Page, QStringLiteral("Noise %1").arg(format));
+            addNote(w, 100 + format, NoteKind::Page, QStringLiteral("Noise %1").arg(format));
         w.note(index).ContentFormat = format;
         w.note(index).Content = noise(quint64(format) + 10, 2000);
     }
-    const int cut = addNote(w, 130, NoteKind_Page, QStringLiteral("Cut page"));
+    const int cut = addNote(w, 130, NoteKind::Page, QStringLiteral("Cut page"));
     const QByteArray whole = startPage();
     w.note(cut).Content = whole.left(whole.size() / 2);
-    const int claim = addNote(w, 131, NoteKind_Page, QStringLiteral("Huge claim"));
+    const int claim = addNote(w, 131, NoteKind::Page, QStringLiteral("Huge claim"));
     w.note(claim).Content = writeRvf(page({text(QStringLiteral("A picture that claims a lot: ")),
                                            picture(hugeClaimGif(), QStringLiteral("TGIFImage"))}));
-    const int claimNote = addNote(w, 132, NoteKind_Picture, QStringLiteral("Huge claim note"));
+    const int claimNote = addNote(w, 132, NoteKind::Picture, QStringLiteral("Huge claim note"));
     w.note(claimNote).PictureFormat = 103;
     w.note(claimNote).Content = hugeClaimGif();
     return w;
