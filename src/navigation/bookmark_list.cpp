@@ -6,6 +6,13 @@
 
 namespace sv {
 
+namespace {
+
+// Of the values the record only copies, the third is 1 in every bookmark the user adds.
+constexpr size_t kAddedByUserValue = 2;
+
+} // namespace
+
 int bookmarkImageIndex(const BookmarkRecord& bookmark) {
     return bookmark.UserBookmark == 1 ? kBookmarkIconIndex : -1;
 }
@@ -86,7 +93,7 @@ std::optional<int> BookmarkList::addBookmark(const NoteRecord* focusedNote, qint
     b.UserBookmark = 1;
     b.NoteId = focusedNote->NoteId;
     b.Name = bookmarkName(focusedNote->Title);
-    b.CopiedFields1[2] = 1; // "value 3" of the record: 1 in bookmarks the user adds
+    b.CopiedFields1[kAddedByUserValue] = 1;
     b.LastTopRow = scrollPosition;
     const int row = count();
     beginInsertRows({}, row, row);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The navigator tree (`vst`) as an item model over the loaded NoteTree: one column, the
+// The navigator tree as an item model over the loaded NoteTree: one column, the
 // note's index in document order as each item's internal id, nothing allocated per note,
 // so a tree of 100,000 notes costs no more than its arrays.
 //

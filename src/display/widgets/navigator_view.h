@@ -1,6 +1,6 @@
 #pragma once
 
-// The navigator tree `vst`: every note of the loaded Publication with its icon, title font
+// The navigator tree: every note of the loaded Publication with its icon, title font
 // and colours, row background, incremental search over all notes, collapse moving the
 // focus, and no dragging. The presentation rules live in NoteTreeModel and its pure
 // functions; this view only wires them to QTreeView.

@@ -1,9 +1,9 @@
 #pragma once
 
 // The page area: four panels on top of one another, one per kind of view, of which the
-// shown note's kind makes one visible. showNote fills that panel's view from the note;
-// the window keeps the rest of the focus change (history, page indicator, auto-scroll,
-// the viewed date) and the error report.
+// shown note's kind makes one visible. showNote fills that panel's view from the note and
+// hands back what failed; its one caller, NoteDisplay, sets the viewed date and tells the
+// rest of the reader what was shown or why not.
 //
 // Panels are shown and hidden one by one: the note lock hides the page panel alone, and a
 // note of no view leaves the area as it was. The views keep their content until the next
@@ -27,7 +27,7 @@ class ImageListProvider;
 class PictureView;
 class PageView;
 
-// What the window passes to each show.
+// What NoteDisplay passes to each show.
 struct NoteShowContext {
     int zoom = 100;               // percent, for pages
     BoardFillStyle boardStyle;    // the navigator's font and the theme's window colour

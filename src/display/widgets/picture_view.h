@@ -1,6 +1,6 @@
 #pragma once
 
-// The picture view `ivDoodle`: one 32-bit ARGB bitmap at scale 1 with scroll bars, centred
+// The picture view: one 32-bit ARGB bitmap at scale 1 with scroll bars, centred
 // while it is smaller than the view. The bitmap is drawn opaquely: its alpha is not used,
 // so a pixel of ARGB 0 shows black. The rest of the view is filled with the view's colour.
 

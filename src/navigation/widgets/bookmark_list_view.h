@@ -1,6 +1,6 @@
 #pragma once
 
-// The bookmark list `vstBookmarks` of the navigator pane: one column without a header,
+// The bookmark list of the navigator pane: one column without a header,
 // rows never sorted, one row selected at a time, the user's bookmarks with the bookmark
 // icon, every second row grey. A selected row clicked again is edited in place (its
 // name); an accepted edit goes to the model, which saves it, and a cancelled one changes

@@ -1,6 +1,6 @@
 #pragma once
 
-// The result list `vstSearch` of the Publication search: a note row per matching note with
+// The result list of the Publication search: a note row per matching note with
 // its icon and ranking, under it a row per occurrence with its excerpt. Columns "Num",
 // "Name" (the tree column) and "Ranking"; a left click on "Name" or "Ranking" re-sorts the
 // note rows (hit rows keep their text order), and the "Num" texts follow the new order.

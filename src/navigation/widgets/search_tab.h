@@ -1,7 +1,7 @@
 #pragma once
 
 // The navigator pane's "&Search" tab: the search box with "Fin&d", the two check boxes,
-// the caption bar `Panel5` over the result list, and the search words the page marks.
+// the caption bar over the result list, and the search words the page marks.
 //
 // A search runs off the GUI thread (search_runner.h): the caption bar shows "Searching..."
 // and how many notes are done of all, while the rows come in, each in its sorted place; a

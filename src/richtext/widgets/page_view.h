@@ -1,6 +1,6 @@
 #pragma once
 
-// The page view `rv`: a read-only view over one laid-out page. The view owns the page it
+// The page view: a read-only view over one laid-out page. The view owns the page it
 // shows; inline boxes draw through the page's own handler on its document layout.
 //
 // Scrolling is by pixels: the vertical single step is 1 pixel (the scroll commands and

@@ -1,5 +1,6 @@
 #include "svptool.h"
 
+#include "publication/page_content.h"
 #include "support/publication_writer.h"
 #include "support/svptool_run.h"
 
@@ -114,12 +115,12 @@ TEST_F(SvptoolTest, ContentUnpacksPackedPagesByteExactly) {
     PublicationWriter w(40);
     const int packed = w.addNote("Packed");
     w.note(packed).NoteId = 1;
-    w.note(packed).ContentFormat = 25;
+    w.note(packed).ContentFormat = kContentFormatCompressed;
     w.note(packed).Content = document;
     w.setCompressed(packed, true);
     const int rtf = w.addNote("RTF");
     w.note(rtf).NoteId = 2;
-    w.note(rtf).ContentFormat = 35;
+    w.note(rtf).ContentFormat = kContentFormatRtf;
     w.note(rtf).Content = "{\\rtf1 x}";
     const QString path = write("c.svp", w.bytes());
     ASSERT_LT(QFile(path).size(), document.size() / 2); // really packed
