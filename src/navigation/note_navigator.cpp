@@ -28,11 +28,13 @@ void NoteNavigator::focusNote(int note) {
         if (!m_lock->opensWithoutPrompt(record)) {
             emit unlockAsked(note);
         }
-        m_refused = !m_lock->unlockNote(&record, false, m_prompt, m_reportError);
+        const bool unlocked = m_lock->unlockNote(&record, false, m_prompt, m_reportError);
         if (m_current != note) {
-            // The prompt's event loop let another move through; that one stands.
+            // The prompt's event loop let another move through; that one stands, with its
+            // own lock state.
             return;
         }
+        m_refused = !unlocked;
     }
     if (m_refused) {
         emit noteRefused(note);
