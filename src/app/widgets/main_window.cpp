@@ -73,7 +73,7 @@ void connectPair(QAction* command, QAction* button, Receiver* receiver, Slot slo
 } // namespace
 
 MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
-    : SnappingWindow(parent), m_startup(startup) {
+    : ReaderWindow(parent), m_startup(startup) {
     const QFileInfo exe(m_startup.exeFilePath);
     m_applicationTitle = exe.completeBaseName().toLower();
     setWindowTitle(exe.completeBaseName());
@@ -396,7 +396,7 @@ void MainWindow::openFirstPublication() {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    SnappingWindow::showEvent(event);
+    ReaderWindow::showEvent(event);
     if (event->spontaneous() || m_showGuard.isHeld()) {
         return;
     }

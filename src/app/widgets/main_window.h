@@ -8,8 +8,8 @@
 // All on the GUI thread.
 
 #include "app/command_line.h"
+#include "app/widgets/reader_window.h"
 #include "app/widgets/show_guard.h"
-#include "app/widgets/snapping_window.h"
 #include "publication/password.h"
 
 #include <QMainWindow>
@@ -50,7 +50,7 @@ struct ReaderStartup {
     QStringList params;
 };
 
-class MainWindow : public SnappingWindow<QMainWindow> {
+class MainWindow : public ReaderWindow<QMainWindow> {
     Q_OBJECT
 public:
     explicit MainWindow(const ReaderStartup& startup, QWidget* parent = nullptr);
