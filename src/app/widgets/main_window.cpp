@@ -406,7 +406,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     // stands in the middle of the navigator, and the own switches act.
     QTimer::singleShot(0, this, [this] {
         m_placement->relayout();
-        navigator().scrollTo(navigator().currentIndex(), QAbstractItemView::PositionAtCenter);
+        m_presenter->centerNavigatorOnFocus();
         actOn(actOnSwitches(ownArguments()));
     });
 }

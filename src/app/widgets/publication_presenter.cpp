@@ -147,6 +147,10 @@ void PublicationPresenter::publicationReplaced() {
     }
 }
 
+void PublicationPresenter::centerNavigatorOnFocus() {
+    navigator().scrollTo(navigator().currentIndex(), QAbstractItemView::PositionAtCenter);
+}
+
 bool PublicationPresenter::applyNavigatorBackground() {
     const Publication& publication = *m_session.publication();
     switch (backgroundChangeFor(publication)) {

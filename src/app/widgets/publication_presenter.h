@@ -48,6 +48,8 @@ public:
     void publicationAboutToBeReplaced();
     void publicationReplaced();
 
+    // Stands the navigator's focused note in the middle of the tree.
+    void centerNavigatorOnFocus();
     // The status bar's indicator for `note`, the initial one for -1.
     void showPageIndicator(int note);
     void logoClicked();
