@@ -1,5 +1,7 @@
 #include "navigation/page_indicator.h"
 
+#include "publication/publication.h"
+
 namespace sv {
 
 PageIndicator initialPageIndicator() {
@@ -12,6 +14,13 @@ PageIndicator pageIndicatorFor(qint32 pageNumber, int pageCount) {
     indicator.firstEnabled = indicator.previousEnabled = pageNumber > 1;
     indicator.nextEnabled = indicator.lastEnabled = pageNumber < pageCount;
     return indicator;
+}
+
+PageIndicator pageIndicatorForNote(const Publication* publication, int note) {
+    if (publication == nullptr || note < 0 || note >= publication->notes.size()) {
+        return initialPageIndicator();
+    }
+    return pageIndicatorFor(publication->notes.recordAt(note).PageNumber, publication->pageCount);
 }
 
 } // namespace sv

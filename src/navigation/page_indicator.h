@@ -8,6 +8,8 @@
 
 namespace sv {
 
+struct Publication;
+
 struct PageIndicator {
     QString text;
     bool firstEnabled = false;
@@ -22,5 +24,9 @@ struct PageIndicator {
 PageIndicator initialPageIndicator();
 
 PageIndicator pageIndicatorFor(qint32 pageNumber, int pageCount);
+
+// The indicator once note `note` of `publication` is shown; the initial one when there is
+// no Publication or no such note.
+PageIndicator pageIndicatorForNote(const Publication* publication, int note);
 
 } // namespace sv

@@ -31,8 +31,8 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
 } // namespace
 
 AboutWindow::AboutWindow(QWidget* parent, const MemoryStatus& memory)
-    : SnappingWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                                 Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
+    : ReaderWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                               Qt::WindowCloseButtonHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("AboutWindow"));
     setWindowTitle(QStringLiteral("Zorv zOvir Erivov - About"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -116,7 +116,7 @@ AboutWindow::AboutWindow(QWidget* parent, const MemoryStatus& memory)
 }
 
 void AboutWindow::showEvent(QShowEvent* event) {
-    SnappingWindow::showEvent(event);
+    ReaderWindow::showEvent(event);
     centerOnScreen(*this);
 }
 

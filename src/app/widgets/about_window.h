@@ -4,7 +4,7 @@
 // (opened through the same safe opener as every outside link), and the machine's memory.
 
 #include "app/memory_status.h"
-#include "app/widgets/snapping_window.h"
+#include "app/widgets/reader_window.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace sv {
 
-class AboutWindow : public SnappingWindow<QDialog> {
+class AboutWindow : public ReaderWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 454;

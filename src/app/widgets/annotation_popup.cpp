@@ -8,9 +8,9 @@
 namespace sv {
 
 AnnotationPopup::AnnotationPopup(QWidget* owner)
-    : SnappingWindow(owner != nullptr ? owner->window() : nullptr,
-                     Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
+    : ReaderWindow(owner != nullptr ? owner->window() : nullptr,
+                   Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint),
       m_title(new QLineEdit(this)), m_note(new PageView(this)) {
     setObjectName(QStringLiteral("AnnotationPopup"));
     setSizeGripEnabled(false);

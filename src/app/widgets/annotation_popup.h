@@ -5,14 +5,14 @@
 // gap, and the note in a read-only page view. The annotation fills it, shows and hides
 // it; installAnnotationPopups() lets the pages make these windows.
 
-#include "app/widgets/snapping_window.h"
+#include "app/widgets/reader_window.h"
 #include "richtext/widgets/annotation_popup_window.h"
 
 #include <QDialog>
 
 namespace sv {
 
-class AnnotationPopup : public SnappingWindow<QDialog>, public AnnotationPopupWindow {
+class AnnotationPopup : public ReaderWindow<QDialog>, public AnnotationPopupWindow {
     Q_OBJECT
 public:
     static constexpr int kSpacerHeight = 6;

@@ -10,7 +10,7 @@
 namespace sv {
 
 DocumentInfoDialog::DocumentInfoDialog(const DocumentInformation& info, QWidget* parent)
-    : SnappingWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    : ReaderWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("DocumentInfoDialog"));
     setWindowTitle(QStringLiteral("Scrivolo eBook"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -62,7 +62,7 @@ DocumentInfoDialog::DocumentInfoDialog(const DocumentInformation& info, QWidget*
 }
 
 void DocumentInfoDialog::showEvent(QShowEvent* event) {
-    SnappingWindow::showEvent(event);
+    ReaderWindow::showEvent(event);
     centerOnScreen(*this);
 }
 

@@ -4,7 +4,7 @@
 // name and size, and the counts of its page text, in nine read-only fields.
 
 #include "app/document_information.h"
-#include "app/widgets/snapping_window.h"
+#include "app/widgets/reader_window.h"
 
 #include <QDialog>
 
@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace sv {
 
-class DocumentInfoDialog : public SnappingWindow<QDialog> {
+class DocumentInfoDialog : public ReaderWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 428;

@@ -4,7 +4,6 @@
 #include "app/widgets/navigator_pane.h"
 #include "app/widgets/page_search_window.h"
 #include "app/widgets/reader_actions.h"
-#include "display/widgets/navigator_view.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "navigation/note_navigator.h"
@@ -142,7 +141,6 @@ void FindingCommands::showResult(const SearchResultTarget& target) {
     if (!note) {
         return;
     }
-    m_pane.navigator()->clearSelection();
     m_navigator.focusNote(*note);
     // The lock may have kept the note back, or the password prompt's loop may have let
     // the user move elsewhere meanwhile.

@@ -1,13 +1,11 @@
 #include "app/widgets/main_window.h"
 
-#include "app/document_information.h"
 #include "app/reader_session.h"
 #include "app/theme_palette.h"
 #include "app/widgets/about_window.h"
 #include "app/widgets/annotation_popup.h"
 #include "app/widgets/bookmark_commands.h"
 #include "app/widgets/continue_reading_bar.h"
-#include "app/widgets/document_info_dialog.h"
 #include "app/widgets/export_commands.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
@@ -22,7 +20,7 @@
 #include "app/widgets/page_auto_scroll.h"
 #include "app/widgets/page_printer.h"
 #include "app/widgets/password_dialog.h"
-#include "app/widgets/publication_splash.h"
+#include "app/widgets/publication_presenter.h"
 #include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_message_box.h"
 #include "app/widgets/reader_theme.h"
@@ -31,13 +29,11 @@
 #include "app/widgets/view_commands.h"
 #include "app/widgets/window_placement.h"
 #include "display/render/board_colors.h"
-#include "display/render/picture_decoder.h"
 #include "display/widgets/board_view.h"
 #include "display/widgets/navigator_view.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "navigation/note_navigator.h"
-#include "navigation/page_indicator.h"
 #include "navigation/widgets/bookmark_list_view.h"
 #include "richtext/widgets/page_view.h"
 
@@ -45,11 +41,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -79,7 +73,7 @@ void connectPair(QAction* command, QAction* button, Receiver* receiver, Slot slo
 } // namespace
 
 MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
-    : SnappingWindow(parent), m_startup(startup) {
+    : ReaderWindow(parent), m_startup(startup) {
     const QFileInfo exe(m_startup.exeFilePath);
     m_applicationTitle = exe.completeBaseName().toLower();
     setWindowTitle(exe.completeBaseName());
@@ -102,12 +96,12 @@ MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
 
     loadReaderSettings();
     openFirstPublication();
-    m_created = true;
+    m_presenter->windowBuilt();
 }
 
 MainWindow::~MainWindow() {
     // The views let go of the notes before the session frees them.
-    publicationAboutToBeReplaced();
+    m_presenter->publicationAboutToBeReplaced();
 }
 
 NavigatorView& MainWindow::navigator() const {
@@ -138,6 +132,9 @@ void MainWindow::buildParts() {
     buildKeepingParts();
     m_view = new ViewCommands(*this, *m_actions, *m_placement, *m_display, *m_noteNavigator,
                               m_showGuard);
+    m_presenter = new PublicationPresenter(*this, *m_session, *m_actions, *m_placement, *m_view,
+                                           *m_pane, *m_display, *m_noteNavigator, m_showGuard,
+                                           [this](const QString& text) { reportError(text); });
     m_theme = new ReaderTheme(*this, *m_display);
     m_printer = new PagePrinter(*this, *m_display->pageArea()->pageView());
     new ExportCommands(*this);
@@ -172,23 +169,29 @@ void MainWindow::wireParts() {
             [this] { openAddress(m_session->settings().WebAddress); });
     connect(a.webButton(), &QAction::triggered, this,
             [this] { openAddress(m_session->settings().WebAddress); });
-    connect(&a, &ReaderActions::logoClicked, this, &MainWindow::logoClicked);
+    connect(&a, &ReaderActions::logoClicked, m_presenter, &PublicationPresenter::logoClicked);
     connect(m_files, &FileCommands::saveFailed, this, &MainWindow::reportError);
 
-    connect(m_session, &ReaderSession::publicationAboutToBeReplaced, this,
-            &MainWindow::publicationAboutToBeReplaced);
-    connect(m_session, &ReaderSession::publicationReplaced, this, &MainWindow::publicationReplaced);
+    connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_presenter,
+            &PublicationPresenter::publicationAboutToBeReplaced);
+    connect(m_session, &ReaderSession::publicationReplaced, m_presenter,
+            &PublicationPresenter::publicationReplaced);
     connect(m_session, &ReaderSession::loadFailed, this, &MainWindow::reportLoadError);
 
     connect(&navigator(), &NavigatorView::focusChanged, m_noteNavigator, &NoteNavigator::focusNote);
     connect(m_noteNavigator, &NoteNavigator::unlockAsked, this, [this](int note) {
         m_display->hidePage();
-        updatePageIndicator(note);
+        m_presenter->showPageIndicator(note);
     });
-    connect(m_noteNavigator, &NoteNavigator::noteRefused, this, &MainWindow::mirrorFocus);
-    connect(m_noteNavigator, &NoteNavigator::currentNoteChanged, this, &MainWindow::mirrorFocus);
+    // The navigator shows the focus wherever it came from, without moving it again.
+    const auto followFocus = [this](int note) {
+        navigator().followFocus(note);
+    };
+    connect(m_noteNavigator, &NoteNavigator::noteRefused, this, followFocus);
+    connect(m_noteNavigator, &NoteNavigator::currentNoteChanged, this, followFocus);
     connect(m_noteNavigator, &NoteNavigator::currentNoteChanged, m_display, &NoteDisplay::showNote);
-    connect(m_display, &NoteDisplay::noteShown, this, &MainWindow::updatePageIndicator);
+    connect(m_display, &NoteDisplay::noteShown, m_presenter,
+            &PublicationPresenter::showPageIndicator);
     connect(m_display, &NoteDisplay::showFailed, this, &MainWindow::reportError);
     connect(m_display->pageArea()->board(), &BoardView::focusedNoteActivated, this, [this] {
         const BoardBox* box = m_display->pageArea()->board()->board().focusedBox();
@@ -196,7 +199,6 @@ void MainWindow::wireParts() {
         if (box == nullptr || publication == nullptr) {
             return;
         }
-        navigator().clearSelection();
         if (const std::optional<int> note = publication->notes.findNoteId(qint32(box->id))) {
             m_noteNavigator->focusNote(*note);
         }
@@ -291,37 +293,14 @@ void MainWindow::wireLooks() {
     connect(v.otherThemeColor, &QAction::triggered, m_theme, &ReaderTheme::chooseOtherColor);
 
     connectPair(v.printCurrentPage, v.printCurrentPageButton, this, [this] {
-        if (focusedPageShown()) {
+        if (m_presenter->focusedPageShown()) {
             m_printer->printShownPage();
         }
     });
     connectPair(v.printerSetup, v.printerSetupButton, m_printer, &PagePrinter::printerSetup);
-    connectPair(v.documentInformation, v.documentInformationButton, this,
-                &MainWindow::showDocumentInformation);
+    connectPair(v.documentInformation, v.documentInformationButton, m_presenter,
+                &PublicationPresenter::showDocumentInformation);
     connectPair(v.about, v.aboutButton, this, &MainWindow::showAbout);
-}
-
-bool MainWindow::focusedPageShown() const {
-    const Publication* publication = m_session->publication();
-    const int note = m_noteNavigator->currentNote();
-    return publication != nullptr && note >= 0 && note < publication->notes.size() &&
-           publication->notes.recordAt(note).isPage() && !m_noteNavigator->refusedLock() &&
-           m_display->pageArea()->visiblePanel() == PageArea::Panel::Page;
-}
-
-void MainWindow::showDocumentInformation() {
-    const Publication* publication = m_session->publication();
-    const int note = m_noteNavigator->currentNote();
-    if (publication == nullptr || note < 0 || note >= publication->notes.size()) {
-        return;
-    }
-    // The counts are of this note's page only: never of a page shown before it.
-    const Document* page =
-        focusedPageShown() ? m_display->pageArea()->pageView()->pageModel() : nullptr;
-    DocumentInfoDialog dialog(
-        gatherDocumentInformation(m_session->settings(), publication->notes.recordAt(note), page),
-        this);
-    dialog.exec();
 }
 
 void MainWindow::showAbout() {
@@ -417,19 +396,17 @@ void MainWindow::openFirstPublication() {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    SnappingWindow::showEvent(event);
-    if (event->spontaneous() || m_showGuard) {
+    ReaderWindow::showEvent(event);
+    if (event->spontaneous() || m_showGuard.isHeld()) {
         return;
     }
-    m_inShow = true;
-    applyPublicationSettings();
-    m_inShow = false;
+    m_presenter->windowShows();
     m_theme->apply();
     // Once the window has its real size: the pane gets its width back, the start note
     // stands in the middle of the navigator, and the own switches act.
     QTimer::singleShot(0, this, [this] {
         m_placement->relayout();
-        navigator().scrollTo(navigator().currentIndex(), QAbstractItemView::PositionAtCenter);
+        m_presenter->centerNavigatorOnFocus();
         actOn(actOnSwitches(ownArguments()));
     });
 }
@@ -440,141 +417,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     saveReaderSettings();
     event->accept();
     emit closed();
-}
-
-void MainWindow::applyPublicationSettings() {
-    const PublicationSettings& settings = m_session->settings();
-    const CommandStates& states = m_session->commandStates();
-    m_actions->apply(states, settings.WebAddress, settings.EmailAddress);
-    if (states.collapseNavigator) {
-        m_placement->setNavigatorCollapsed(true);
-    }
-    m_view->updateCheckMarks();
-    m_pane->setSearchAllowed(states.allows(CommandGroup::Search));
-    setWindowTitle(states.caption);
-
-    const Publication* publication = m_session->publication();
-    if (publication != nullptr && publication->LogoPicture.size() > 2) {
-        const PictureResult logo = decodePicture(publication->LogoPicture, NotePictureFormat::Bmp);
-        if (!logo) {
-            // The caption is already set: a bad logo must not leave the previous book's.
-            reportError(QStringLiteral("Bitmap image is not valid"));
-            return;
-        }
-        m_actions->setLogo(QPixmap::fromImage(*logo));
-    } else {
-        m_actions->setLogo({});
-    }
-    applyPublicationSplash();
-}
-
-bool MainWindow::applyPublicationSplash() {
-    const Publication* publication = m_session->publication();
-    if (publication == nullptr || publication->SplashPicture.size() <= 2) {
-        return true;
-    }
-    // A window not shown yet shows the splash when it is.
-    if (!isVisible() && !m_inShow) {
-        return true;
-    }
-    PictureResult picture = decodePicture(publication->SplashPicture, NotePictureFormat::Jpeg);
-    if (!picture) {
-        // The caption is already set; the book stays usable without its splash.
-        reportError(picture.error().message);
-        return false;
-    }
-    if (m_inShow) {
-        // The first show runs before the event loop does: the splash, which may close the
-        // reader, waits for the loop.
-        QTimer::singleShot(0, this,
-                           [this, image = *picture] { runPublicationSplash(image, false); });
-    } else {
-        runPublicationSplash(*picture, isVisible());
-    }
-    return true;
-}
-
-void MainWindow::runPublicationSplash(const QImage& picture, bool hide) {
-    m_showGuard = true;
-    if (hide) {
-        this->hide();
-    }
-    PublicationSplash splash(m_session->settings().BookTitle, picture,
-                             m_session->settings().SplashFadeIn == 1, this);
-    const bool open = splash.exec() == QDialog::Accepted;
-    if (!open) {
-        close();
-    } else if (hide) {
-        show();
-    }
-    m_showGuard = false;
-}
-
-void MainWindow::publicationAboutToBeReplaced() {
-    navigator().setPublication(nullptr);
-    m_display->setPublication(nullptr);
-    m_noteNavigator->setPublication(nullptr, nullptr);
-}
-
-void MainWindow::publicationReplaced() {
-    Publication* publication = m_session->publication();
-    const std::optional<int> start = publication->startNote;
-    {
-        // Filling the tree focuses nothing and asks for no password.
-        const QSignalBlocker quiet(&navigator());
-        navigator().setPublication(publication);
-        const NoteTree& notes = publication->notes;
-        for (int i = 0; i < notes.size(); ++i) {
-            if (notes.recordAt(i).Expanded) {
-                navigator().setExpanded(navigator().noteModel().indexOfNote(i), true);
-            }
-        }
-        if (start) {
-            navigator().setCurrentNote(*start);
-        }
-    }
-    m_display->setPublication(publication);
-    m_display->setSelectionAllowed(m_session->settings().AllowSelection == 1);
-    if (!m_session->commandStates().allows(CommandGroup::Zoom)) {
-        // Before the start page shows, so that it shows at 100 already.
-        m_display->setZoom(100);
-    }
-    m_display->setThemeWindowColor(themeWindowColor(quint32(themeColor())));
-    m_noteNavigator->setPublication(publication, &m_session->noteLock());
-    updatePageIndicator(-1);
-    // The first load, made while the window is created, is applied when it shows.
-    if (m_created) {
-        applyPublicationSettings();
-    }
-    if (!applyNavigatorBackground()) {
-        // The notes stay in the tree; the start note is not shown.
-        return;
-    }
-    if (start) {
-        navigator().scrollTo(navigator().noteModel().indexOfNote(*start),
-                             QAbstractItemView::PositionAtCenter);
-        m_noteNavigator->focusNote(*start);
-    }
-}
-
-bool MainWindow::applyNavigatorBackground() {
-    const Publication& publication = *m_session->publication();
-    // Files before version 3.0 carry no picture: the previous one stays.
-    if (!publication.navigatorBackground) {
-        return true;
-    }
-    const QByteArray& bytes = *publication.navigatorBackground;
-    if (bytes.isEmpty()) {
-        navigator().setBackgroundPicture({});
-        return true;
-    }
-    PictureResult picture = decodePicture(bytes, NotePictureFormat::Bmp);
-    if (!picture) {
-        reportError(picture.error().message);
-        return false;
-    }
-    navigator().setBackgroundPicture(*picture);
-    return true;
 }
 
 void MainWindow::reportLoadError(const LoadError& error) {
@@ -594,43 +436,6 @@ void MainWindow::reportLoadError(const LoadError& error) {
 
 void MainWindow::reportError(const QString& text) {
     showStandardErrorReport(this, m_applicationTitle, text);
-}
-
-void MainWindow::updatePageIndicator(int note) {
-    const Publication* publication = m_session->publication();
-    if (publication == nullptr || note < 0 || note >= publication->notes.size()) {
-        m_actions->showPageIndicator(initialPageIndicator());
-        return;
-    }
-    m_actions->showPageIndicator(
-        pageIndicatorFor(publication->notes.recordAt(note).PageNumber, publication->pageCount));
-}
-
-void MainWindow::mirrorFocus(int note) {
-    // A move that keeps the branches as they are has put the navigator there already.
-    if (navigator().currentNote() == note && note >= 0) {
-        return;
-    }
-    // The navigator shows the focus wherever it came from, without moving it again.
-    const QSignalBlocker quiet(&navigator());
-    navigator().setCurrentNote(note);
-}
-
-void MainWindow::logoClicked() {
-    const PublicationSettings& settings = m_session->settings();
-    switch (m_session->commandStates().logoAction) {
-    case LogoAction::OpenWebAddress:
-        openAddress(settings.WebAddress);
-        break;
-    case LogoAction::OpenEmailAddress:
-        openAddress(settings.EmailAddress);
-        break;
-    case LogoAction::DocumentInformation:
-        showDocumentInformation();
-        break;
-    default:
-        break;
-    }
 }
 
 QStringList MainWindow::ownArguments() const {

@@ -8,7 +8,8 @@
 // All on the GUI thread.
 
 #include "app/command_line.h"
-#include "app/widgets/snapping_window.h"
+#include "app/widgets/reader_window.h"
+#include "app/widgets/show_guard.h"
 #include "publication/password.h"
 
 #include <QMainWindow>
@@ -35,6 +36,7 @@ class NoteDisplay;
 class NoteNavigator;
 class PagePrinter;
 class PageAutoScroll;
+class PublicationPresenter;
 class ReaderActions;
 class ReaderTheme;
 class ViewCommands;
@@ -48,7 +50,7 @@ struct ReaderStartup {
     QStringList params;
 };
 
-class MainWindow : public SnappingWindow<QMainWindow> {
+class MainWindow : public ReaderWindow<QMainWindow> {
     Q_OBJECT
 public:
     explicit MainWindow(const ReaderStartup& startup, QWidget* parent = nullptr);
@@ -75,8 +77,6 @@ public:
     // The lower-cased executable base name: the title of error reports.
     QString applicationTitle() const { return m_applicationTitle; }
 
-    // Applies the shown Publication's settings to the window's commands, logo and caption.
-    void applyPublicationSettings();
     // Acts on the switches of `LastParams` (a later instance asked for it).
     void handOff();
     // Asks for file and note passwords; the reader's own dialog unless a test answers.
@@ -100,32 +100,16 @@ private:
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();
-    void publicationAboutToBeReplaced();
-    void publicationReplaced();
-    bool applyNavigatorBackground();
     void reportLoadError(const LoadError& error);
     void reportError(const QString& text);
-    void updatePageIndicator(int note);
-    void mirrorFocus(int note);
-    void logoClicked();
     void actOn(const std::optional<SwitchRequest>& request);
     QStringList ownArguments() const;
     void wireLooks();
-    bool focusedPageShown() const;
-    void showDocumentInformation();
     void showAbout();
-    bool applyPublicationSplash();
-    // `hide`: the window goes out of sight while the splash is up.
-    void runPublicationSplash(const QImage& picture, bool hide);
 
     ReaderStartup m_startup;
     QString m_applicationTitle;
-    bool m_created = false;
-    // On while the window is hidden and shown again around the Publication's splash or
-    // switched to or from full screen: the show handler then does nothing.
-    bool m_showGuard = false;
-    // On while the show handler applies the Publication's settings.
-    bool m_inShow = false;
+    ShowGuard m_showGuard;
 
     ReaderSession* m_session = nullptr;
     NoteNavigator* m_noteNavigator = nullptr;
@@ -147,6 +131,7 @@ private:
     MoveCommands* m_moves = nullptr;
     LinkFollower* m_links = nullptr;
     PageAutoScroll* m_autoScroll = nullptr;
+    PublicationPresenter* m_presenter = nullptr;
 };
 
 } // namespace sv

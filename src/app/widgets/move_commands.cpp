@@ -10,7 +10,6 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace sv {
@@ -38,11 +37,8 @@ const Publication* MoveCommands::publication() const {
 }
 
 void MoveCommands::focusNote(int note) {
-    {
-        // The navigator mirrors the focus; set here first, it keeps its branches.
-        const QSignalBlocker quiet(&m_navigator);
-        m_navigator.focusNoteInPlace(note);
-    }
+    // Set here first, the navigator keeps its branches as they are.
+    m_navigator.followFocus(note, NavigatorView::Branches::Keep);
     m_focus.focusNote(note);
 }
 

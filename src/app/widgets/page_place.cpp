@@ -2,7 +2,6 @@
 
 #include "app/reader_session.h"
 #include "app/widgets/main_window.h"
-#include "display/widgets/navigator_view.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "navigation/note_navigator.h"
@@ -37,7 +36,6 @@ qint32 shownPagePosition(const MainWindow& window) {
 }
 
 bool showNoteAt(MainWindow& window, int note, qint32 position) {
-    window.navigator().clearSelection();
     window.noteNavigator().focusNote(note);
     if (window.noteNavigator().currentNote() != note || window.noteNavigator().refusedLock()) {
         return false;

@@ -13,9 +13,9 @@ class MainWindow;
 // other note and for a locked page whose password was not given.
 qint32 shownPagePosition(const MainWindow& window);
 
-// Focuses the note as every move does (the navigator's selection cleared first) and, once
-// it shows, scrolls its page to the position, as far as the page reaches once laid out. False
-// when the note did not show (a locked note refused).
+// Focuses the note as every move does and, once it shows, scrolls its page to the position,
+// as far as the page reaches once laid out. False when the note did not show (a locked note
+// refused).
 bool showNoteAt(MainWindow& window, int note, qint32 position);
 
 } // namespace sv

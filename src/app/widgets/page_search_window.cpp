@@ -35,8 +35,8 @@ QPushButton* makeButton(const QString& text, const QString& name, QWidget* paren
 } // namespace
 
 PageSearchWindow::PageSearchWindow(PageArea& area, QWidget* parent)
-    : SnappingWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                 Qt::WindowCloseButtonHint),
+    : ReaderWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint),
       m_area(area) {
     setObjectName(QStringLiteral("TeSearchForm"));
     setWindowTitle(QStringLiteral("Page Text Search"));
@@ -103,7 +103,7 @@ void PageSearchWindow::setTimeBudget(int ms) {
 
 void PageSearchWindow::closeEvent(QCloseEvent* event) {
     stopFind();
-    SnappingWindow::closeEvent(event);
+    ReaderWindow::closeEvent(event);
 }
 
 void PageSearchWindow::textEdited(const QString&) {

@@ -12,7 +12,7 @@
 // claiming there is nothing. Changing the text, closing the window or a new page drops it.
 // GUI thread only.
 
-#include "app/widgets/snapping_window.h"
+#include "app/widgets/reader_window.h"
 #include "richtext/render/page_search.h"
 
 #include <QDialog>
@@ -39,7 +39,7 @@ inline const QString kNoMoreFoundMessage = QStringLiteral("No more results found
 inline const QString kTooComplexMessage =
     QStringLiteral("The search was stopped: the expression is too complex for this page.");
 
-class PageSearchWindow : public SnappingWindow<QDialog> {
+class PageSearchWindow : public ReaderWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr int kTimeBudgetMs = 3000;

@@ -64,7 +64,7 @@ QPixmap padlockPicture(qreal ratio) {
 } // namespace
 
 PasswordDialog::PasswordDialog(QWidget* parent)
-    : SnappingWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    : ReaderWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setModal(true);
 
     m_picture = new QLabel(this);
@@ -132,7 +132,7 @@ QString PasswordDialog::takeText() {
 }
 
 void PasswordDialog::showEvent(QShowEvent* event) {
-    SnappingWindow::showEvent(event);
+    ReaderWindow::showEvent(event);
     if (const QScreen* scr = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(scr->availableGeometry().center());

@@ -4,7 +4,7 @@
 // leaves the dialog once, converted to the system code page, and the box is emptied; the
 // caller wipes its copy after the check.
 
-#include "app/widgets/snapping_window.h"
+#include "app/widgets/reader_window.h"
 #include "publication/password.h"
 
 #include <QByteArray>
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace sv {
 
-class PasswordDialog : public SnappingWindow<QDialog> {
+class PasswordDialog : public ReaderWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr int kMaxPasswordLength = 100;

@@ -84,7 +84,7 @@ QPushButton* makeLinkLine(const QString& text, QWidget* parent) {
 
 PublicationSplash::PublicationSplash(const QString& bookTitle, const QImage& picture, bool fadeIn,
                                      QWidget* parent, std::unique_ptr<FadeClock> clock)
-    : SnappingWindow(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    : ReaderWindow(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_clock(clock ? std::move(clock) : std::make_unique<TimerFadeClock>()), m_image(picture),
       m_alpha(fadeIn ? 0 : 255), m_fadeIn(fadeIn) {
     setObjectName(QStringLiteral("PublicationSplash"));
@@ -171,7 +171,7 @@ int PublicationSplash::nextAlpha(int alpha) {
 }
 
 void PublicationSplash::showEvent(QShowEvent* event) {
-    SnappingWindow::showEvent(event);
+    ReaderWindow::showEvent(event);
     const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (shownOn != nullptr) {
         if (const std::optional<QRect> bounds =
@@ -194,7 +194,7 @@ void PublicationSplash::stepFade() {
 
 void PublicationSplash::done(int result) {
     m_clock->stop();
-    SnappingWindow::done(result);
+    ReaderWindow::done(result);
 }
 
 } // namespace sv

@@ -7,7 +7,7 @@
 // around it, centred on the screen's free area and never larger than that; a smaller one
 // leaves the designed size and place.
 
-#include "app/widgets/snapping_window.h"
+#include "app/widgets/reader_window.h"
 
 #include <QDialog>
 #include <QImage>
@@ -31,7 +31,7 @@ public:
     virtual void stop() = 0;
 };
 
-class PublicationSplash : public SnappingWindow<QDialog> {
+class PublicationSplash : public ReaderWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr QSize kDesignedClientSize{162, 206};

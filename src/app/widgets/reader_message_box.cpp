@@ -56,7 +56,7 @@ QColor ReaderMessageBox::headingColorFor(MessageKind kind) {
 
 ReaderMessageBox::ReaderMessageBox(MessageKind kind, const QString& text, const QString& helpTopic,
                                    const QString& helpProgram, QWidget* parent)
-    : SnappingWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_helpTopic(helpTopic),
+    : ReaderWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_helpTopic(helpTopic),
       m_helpProgram(helpProgram) {
     setWindowTitle(titleFor(kind));
     setFixedSize(kClientWidth, kClientHeight);
@@ -118,7 +118,7 @@ bool ReaderMessageBox::ask() {
 }
 
 void ReaderMessageBox::showEvent(QShowEvent* event) {
-    SnappingWindow::showEvent(event);
+    ReaderWindow::showEvent(event);
     // Centred on the screen, as every message box of the reader.
     if (const QScreen* scr = screen()) {
         const QRect area = scr->availableGeometry();

@@ -3,7 +3,7 @@
 // The reader's one message box and the standard error report. Both are modal and return
 // when closed; a hand-off from a later instance is still handled meanwhile.
 
-#include "app/widgets/snapping_window.h"
+#include "app/widgets/reader_window.h"
 
 #include <QColor>
 #include <QDialog>
@@ -16,7 +16,7 @@ namespace sv {
 
 enum class MessageKind { Warning, Error, Information, Confirmation };
 
-class ReaderMessageBox : public SnappingWindow<QDialog> {
+class ReaderMessageBox : public ReaderWindow<QDialog> {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 393;

@@ -1,7 +1,7 @@
 #include "app/widgets/reader_theme.h"
 
+#include "app/reader_settings.h"
 #include "app/theme_palette.h"
-#include "app/widgets/snapping_window.h"
 #include "display/render/board_colors.h"
 #include "display/widgets/board_view.h"
 #include "display/widgets/note_display.h"
@@ -13,10 +13,19 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QScrollBar>
+#include <QVariant>
 
 namespace sv {
 
 namespace {
+
+qint32 g_themeColor = kDefaultThemeColor;
+// Set on every window that follows the theme, so that a new theme finds them all.
+constexpr const char* kThemedWindowProperty = "svThemedWindow";
+
+bool followsTheme(const QWidget& widget) {
+    return widget.property(kThemedWindowProperty).toBool();
+}
 
 ThemePalette derived(quint32 themeColor) {
     return deriveThemePalette(themeColor, [](int index) { return systemColor(index).rgba(); });
@@ -78,6 +87,24 @@ QColor themeWindowColor(quint32 themeColor) {
     return QColor::fromRgba(derived(themeColor).window);
 }
 
+qint32 themeColor() {
+    return g_themeColor;
+}
+
+void setThemeColor(qint32 value) {
+    g_themeColor = value;
+}
+
+void applyThemeBackground(QWidget& widget, qint32 value) {
+    widget.setPalette(themedPalette(quint32(value)));
+    widget.setAutoFillBackground(true);
+}
+
+void followTheme(QWidget& window) {
+    window.setProperty(kThemedWindowProperty, true);
+    applyThemeBackground(window, themeColor());
+}
+
 ReaderTheme::ReaderTheme(QMainWindow& window, NoteDisplay& display)
     : QObject(&window), m_window(window), m_display(display) {}
 
@@ -90,7 +117,7 @@ void ReaderTheme::apply() {
     QApplication::setPalette(menus, "QMenu");
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
-        if (w == &m_window || isThemedWindow(*w)) {
+        if (w == &m_window || followsTheme(*w)) {
             applyThemeBackground(*w, qint32(color));
         } else if (auto* menu = qobject_cast<QMenu*>(w)) {
             menu->setPalette(menus);

@@ -1,19 +1,8 @@
 #include "app/widgets/snapping_window.h"
 
-#include "app/reader_settings.h"
-#include "app/widgets/reader_theme.h"
-
-#include <QPalette>
 #include <QScreen>
-#include <QVariant>
 
 namespace sv {
-
-namespace {
-qint32 g_themeColor = kDefaultThemeColor;
-// Set on every window that follows the theme, so that a new theme finds them all.
-constexpr const char* kThemedWindowProperty = "svThemedWindow";
-} // namespace
 
 QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distance) {
     auto near = [distance](int a, int b) {
@@ -35,27 +24,6 @@ QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distanc
         out.setY(bottom - size.height());
     }
     return out;
-}
-
-qint32 themeColor() {
-    return g_themeColor;
-}
-
-void setThemeColor(qint32 value) {
-    g_themeColor = value;
-}
-
-void applyThemeBackground(QWidget& widget, qint32 value) {
-    widget.setPalette(themedPalette(quint32(value)));
-    widget.setAutoFillBackground(true);
-}
-
-bool isThemedWindow(const QWidget& widget) {
-    return widget.property(kThemedWindowProperty).toBool();
-}
-
-void markThemedWindow(QWidget& widget) {
-    widget.setProperty(kThemedWindowProperty, true);
 }
 
 void centerOnScreen(QWidget& window) {

@@ -1,8 +1,7 @@
 #pragma once
 
-// What every reader window shares (the main window and its dialogs, not the reader
-// splash): the theme colour as background, taken when the window is created, and edges
-// that snap to the screen's work area while the window is moved.
+// Edges that snap to the screen's work area while a window is moved, and centring on the
+// screen. The reader's windows take it with their theme (ReaderWindow).
 
 #include <QMoveEvent>
 #include <QPoint>
@@ -21,19 +20,6 @@ constexpr int kSnapDistance = 8;
 // on it. Left and top are tested first, then right and bottom, which win when both apply.
 QPoint snapToWorkArea(QPoint pos, QSize size, const QRect& workArea, int distance);
 
-// The theme colour (a Windows colour value; system colours negative) that every reader
-// window created from now on takes.
-qint32 themeColor();
-void setThemeColor(qint32 value);
-
-// Gives the widget the palette of theme colour `value`: the theme colour as background,
-// the theme's text colours, and fills the background with it.
-void applyThemeBackground(QWidget& widget, qint32 value);
-
-// Whether `widget` is a reader window that follows the theme (see SnappingWindow).
-bool isThemedWindow(const QWidget& widget);
-void markThemedWindow(QWidget& widget);
-
 // Puts `window` in the middle of the screen it stands on.
 void centerOnScreen(QWidget& window);
 
@@ -44,10 +30,7 @@ std::optional<QPoint> snappedPosition(const QWidget& window, const QMoveEvent& e
 template <class Base> class SnappingWindow : public Base {
 public:
     explicit SnappingWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {})
-        : Base(parent, flags) {
-        markThemedWindow(*this);
-        applyThemeBackground(*this, themeColor());
-    }
+        : Base(parent, flags) {}
 
     void setSnapEnabled(bool on) { m_snap = on; }
     bool snapEnabled() const { return m_snap; }

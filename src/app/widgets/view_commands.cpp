@@ -2,6 +2,7 @@
 
 #include "app/text_zoom.h"
 #include "app/widgets/reader_actions.h"
+#include "app/widgets/show_guard.h"
 #include "app/widgets/window_placement.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
@@ -25,20 +26,16 @@ namespace {
 // also when a step returns early.
 class ScreenSwitch {
 public:
-    ScreenSwitch(QWidget& window, bool& guard) : m_window(window), m_guard(guard) {
+    ScreenSwitch(QWidget& window, ShowGuard& guard) : m_window(window), m_hold(guard) {
         m_window.setUpdatesEnabled(false);
-        m_guard = true;
     }
-    ~ScreenSwitch() {
-        m_guard = false;
-        m_window.setUpdatesEnabled(true);
-    }
+    ~ScreenSwitch() { m_window.setUpdatesEnabled(true); }
     ScreenSwitch(const ScreenSwitch&) = delete;
     ScreenSwitch& operator=(const ScreenSwitch&) = delete;
 
 private:
     QWidget& m_window;
-    bool& m_guard;
+    ShowGuard::Hold m_hold;
 };
 
 } // namespace
@@ -52,7 +49,7 @@ QMimeData* mimeDataForSelection(const QTextCursor& cursor) {
 }
 
 ViewCommands::ViewCommands(QMainWindow& window, ReaderActions& actions, WindowPlacement& placement,
-                           NoteDisplay& display, NoteNavigator& navigator, bool& showGuard)
+                           NoteDisplay& display, NoteNavigator& navigator, ShowGuard& showGuard)
     : QObject(&window), m_window(window), m_actions(actions), m_placement(placement),
       m_display(display), m_navigator(navigator), m_showGuard(showGuard) {}
 

@@ -17,6 +17,7 @@ namespace sv {
 class NoteDisplay;
 class NoteNavigator;
 class ReaderActions;
+class ShowGuard;
 class WindowPlacement;
 
 // Plain text and HTML of the selection under `cursor`, for the clipboard.
@@ -25,10 +26,10 @@ QMimeData* mimeDataForSelection(const QTextCursor& cursor);
 class ViewCommands : public QObject {
     Q_OBJECT
 public:
-    // `showGuard` is the window's: set while full screen is switched, so that the window's
+    // `showGuard` is the window's: held while full screen is switched, so that the window's
     // show handler does not apply the Publication's settings again meanwhile.
     ViewCommands(QMainWindow& window, ReaderActions& actions, WindowPlacement& placement,
-                 NoteDisplay& display, NoteNavigator& navigator, bool& showGuard);
+                 NoteDisplay& display, NoteNavigator& navigator, ShowGuard& showGuard);
 
     void increaseFontSize();
     void decreaseFontSize();
@@ -54,7 +55,7 @@ private:
     WindowPlacement& m_placement;
     NoteDisplay& m_display;
     NoteNavigator& m_navigator;
-    bool& m_showGuard;
+    ShowGuard& m_showGuard;
 };
 
 } // namespace sv

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QProxyStyle>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 namespace sv {
@@ -186,7 +187,29 @@ void NavigatorView::setCurrentNote(int note) {
     scrollTo(index);
 }
 
-void NavigatorView::focusNoteInPlace(int note) {
+void NavigatorView::followFocus(int note, Branches branches) {
+    const QModelIndex current = currentIndex();
+    if (note >= 0 && NoteTreeModel::noteOf(current) == note &&
+        selectionModel()->isSelected(current)) {
+        return;
+    }
+    const QSignalBlocker quiet(this);
+    if (branches == Branches::Open) {
+        setCurrentNote(note);
+    } else {
+        placeKeepingBranches(note);
+    }
+}
+
+void NavigatorView::openBranches(const std::vector<int>& notes) {
+    // Quiet: each opened branch would scroll its children into view.
+    const QSignalBlocker quiet(this);
+    for (const int note : notes) {
+        setExpanded(m_model.indexOfNote(note), true);
+    }
+}
+
+void NavigatorView::placeKeepingBranches(int note) {
     const QModelIndex index = m_model.indexOfNote(note);
     if (!index.isValid()) {
         selectionModel()->clear();

@@ -5,9 +5,10 @@
 // focus, and no dragging. The presentation rules live in NoteTreeModel and its pure
 // functions; this view only wires them to QTreeView.
 //
-// Focus: every change of the current note emits focusChanged(new) synchronously; the
-// window hands it to the note navigator, which decides what shows, and mirrors the
-// navigator's focus back here with signals blocked. -1 stands for "no note".
+// Focus: every change of the current note made here (a click, a key, typing, a collapse,
+// setCurrentNote) emits focusChanged(new) synchronously; the window hands it to the note
+// navigator, which decides what shows. A focus that moved elsewhere comes back through
+// followFocus() alone, which reports nothing. -1 stands for "no note".
 //
 // The view does not own the Publication: it must outlive the view or be replaced with
 // setPublication (nullptr empties the tree).
@@ -19,6 +20,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTreeView>
+
+#include <vector>
 
 namespace sv {
 
@@ -39,12 +42,23 @@ public:
 
     // The focused note (document-order index), -1 when none.
     int currentNote() const;
-    // Focuses and selects the note, expanding its ancestors and scrolling it into view;
-    // -1 clears the focus.
+    // Focuses and selects the note as the user does, expanding its ancestors and scrolling
+    // it into view, and reports it (focusChanged); -1 clears the focus.
     void setCurrentNote(int note);
-    // Focuses and selects the note as the moves between notes do: its branch stays as it
-    // is, so a note in a collapsed branch stays out of sight; a visible one scrolls into view.
-    void focusNoteInPlace(int note);
+
+    // How followFocus() treats the note's closed ancestors.
+    enum class Branches {
+        Open, // they open and the note scrolls into view
+        Keep, // as the moves between notes want: a note in a closed branch stays out of
+              // sight; a visible one scrolls into view
+    };
+    // Puts the navigator on `note`, where the focus moved or is about to move: the note
+    // becomes the current and only selected row, and no focus change is reported, so the
+    // focus does not move again. Nothing happens when the navigator is there already;
+    // -1 clears.
+    void followFocus(int note, Branches branches = Branches::Open);
+    // Opens the branches of `notes` as a load leaves them: no focus moves, nothing scrolls.
+    void openBranches(const std::vector<int>& notes);
 
     // The Publication's picture drawn tiled behind the rows, scrolling with them; a null
     // image turns it off.
@@ -70,6 +84,7 @@ private:
     void noteExpanded(const QModelIndex& index);
     void noteCollapsed(const QModelIndex& index);
     void revealNote(int note);
+    void placeKeepingBranches(int note);
     void applyColors();
 
     const Publication* m_publication = nullptr;

@@ -1,5 +1,7 @@
 #include "navigation/page_indicator.h"
 
+#include "publication/publication.h"
+
 #include <gtest/gtest.h>
 
 namespace sv {
@@ -32,6 +34,24 @@ TEST(PageIndicator, TextAndMovesFollowThePageNumber) {
         EXPECT_EQ(indicator.nextEnabled, c.forwards);
         EXPECT_EQ(indicator.lastEnabled, c.forwards);
     }
+}
+
+TEST(PageIndicator, ShowsTheNotesPageOrTheInitialText) {
+    Publication publication;
+    publication.pageCount = 7;
+    NoteRecord before; // a note before the first page
+    NoteRecord page;
+    page.PageNumber = 4;
+    publication.notes.append(before, NoteTree::kNoParent);
+    publication.notes.append(page, NoteTree::kNoParent);
+    publication.notes.finish();
+
+    EXPECT_EQ(pageIndicatorForNote(&publication, 1), pageIndicatorFor(4, 7));
+    EXPECT_EQ(pageIndicatorForNote(&publication, 0), pageIndicatorFor(0, 7));
+    for (const int none : {-1, 2}) {
+        EXPECT_EQ(pageIndicatorForNote(&publication, none), initialPageIndicator());
+    }
+    EXPECT_EQ(pageIndicatorForNote(nullptr, 0), initialPageIndicator());
 }
 
 } // namespace

@@ -312,7 +312,7 @@ void KeepingPlaceTest::bookmarkCommandsFollowAllowBookmarks() {
     const QString path = dir.filePath(QStringLiteral("Allowed.svp"));
     QVERIFY(sv::test::writePublication(bookWriter(allowBookmarks), path));
     MainWindow form({QStringLiteral("/x/svreader"), {path}});
-    form.applyPublicationSettings();
+    form.show();
     const ReaderActions& a = form.actions();
     for (QAction* command : {a.addBookmark(), a.renameBookmark(), a.deleteBookmark()}) {
         QCOMPARE(command->isEnabled(), allowBookmarks == 1);

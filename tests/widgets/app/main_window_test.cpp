@@ -363,7 +363,6 @@ void MainWindowTest::applyPublicationSettings() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.session().take(loadBytes(gardenWriter(settings).bytes())));
-    form.applyPublicationSettings();
 
     QCOMPARE(form.actions().mainToolbar()->isVisible(), toolbar);
     QCOMPARE(form.placement().navigatorCollapsed(), collapsed);
@@ -381,7 +380,6 @@ void MainWindowTest::showNavigatorOneKeepsTheCollapsedPane() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.placement().setNavigatorCollapsed(true);
     QVERIFY(form.session().take(loadBytes(gardenWriter().bytes())));
-    form.applyPublicationSettings();
     QVERIFY(form.placement().navigatorCollapsed());
     form.placement().setNavigatorCollapsed(false);
     QCOMPARE(form.placement().navigatorWidth(), WindowPlacement::kDesignedPaneWidth);

@@ -118,6 +118,50 @@ private slots:
         QCOMPARE(view.currentNote(), 0);
     }
 
+    // A focus that moved elsewhere comes back quietly: the focus must not move again.
+    void followingTheFocusReportsNothing() {
+        ShownSample shown;
+        NavigatorView& view = shown.view;
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSignalSpy changed(&view, &NavigatorView::focusChanged);
+        const auto selectedOnly = [&view](int note) {
+            const QModelIndexList selected = view.selectionModel()->selectedIndexes();
+            return view.currentNote() == note && selected.size() == 1 &&
+                   NoteTreeModel::noteOf(selected.first()) == note;
+        };
+        const auto open = [&view](int note) {
+            return view.isExpanded(view.noteModel().indexOfNote(note));
+        };
+
+        // A load opens its stored branches, focusing nothing.
+        view.openBranches({0, 4});
+        QVERIFY(open(0));
+        QVERIFY(open(4));
+        QVERIFY(!open(2));
+
+        // The moves keep the branches: Zebra stays out of sight in closed Beta.
+        view.followFocus(5, NavigatorView::Branches::Keep);
+        QVERIFY(selectedOnly(5));
+        QVERIFY(!open(2));
+        // Mirroring the same note changes nothing, not even the branches.
+        view.followFocus(5);
+        QVERIFY(!open(2));
+
+        // Anything else opens the way to the note.
+        view.followFocus(3);
+        QVERIFY(selectedOnly(3));
+        QVERIFY(open(2));
+
+        // There, but no longer selected: selected again.
+        view.clearSelection();
+        view.followFocus(3);
+        QVERIFY(selectedOnly(3));
+
+        view.followFocus(-1);
+        QVERIFY(view.selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(changed.count(), 0);
+    }
+
     void rightClickSelectsAndNothingDrags() {
         ShownSample shown;
         NavigatorView& view = shown.view;
