@@ -4,7 +4,7 @@
 #   widgets  adds Qt6::Widgets and printing (src/<area>/widgets/)
 # and, across them, in areas (publication, richtext, ...) that stand in a fixed order.
 # A library may depend only on libraries of its own layer or below, and of its own area or
-# of one below it in the order of the dependency's layer. The check runs once every
+# of one below it in its layer's order. The check runs once every
 # library is defined, on the link lines as they finally are; tools/check-layers.sh checks
 # the includes.
 #
@@ -85,7 +85,7 @@ function(sv_check_layers)
             endif()
             get_target_property(dep_area ${dep} SV_AREA)
             list(FIND SV_LAYERS ${dep_layer} dep_layer_rank)
-            _sv_area_order(${dep_layer} order)
+            _sv_area_order(${layer} order)
             list(FIND order ${area} area_rank)
             list(FIND order ${dep_area} dep_area_rank)
             if(dep_layer_rank GREATER layer_rank)
