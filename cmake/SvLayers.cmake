@@ -4,9 +4,8 @@
 #   widgets  adds Qt6::Widgets and printing (src/<area>/widgets/)
 # and, across them, in areas (publication, richtext, ...) that stand in a fixed order.
 # A library may depend only on libraries of its own layer or below, and of its own area or
-# of one below it in its layer's order. The check runs once every
-# library is defined, on the link lines as they finally are; tools/check-layers.sh checks
-# the includes.
+# of one below it in its layer's order. The check runs once every library is defined, on
+# the link lines as they finally are; tools/check-layers.sh checks the includes.
 #
 # sv_area_order([LAYER core|render|widgets] <area>...)
 #   The areas from the lowest up; without LAYER for every layer that has no order of its own.
