@@ -1,7 +1,7 @@
 #include "app/reader_settings.h"
 
-#include "app/ini_settings_store.h"
-#include "app/user_data_folder.h"
+#include "storage/ini_settings_store.h"
+#include "storage/user_data_folder.h"
 
 namespace sv {
 

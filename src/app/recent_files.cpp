@@ -1,11 +1,8 @@
 #include "app/recent_files.h"
 
-#include "app/ini_settings_store.h"
-#include "app/user_data_files.h"
-
-#include <QFileInfo>
-
-#include <algorithm>
+#include "storage/ini_settings_store.h"
+#include "storage/numbered_keys.h"
+#include "storage/user_data_files.h"
 
 namespace sv {
 
@@ -33,7 +30,7 @@ QStringList RecentFiles::files() const {
     if (!store.openKey(kSection, false)) {
         return files;
     }
-    const int count = std::clamp(store.readInteger(kCountKey), 0, kMaxRecentFiles);
+    const int count = numberedListCount(store, kCountKey, kMaxRecentFiles);
     for (int n = 1; n <= count; ++n) {
         const QString path = pathFromIniValue(store.readString(numberedKey(kFilePrefix, n)));
         if (!path.isEmpty()) {
@@ -43,32 +40,7 @@ QStringList RecentFiles::files() const {
     return files;
 }
 
-void RecentFiles::addFile(const QString& path) {
-    const QString added = normalisedFilePath(path);
-    if (added.isEmpty()) {
-        return;
-    }
-    QStringList list = files();
-    list.removeIf([&](const QString& f) { return isSameFilePath(f, added); });
-    list.prepend(added);
-    write(list.mid(0, kMaxRecentFiles));
-}
-
-QStringList RecentFiles::existingFiles() {
-    const QStringList stored = files();
-    QStringList existing;
-    for (const QString& f : stored) {
-        if (QFileInfo(f).isFile()) {
-            existing.append(f);
-        }
-    }
-    if (existing.size() != stored.size()) {
-        write(existing);
-    }
-    return existing;
-}
-
-void RecentFiles::write(const QStringList& list) {
+void RecentFiles::setFiles(const QStringList& list) {
     const QString file = filePath(true);
     if (file.isEmpty()) {
         return;
@@ -77,11 +49,8 @@ void RecentFiles::write(const QStringList& list) {
     if (!store.openKey(kSection, true)) {
         return;
     }
-    store.writeInteger(kCountKey, int(list.size()));
-    for (int n = 1; n <= list.size(); ++n) {
-        store.writeString(numberedKey(kFilePrefix, n), pathToIniValue(list[n - 1]));
-    }
-    removeNumberedKeysAbove(store, {kFilePrefix}, int(list.size()));
+    writeNumberedList(store, kCountKey, {kFilePrefix}, int(list.size()),
+                      [&](int n) { return QStringList{pathToIniValue(list[n - 1])}; });
     store.flush();
 }
 

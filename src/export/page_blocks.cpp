@@ -30,15 +30,6 @@ int headingFromName(const QString& name) {
     return 0;
 }
 
-const Document* nestedDocument(const ControlItem& control, const char* property) {
-    for (const NestedDocument& nested : control.documents) {
-        if (nested.property == QLatin1String(property) && !nested.document.empty()) {
-            return &nested.document.front();
-        }
-    }
-    return nullptr;
-}
-
 class PageBlockBuilder {
 public:
     explicit PageBlockBuilder(const ExportPageContext& context) : m_context(context) {}
@@ -286,7 +277,7 @@ void PageBlockBuilder::addControl(const Item&, const ControlItem& control, Expor
         ExportFootnote note;
         note.number = int(m_footnotes.size()) + 1;
         note.title = annotation->titleCaption;
-        if (const Document* doc = nestedDocument(control, kAnnotationDocumentProperty);
+        if (const Document* doc = control.nestedDocument(kAnnotationDocumentProperty);
             doc && depth < limits::kMaxNestingDepth) {
             note.blocks = blocksOf(*doc, sheetFor(*doc, *m_defaultSheet), depth + 1);
         }
@@ -297,7 +288,7 @@ void PageBlockBuilder::addControl(const Item&, const ControlItem& control, Expor
     } else if (std::holds_alternative<RichTextBoxControl>(read->kind)) {
         ExportBlock box;
         box.kind = ExportBlock::Kind::Box;
-        if (const Document* doc = nestedDocument(control, kRichTextBoxDocumentProperty);
+        if (const Document* doc = control.nestedDocument(kRichTextBoxDocumentProperty);
             doc && depth < limits::kMaxNestingDepth) {
             box.children = blocksOf(*doc, sheetFor(*doc, *m_defaultSheet), depth + 1);
         }

@@ -1,7 +1,8 @@
 #include "navigation/bookmark_store_file.h"
 
-#include "app/ini_settings_store.h"
-#include "app/user_data_files.h"
+#include "storage/ini_settings_store.h"
+#include "storage/numbered_keys.h"
+#include "storage/user_data_files.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ QList<BookmarkRecord> FileBookmarkStore::loadBookmarks(const QString& section) {
     if (!store.openKey(bookmarkSectionName(section), false)) {
         return bookmarks;
     }
-    const int count = std::clamp(store.readInteger(kCountKey), 0, kMaxStoredBookmarks);
+    const int count = numberedListCount(store, kCountKey, kMaxStoredBookmarks);
     for (int n = 1; n <= count; ++n) {
         const QString nameKey = numberedKey(kNamePrefix, n);
         if (!store.valueExists(nameKey)) {
@@ -75,14 +76,11 @@ void FileBookmarkStore::saveBookmarks(const QString& section,
         return;
     }
     const int count = int(std::min<qsizetype>(bookmarks.size(), kMaxStoredBookmarks));
-    store.writeInteger(kCountKey, count);
-    for (int n = 1; n <= count; ++n) {
-        const BookmarkRecord& b = bookmarks[n - 1];
-        store.writeString(numberedKey(kNamePrefix, n), b.Name);
-        store.writeInteger(numberedKey(kNoteIdPrefix, n), b.NoteId);
-        store.writeInteger(numberedKey(kLastTopRowPrefix, n), b.LastTopRow);
-    }
-    removeNumberedKeysAbove(store, {kNamePrefix, kNoteIdPrefix, kLastTopRowPrefix}, count);
+    writeNumberedList(
+        store, kCountKey, {kNamePrefix, kNoteIdPrefix, kLastTopRowPrefix}, count, [&](int n) {
+            const BookmarkRecord& b = bookmarks[n - 1];
+            return QStringList{b.Name, QString::number(b.NoteId), QString::number(b.LastTopRow)};
+        });
     store.flush();
 }
 

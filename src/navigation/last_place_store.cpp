@@ -1,11 +1,8 @@
 #include "navigation/last_place_store.h"
 
-#include "app/ini_settings_store.h"
-#include "app/user_data_files.h"
-
-#include <QList>
-
-#include <algorithm>
+#include "storage/ini_settings_store.h"
+#include "storage/numbered_keys.h"
+#include "storage/user_data_files.h"
 
 namespace sv {
 
@@ -17,23 +14,18 @@ const QString kFilePrefix = QStringLiteral("File");
 const QString kNoteIdPrefix = QStringLiteral("NoteId");
 const QString kLastTopRowPrefix = QStringLiteral("LastTopRow");
 
-struct Entry {
-    QString path;
-    LastPlace place;
-};
-
-QList<Entry> readEntries(const IniSettingsStore& store) {
-    QList<Entry> entries;
-    const int count = std::clamp(store.readInteger(kCountKey), 0, kMaxRememberedPlaces);
+QList<RememberedPlace> readPlaces(const IniSettingsStore& store) {
+    QList<RememberedPlace> places;
+    const int count = numberedListCount(store, kCountKey, kMaxRememberedPlaces);
     for (int n = 1; n <= count; ++n) {
         const QString path = pathFromIniValue(store.readString(numberedKey(kFilePrefix, n)));
         if (!path.isEmpty()) {
-            entries.append({path,
-                            {store.readInteger(numberedKey(kNoteIdPrefix, n)),
-                             store.readInteger(numberedKey(kLastTopRowPrefix, n))}});
+            places.append({path,
+                           {store.readInteger(numberedKey(kNoteIdPrefix, n)),
+                            store.readInteger(numberedKey(kLastTopRowPrefix, n))}});
         }
     }
-    return entries;
+    return places;
 }
 
 } // namespace
@@ -54,12 +46,7 @@ std::optional<LastPlace> LastPlaceStore::findPlace(const QString& publicationPat
     if (!store.openKey(kSection, false)) {
         return std::nullopt;
     }
-    for (const Entry& e : readEntries(store)) {
-        if (isSameFilePath(e.path, path)) {
-            return e.place;
-        }
-    }
-    return std::nullopt;
+    return placeOf(readPlaces(store), path);
 }
 
 void LastPlaceStore::rememberPlace(const QString& publicationPath, const LastPlace& place) {
@@ -72,43 +59,15 @@ void LastPlaceStore::rememberPlace(const QString& publicationPath, const LastPla
     if (!store.openKey(kSection, true)) {
         return;
     }
-    QList<Entry> entries = readEntries(store);
-    entries.removeIf([&](const Entry& e) { return isSameFilePath(e.path, path); });
-    entries.prepend({path, place});
-    const int count = int(std::min<qsizetype>(entries.size(), kMaxRememberedPlaces));
-    store.writeInteger(kCountKey, count);
-    for (int n = 1; n <= count; ++n) {
-        const Entry& e = entries[n - 1];
-        store.writeString(numberedKey(kFilePrefix, n), pathToIniValue(e.path));
-        store.writeInteger(numberedKey(kNoteIdPrefix, n), e.place.noteId);
-        store.writeInteger(numberedKey(kLastTopRowPrefix, n), e.place.scrollPosition);
-    }
-    removeNumberedKeysAbove(store, {kFilePrefix, kNoteIdPrefix, kLastTopRowPrefix}, count);
+    const QList<RememberedPlace> places = withPlaceFirst(readPlaces(store), path, place);
+    writeNumberedList(store, kCountKey, {kFilePrefix, kNoteIdPrefix, kLastTopRowPrefix},
+                      int(places.size()), [&](int n) {
+                          const RememberedPlace& p = places[n - 1];
+                          return QStringList{pathToIniValue(p.path),
+                                             QString::number(p.place.noteId),
+                                             QString::number(p.place.scrollPosition)};
+                      });
     store.flush();
-}
-
-std::optional<PlaceOffer> findPlaceToOffer(const Publication& publication,
-                                           const std::optional<LastPlace>& place) {
-    if (!place) {
-        return std::nullopt;
-    }
-    const std::optional<int> note = publication.notes.findNoteId(place->noteId);
-    if (!note) {
-        return std::nullopt;
-    }
-    const NoteRecord& record = publication.notes.recordAt(*note);
-    if (record.isLocked()) {
-        return std::nullopt;
-    }
-    const qint32 scroll = record.isPage() ? std::max(place->scrollPosition, 0) : 0;
-    if (publication.startNote == note && scroll == 0) {
-        return std::nullopt;
-    }
-    return PlaceOffer{*note, scroll, record.Title};
-}
-
-QString continueReadingText(const PlaceOffer& offer) {
-    return QStringLiteral("Continue where you left off: ") + offer.title;
 }
 
 } // namespace sv

@@ -103,6 +103,15 @@ const QVariant* ControlItem::findProperty(const QString& path) const {
     return nullptr;
 }
 
+const Document* ControlItem::nestedDocument(QAnyStringView property) const {
+    for (const NestedDocument& nested : documents) {
+        if (QAnyStringView::equal(nested.property, property) && !nested.document.empty()) {
+            return &nested.document.front();
+        }
+    }
+    return nullptr;
+}
+
 ItemKind Item::kind() const {
     struct Visitor {
         ItemKind operator()(const TextItem&) const { return ItemKind::Text; }

@@ -10,6 +10,7 @@
 // are ARGB (0xAARRGGBB) quint32 values; kNoColor (alpha 0) means "none / transparent".
 // Lengths of styles are in the document's units (pixels unless `lengthsInTwips`).
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QList>
 #include <QSharedData>
@@ -304,6 +305,9 @@ struct ControlItem {
 
     // The property stored under `path`, or nullptr.
     const QVariant* findProperty(const QString& path) const;
+    // The document nested under the property (kAnnotationDocumentProperty,
+    // kRichTextBoxDocumentProperty), the first when there are more; nullptr when none.
+    const Document* nestedDocument(QAnyStringView property) const;
 
     bool operator==(const ControlItem&) const = default;
 };

@@ -11,8 +11,6 @@ namespace sv {
 
 namespace {
 
-// A nested document is stored either behind a 32-bit length or bare; a bare stored page
-// starts with its version record "-8".
 QByteArray documentBytes(const ComponentProperties& properties, const char* name,
                          QStringList& warnings) {
     const ComponentValue* value = properties.find(name);
@@ -24,14 +22,7 @@ QByteArray documentBytes(const ComponentProperties& properties, const char* name
         warnings << QStringLiteral("%1 is not binary").arg(QLatin1StringView(name));
         return {};
     }
-    if (std::optional<QByteArray> inner = unwrapSizedBytes(*bytes)) {
-        return *inner;
-    }
-    if (bytes->startsWith("-8")) {
-        return *bytes;
-    }
-    warnings << QStringLiteral("%1 holds no document").arg(QLatin1StringView(name));
-    return {};
+    return nestedDocumentBytes(*bytes).toByteArray();
 }
 
 AnnotationControl readAnnotation(const ComponentProperties& p, QStringList& warnings) {
@@ -118,6 +109,14 @@ OleContainerControl readOleContainer(const ComponentProperties& p) {
 }
 
 } // namespace
+
+QByteArrayView nestedDocumentBytes(QByteArrayView stored) {
+    if (stored.size() >= 6 && qFromLittleEndian<qint32>(stored.data()) == stored.size() - 4 &&
+        stored.sliced(4).startsWith("-8")) {
+        return stored.sliced(4);
+    }
+    return stored;
+}
 
 std::optional<QByteArray> unwrapSizedBytes(QByteArrayView bytes) {
     if (bytes.size() < 4) {

@@ -45,14 +45,14 @@ struct AnnotationControl {
     qint64 lastHeight = kDefaultPopupSize;
     qint64 imageIndexOpen = -1;   // icon index; -1 = none
     std::optional<quint32> color; // TColor; absent = the view's choice
-    QByteArray document;          // the note's stored page bytes; empty = none
+    QByteArray document;          // the note's page (nestedDocumentBytes); empty = none
 
     bool operator==(const AnnotationControl& other) const = default;
 };
 
 // Rich text box with a document of its own.
 struct RichTextBoxControl {
-    QByteArray document; // stored page bytes; empty = none
+    QByteArray document; // its page (nestedDocumentBytes); empty = none
 
     bool operator==(const RichTextBoxControl& other) const = default;
 };
@@ -156,6 +156,10 @@ EmbeddedControl buildEmbeddedControl(ComponentObject object);
 // Reads a control record's payload ("TPF0" and the object).
 Expected<EmbeddedControl, ComponentReadError> readEmbeddedControl(QByteArrayView bytes);
 
+// The page stored in a control's document property: behind a 32-bit length when that
+// counts exactly the bytes after it and they open with the version record "-8", otherwise
+// the bytes as they are (a bare page). The page reader reads nested documents so.
+QByteArrayView nestedDocumentBytes(QByteArrayView stored);
 // The bytes of a binary property that holds a 32-bit length and then that many bytes.
 // Returns nothing when the length does not fit the property.
 std::optional<QByteArray> unwrapSizedBytes(QByteArrayView bytes);

@@ -4,6 +4,7 @@
 #include "publication/byte_reader.h"
 #include "publication/limits.h"
 #include "richtext/component_stream.h"
+#include "richtext/embedded_controls.h"
 #include "richtext/hex_digit.h"
 
 #include <QVariantList>
@@ -453,7 +454,6 @@ private:
     QString decodeSpecial(QByteArrayView bytes) const;
     QString decodeAnsiText(QByteArrayView bytes, int textStyle) const;
     Document readNested(QByteArrayView bytes, const StyleSheet* enclosing);
-    QByteArray stripSizePrefix(const QByteArray& bytes) const;
     void warn(const QString& text);
     void stop(const QString& text);
 
@@ -1010,17 +1010,6 @@ void Parser::readExtras(const std::vector<QByteArrayView>& lines, size_t from, s
     }
 }
 
-QByteArray Parser::stripSizePrefix(const QByteArray& bytes) const {
-    if (bytes.size() >= 6) {
-        ByteReader in(bytes);
-        const qint32 size = in.readI32Le();
-        if (size == bytes.size() - 4 && bytes.at(4) == '-' && bytes.at(5) == '8') {
-            return bytes.sliced(4);
-        }
-    }
-    return bytes;
-}
-
 Document Parser::readNested(QByteArrayView bytes, const StyleSheet* enclosing) {
     if (m_depth + 1 >= limits::kMaxNestingDepth) {
         warn(QStringLiteral("documents nested too deeply; inner document dropped"));
@@ -1095,11 +1084,11 @@ void Parser::readPictureLike(const Header& h, const std::vector<QByteArrayView>&
         for (const ComponentProperty& p : object->properties) {
             const QString path = QString::fromLatin1(p.name);
             if (p.value.type() == ComponentValueType::Binary &&
-                (p.name == "ZorvRVAnnotate" || p.name == "ZorvRVDocument")) {
+                (p.name == kAnnotationDocumentProperty || p.name == kRichTextBoxDocumentProperty)) {
+                const QByteArray stored = p.value.toBinary().value_or(QByteArray());
                 NestedDocument nested;
                 nested.property = path;
-                nested.document.push_back(readNested(
-                    stripSizePrefix(p.value.toBinary().value_or(QByteArray())), nullptr));
+                nested.document.push_back(readNested(nestedDocumentBytes(stored), nullptr));
                 control.documents.push_back(std::move(nested));
             }
             control.properties.append({path, variantOf(p.value)});

@@ -56,15 +56,6 @@ const Item* findModelItem(const Document& document, const ItemPath& path) {
     return nullptr;
 }
 
-Document nestedDocument(const ControlItem& control, const char* property) {
-    for (const NestedDocument& nested : control.documents) {
-        if (nested.property == QLatin1String(property) && !nested.document.empty()) {
-            return nested.document.front();
-        }
-    }
-    return {};
-}
-
 // A stored size the page cannot give a widget: the box stays empty.
 bool isSaneSide(qint64 side) {
     return side > 0 && side <= qint64(limits::kMaxPageBoxSide);
@@ -169,8 +160,8 @@ QWidget* PageControls::makeWidget(const ControlItem& control, QSize box,
         return nullptr;
     }
     if (const auto* annotation = std::get_if<AnnotationControl>(&read->kind)) {
-        auto* icon = new AnnotationIcon(
-            *annotation, nestedDocument(control, kAnnotationDocumentProperty), setup);
+        const Document* note = control.nestedDocument(kAnnotationDocumentProperty);
+        auto* icon = new AnnotationIcon(*annotation, note ? *note : Document(), setup);
         connect(icon, &AnnotationIcon::linkActivated, this, &PageControls::linkActivated);
         return icon;
     }
@@ -178,8 +169,8 @@ QWidget* PageControls::makeWidget(const ControlItem& control, QSize box,
         auto* view = new PageView;
         view->setObjectName(QStringLiteral("RichTextBox"));
         view->setSelectionAllowed(setup.selectionAllowed);
-        view->showDocument(nestedDocument(control, kRichTextBoxDocumentProperty), 100,
-                           setup.imageLists);
+        const Document* content = control.nestedDocument(kRichTextBoxDocumentProperty);
+        view->showDocument(content ? *content : Document(), 100, setup.imageLists);
         connect(view, &PageView::linkActivated, this, &PageControls::linkActivated);
         return view;
     }

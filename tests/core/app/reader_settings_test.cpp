@@ -1,9 +1,9 @@
 #include "app/reader_settings.h"
 
-#include "app/ini_settings_store.h"
-#include "app/user_data_folder.h"
 #include "publication/note_lock.h"
 #include "publication/note_record.h"
+#include "storage/ini_settings_store.h"
+#include "storage/user_data_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "app/recent_files.h"
 
+#include "app/recent_file_list_memory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,6 +61,27 @@ TEST_F(RecentFilesTest, DropsFilesThatAreGoneWhenTheMenuAsks) {
     EXPECT_EQ(file.readAll(), QString("[Recent Files]\r\nCount=2\r\nFile.1=" + existing[0] +
                                       "\r\nFile.2=" + existing[1] + "\r\n")
                                   .toUtf8());
+}
+
+TEST_F(RecentFilesTest, TheMemoryListKeepsWhatTheFileKeeps) {
+    create("kept.svp");
+    RecentFiles file(m_dir.path());
+    MemoryRecentFileList memory;
+    const QList<RecentFileList*> lists = {&file, &memory};
+    for (RecentFileList* list : lists) {
+        list->addFile(QString());
+        for (int i = 1; i <= 12; ++i) {
+            list->addFile(book(QString("%1.svp").arg(i)));
+        }
+        list->addFile(book("kept.svp"));
+        list->addFile(book("dir/../7.svp"));
+    }
+    EXPECT_EQ(memory.files(), file.files());
+    EXPECT_EQ(memory.files().size(), kMaxRecentFiles);
+    EXPECT_EQ(memory.files().mid(0, 3),
+              QStringList({book("7.svp"), book("kept.svp"), book("12.svp")}));
+    EXPECT_EQ(memory.existingFiles(), QStringList{book("kept.svp")});
+    EXPECT_EQ(memory.files(), QStringList{book("kept.svp")});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "app/ini_settings_store.h"
 #include "navigation/bookmark_list.h"
 #include "navigation/bookmark_store_file.h"
 #include "navigation/bookmark_store_memory.h"
+#include "storage/ini_settings_store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "navigation/last_place_store.h"
 
+#include "navigation/last_place_list_memory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,6 +69,28 @@ TEST_F(LastPlaceStoreTest, AnyFileNameComesBackExactly) {
         SCOPED_TRACE(names[i].toStdString());
         EXPECT_EQ(store.findPlace(book(names[i])), (LastPlace{i, 10 * i}));
     }
+}
+
+TEST_F(LastPlaceStoreTest, TheMemoryListKeepsWhatTheFileKeeps) {
+    LastPlaceStore file(m_dir.path());
+    MemoryLastPlaceList memory;
+    const QList<LastPlaceList*> lists = {&file, &memory};
+    for (LastPlaceList* list : lists) {
+        list->rememberPlace(QString(), {1, 1});
+        for (int i = 0; i <= kMaxRememberedPlaces; ++i) {
+            list->rememberPlace(book(QString("%1.svp").arg(i)), {i, 10 * i});
+        }
+        list->rememberPlace(book("sub/../1.svp"), {-1, -10}); // the same file, moved first
+    }
+    const QString asked[] = {book("0.svp"), book("1.svp"), book("2.svp"),
+                             book(QString("%1.svp").arg(kMaxRememberedPlaces)), QString()};
+    for (const QString& path : asked) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(memory.findPlace(path), file.findPlace(path));
+    }
+    EXPECT_EQ(memory.findPlace(book("0.svp")), std::nullopt) << "the oldest dropped";
+    EXPECT_EQ(memory.findPlace(book("1.svp")), (LastPlace{-1, -10}));
+    EXPECT_EQ(memory.findPlace(book("2.svp")), (LastPlace{2, 20}));
 }
 
 NoteRecord note(qint32 id, NoteKind kind, const QString& title, bool locked = false) {

@@ -69,6 +69,23 @@ TEST(DocumentItems, NestedDocumentsCopyDeeplyAndCompare) {
     ASSERT_EQ(doc.items[0].find<TableItem>()->rows[0].cells[0].content.items.size(), 1u);
 }
 
+TEST(DocumentItems, AControlGivesTheFirstDocumentNestedUnderTheProperty) {
+    Document first;
+    first.items.push_back(Item(TextItem{"first", 0, false}));
+    Document second;
+    second.items.push_back(Item(TextItem{"second", 0, false}));
+    ControlItem control;
+    control.documents.push_back(NestedDocument{"ZorvRVAnnotate", {}});
+    control.documents.push_back(NestedDocument{"ZorvRVAnnotate", {first}});
+    control.documents.push_back(NestedDocument{"ZorvRVAnnotate", {second}});
+    control.documents.push_back(NestedDocument{"ZorvRVDocument", {second}});
+    ASSERT_NE(control.nestedDocument("ZorvRVAnnotate"), nullptr);
+    EXPECT_EQ(*control.nestedDocument("ZorvRVAnnotate"), first);
+    EXPECT_EQ(*control.nestedDocument("ZorvRVDocument"), second);
+    EXPECT_EQ(control.nestedDocument("zorvrvdocument"), nullptr) << "names are exact";
+    EXPECT_EQ(ControlItem().nestedDocument("ZorvRVDocument"), nullptr);
+}
+
 // What an item holds out of line (its table, its tag, hint and checkpoint) is shared by
 // copies until one changes it; the other copy never sees the change.
 TEST(DocumentItems, CopiesOfAnItemChangeApart) {

@@ -100,31 +100,41 @@ TEST(EmbeddedControls, ReadsAnAnnotationWrittenByHand) {
     EXPECT_EQ(read->geometry.height, 10);
 }
 
-TEST(EmbeddedControls, NestedDocumentsAreFoundWithOrWithoutTheirLength) {
+// The rule the page reader reads nested documents by, and the controls' own fields with it.
+TEST(EmbeddedControls, ANestedDocumentIsTheStoredPageWithoutTheLengthThatCountsIt) {
+    const QByteArray sized = wrapSizedBytes(kPage);
+    const QByteArray leavesBytesOver = sized + "xx";
+    const QByteArray lengthBeyond = QByteArray::fromHex("FF000000") + "-8";
+    const QByteArray negativeLength = QByteArray::fromHex("FFFFFFFF") + "-8";
+    const QByteArray notAPage = wrapSizedBytes("abc");
+    const QByteArray tooShort = QByteArray::fromHex("02000000") + "-";
     struct Case {
         const char* name;
         QByteArray stored;
         QByteArray document;
-        bool warns;
     };
+    // Whatever is not a page behind its length is taken as a bare page, which the page
+    // reader then reads as far as it can.
     const Case cases[] = {
-        {"behind a length", wrapSizedBytes(kPage), kPage, false},
-        {"with trailing bytes", wrapSizedBytes(kPage) + "xx", kPage, false},
-        {"bare", kPage, kPage, false},
-        {"length beyond the bytes", QByteArray::fromHex("FF000000") + "-8", {}, true},
-        {"negative length", QByteArray::fromHex("FFFFFFFF") + "-8", {}, true},
-        {"neither", QByteArray("abc"), {}, true},
-        {"empty", QByteArray(), {}, true},
+        {"behind the length of the rest", sized, kPage},
+        {"bare", kPage, kPage},
+        {"a length that leaves bytes over", leavesBytesOver, leavesBytesOver},
+        {"a length beyond the bytes", lengthBeyond, lengthBeyond},
+        {"a negative length", negativeLength, negativeLength},
+        {"a length before what is no page", notAPage, notAPage},
+        {"too short to hold a length and a page", tooShort, tooShort},
+        {"empty", QByteArray(), QByteArray()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(nestedDocumentBytes(c.stored).toByteArray(), c.document);
         ComponentObject object;
         object.className = kRichTextBoxClass;
         object.properties.append(kRichTextBoxDocumentProperty,
                                  ComponentValue::fromBinary(c.stored));
         const EmbeddedControl box = buildEmbeddedControl(object);
         EXPECT_EQ(std::get<RichTextBoxControl>(box.kind).document, c.document);
-        EXPECT_EQ(!box.warnings.isEmpty(), c.warns);
+        EXPECT_TRUE(box.warnings.isEmpty());
     }
     ComponentObject notBinary;
     notBinary.className = kAnnotationClass;

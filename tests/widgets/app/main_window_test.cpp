@@ -2,7 +2,6 @@
 
 #include "app/reader_session.h"
 #include "app/reader_settings.h"
-#include "app/user_data_folder.h"
 #include "app/widgets/file_commands.h"
 #include "app/widgets/instance_guard.h"
 #include "app/widgets/navigator_pane.h"
@@ -13,6 +12,7 @@
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "richtext/widgets/page_view.h"
+#include "storage/user_data_folder.h"
 #include "support/publication_writer.h"
 
 #include <QAction>

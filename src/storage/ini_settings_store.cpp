@@ -1,4 +1,4 @@
-#include "app/ini_settings_store.h"
+#include "storage/ini_settings_store.h"
 
 #include "publication/ansi_text.h"
 

@@ -1,12 +1,9 @@
-#include "app/user_data_files.h"
+#include "storage/user_data_files.h"
 
-#include "app/ini_settings_store.h"
-#include "app/user_data_folder.h"
+#include "storage/user_data_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace sv {
 
@@ -14,34 +11,6 @@ QString userDataFile(const QString& appData, const QString& fileName, bool mayCr
     const QString base = appData.isEmpty() ? appDataFolder() : appData;
     const QString folder = userDataFolder(base, kUserDataFolderName, mayCreateFolder);
     return folder.isEmpty() ? QString() : folder + fileName;
-}
-
-QString numberedKey(const QString& prefix, int n) {
-    return prefix + u'.' + QString::number(n);
-}
-
-namespace {
-
-// True for "<prefix>.<n>" with n > count written plainly in decimal.
-bool isNumberedKeyAbove(QStringView name, const QString& prefix, int count) {
-    if (name.size() <= prefix.size() + 1 || !name.startsWith(prefix, Qt::CaseInsensitive) ||
-        name[prefix.size()] != u'.') {
-        return false;
-    }
-    const QStringView number = name.sliced(prefix.size() + 1);
-    bool ok = false;
-    const qint64 n = number.toLongLong(&ok, 10);
-    return ok && n > count && QString::number(n) == number;
-}
-
-} // namespace
-
-void removeNumberedKeysAbove(IniSettingsStore& store, const QStringList& prefixes, int count) {
-    store.deleteValues([&](QStringView name) {
-        return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) {
-            return isNumberedKeyAbove(name, prefix, count);
-        });
-    });
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/ini_settings_store.h"
+#include "storage/ini_settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 namespace sv {
 namespace {
 
-class ZorvRegistryTest : public ::testing::Test {
+class IniSettingsStoreTest : public ::testing::Test {
 protected:
     QString path(const QString& name = QStringLiteral("settings.ini")) const {
         return m_dir.filePath(name);
@@ -29,7 +29,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(ZorvRegistryTest, IsInertWhenTheFolderDoesNotExist) {
+TEST_F(IniSettingsStoreTest, IsInertWhenTheFolderDoesNotExist) {
     const QString file = m_dir.filePath(QStringLiteral("missing/settings.ini"));
     {
         IniSettingsStore store(file);
@@ -43,7 +43,7 @@ TEST_F(ZorvRegistryTest, IsInertWhenTheFolderDoesNotExist) {
     EXPECT_FALSE(QDir(m_dir.filePath("missing")).exists());
 }
 
-TEST_F(ZorvRegistryTest, NamesCompareWithoutCaseAndUnknownLinesStay) {
+TEST_F(IniSettingsStoreTest, NamesCompareWithoutCaseAndUnknownLinesStay) {
     writeFile("; written by the other reader\r\n"
               "[Other]\r\n"
               "top=1\r\n"
@@ -84,7 +84,7 @@ TEST_F(ZorvRegistryTest, NamesCompareWithoutCaseAndUnknownLinesStay) {
     EXPECT_EQ(again.readString("name"), "value with = sign");
 }
 
-TEST_F(ZorvRegistryTest, ReadsValuesAsTheWindowsFormDoes) {
+TEST_F(IniSettingsStoreTest, ReadsValuesAsTheWindowsFormDoes) {
     writeFile("[Main]\n"
               "one=1\nzero=0\ntwo=2\nword=true\nneg= -17 \nplus=+8\nhuge=99999999999\n"
               "junk=12abc\nempty=\nquoted=\"  padded \"\nsingle='x'\nhalf=\"x\n"
@@ -125,7 +125,7 @@ TEST_F(ZorvRegistryTest, ReadsValuesAsTheWindowsFormDoes) {
     EXPECT_FALSE(store.valueExists("one"));
 }
 
-TEST_F(ZorvRegistryTest, AValueCannotAddLinesOfItsOwn) {
+TEST_F(IniSettingsStoreTest, AValueCannotAddLinesOfItsOwn) {
     {
         IniSettingsStore store(path());
         store.openKey("Main", true);
@@ -137,7 +137,7 @@ TEST_F(ZorvRegistryTest, AValueCannotAddLinesOfItsOwn) {
     EXPECT_EQ(store.readString("OpenFilename"), "/tmp/a [Main]  ThemeColor=0 .svp");
 }
 
-TEST_F(ZorvRegistryTest, KeepsEncodingAndLineEndsAndWritesOnlyWhenChanged) {
+TEST_F(IniSettingsStoreTest, KeepsEncodingAndLineEndsAndWritesOnlyWhenChanged) {
     // "é" in the Windows ANSI code page, LF line ends, no final line break.
     const QByteArray ansi("[Main]\nOpenFilename=caf\xE9.svp\nx=1");
     writeFile(ansi);
@@ -172,7 +172,7 @@ TEST_F(ZorvRegistryTest, KeepsEncodingAndLineEndsAndWritesOnlyWhenChanged) {
     EXPECT_EQ(readFile("bom.ini"), QByteArray("\xEF\xBB\xBF[Main]\r\nName=\xC3\xA8\r\n"));
 }
 
-TEST_F(ZorvRegistryTest, ListsAndDeletesKeysOfTheCurrentSectionOnly) {
+TEST_F(IniSettingsStoreTest, ListsAndDeletesKeysOfTheCurrentSectionOnly) {
     writeFile("[A]\r\nx=1\r\n; note=not a key\r\nY=2\r\nx=old\r\n[B]\r\nx=3\r\n");
     {
         IniSettingsStore store(path());
@@ -190,7 +190,7 @@ TEST_F(ZorvRegistryTest, ListsAndDeletesKeysOfTheCurrentSectionOnly) {
     EXPECT_EQ(readFile(), QByteArray("[A]\r\n; note=not a key\r\nY=2\r\n[B]\r\nx=3\r\n"));
 }
 
-TEST_F(ZorvRegistryTest, StartsANewFileWithCrLf) {
+TEST_F(IniSettingsStoreTest, StartsANewFileWithCrLf) {
     {
         IniSettingsStore store(path("new.ini"));
         EXPECT_FALSE(store.isInert());

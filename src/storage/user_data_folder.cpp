@@ -1,4 +1,4 @@
-#include "app/user_data_folder.h"
+#include "storage/user_data_folder.h"
 
 #include <QDir>
 #include <QStandardPaths>
