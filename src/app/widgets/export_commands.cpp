@@ -25,17 +25,7 @@ struct ExportCommands::Job {
 
 ExportCommands::ExportCommands(MainWindow& window)
     : QObject(&window), m_window(window), m_ticker(new QTimer(this)) {
-    ReaderActions& actions = window.actions();
-    m_export = new QAction(QStringLiteral("E&xport..."), this);
-    m_export->setObjectName(QStringLiteral("ExportCommand"));
-    m_export->setStatusTip(QStringLiteral("Save the book as EPUB, HTML or Markdown"));
-    actions.fileMenu()->insertAction(actions.view().printerSetup, m_export);
-    m_popupExport = new QAction(QStringLiteral("Export..."), this);
-    actions.pagePopup()->insertAction(actions.closeAndExit(), m_popupExport);
-    actions.addToGroup(CommandGroup::Printing, m_export, m_popupExport);
-    for (QAction* action : {m_export, m_popupExport}) {
-        connect(action, &QAction::triggered, this, &ExportCommands::exportShownPublication);
-    }
+    window.actions().onTriggered(Command::Export, this, &ExportCommands::exportShownPublication);
     m_ticker->setInterval(100);
     connect(m_ticker, &QTimer::timeout, this, &ExportCommands::showProgress);
     connect(&m_watcher, &QFutureWatcher<ExportResult>::finished, this, &ExportCommands::finish);

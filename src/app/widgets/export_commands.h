@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
 class QProgressDialog;
 class QTimer;
 
@@ -34,12 +33,10 @@ struct ExportChoice {
 class ExportCommands : public QObject {
     Q_OBJECT
 public:
-    // Adds its actions to the window's File menu and page pop-up, in the printing group.
+    // Carries out the File menu's and the page pop-up's export command.
     explicit ExportCommands(MainWindow& window);
     ~ExportCommands() override;
 
-    QAction* exportAction() const { return m_export; }
-    QAction* popupExportAction() const { return m_popupExport; }
     // From the start until exportFinished (the worker may be done a moment earlier).
     bool running() const { return m_job != nullptr; }
     QProgressDialog* progressDialog() const { return m_progress; }
@@ -65,8 +62,6 @@ private:
     void finish();
 
     MainWindow& m_window;
-    QAction* m_export = nullptr;
-    QAction* m_popupExport = nullptr;
     std::function<std::optional<ExportChoice>(const QString&)> m_chooser;
     std::function<void(MessageKind, const QString&)> m_report;
     std::shared_ptr<Job> m_job;

@@ -47,9 +47,7 @@ FindingCommands::FindingCommands(QWidget& window, ReaderSession& session, NoteNa
             &FindingCommands::publicationAboutToBeReplaced);
     connect(&m_session, &ReaderSession::publicationReplaced, this,
             &FindingCommands::publicationReplaced);
-    connect(m_actions.searchOnPage(), &QAction::triggered, this, &FindingCommands::openPageSearch);
-    connect(m_actions.searchOnPageButton(), &QAction::triggered, this,
-            &FindingCommands::openPageSearch);
+    m_actions.onTriggered(Command::SearchOnPage, this, &FindingCommands::openPageSearch);
     wireSearchTab();
     // A page search window does not outlive its main window in sight.
     m_window.installEventFilter(this);
@@ -67,8 +65,9 @@ void FindingCommands::wireSearchTab() {
     SearchTab& tab = searchTab();
     connect(&tab, &SearchTab::resultChosen, this, &FindingCommands::showResult);
     connect(&tab, &SearchTab::highlightWordsChanged, this, &FindingCommands::markWords);
-    connect(&tab, &SearchTab::searchingChanged, m_actions.cancelSearch(), &QAction::setEnabled);
-    connect(m_actions.cancelSearch(), &QAction::triggered, &tab, &SearchTab::cancelSearch);
+    QAction* cancel = m_actions.action(Command::CancelSearch);
+    connect(&tab, &SearchTab::searchingChanged, cancel, &QAction::setEnabled);
+    connect(cancel, &QAction::triggered, &tab, &SearchTab::cancelSearch);
 }
 
 void FindingCommands::publicationAboutToBeReplaced() {

@@ -68,14 +68,6 @@ void openAddress(const QString& address) {
     }
 }
 
-// A menu command and its toolbar or status bar button do the same.
-template <class Receiver, class Slot>
-void connectPair(QAction* command, QAction* button, Receiver* receiver, Slot slot) {
-    for (QAction* a : {command, button}) {
-        QObject::connect(a, &QAction::triggered, receiver, slot);
-    }
-}
-
 } // namespace
 
 MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
@@ -98,7 +90,7 @@ MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
         registerFileAssociation(
             a, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), true);
     }
-    m_actions->saveAsExe()->setVisible(hasSwitch(ownArguments(), u"-canexe"));
+    m_actions->action(Command::SaveAsExe)->setVisible(hasSwitch(ownArguments(), u"-canexe"));
 
     loadReaderSettings();
     openFirstPublication();
@@ -135,7 +127,7 @@ void MainWindow::buildParts() {
     setCentralWidget(m_splitter);
     m_placement = new WindowPlacement(*this, *m_splitter);
     m_files = new FileCommands(*this, *m_session, m_startup.exeFilePath);
-    buildKeepingParts();
+    buildPlaceParts();
     m_view = new ViewCommands(*this, *m_actions, *m_placement, *m_display, *m_noteNavigator,
                               m_showGuard);
     m_theme = new ReaderTheme(*this, *m_display);
@@ -156,22 +148,16 @@ void MainWindow::buildParts() {
 
 void MainWindow::wireParts() {
     // First: the place is remembered while the views still show the Publication.
-    wireKeeping();
+    wireBookmarksAndPlaces();
 
     ReaderActions& a = *m_actions;
-    connect(a.open(), &QAction::triggered, m_files, &FileCommands::open);
-    connect(a.popupOpen(), &QAction::triggered, m_files, &FileCommands::open);
-    connect(a.saveAsExe(), &QAction::triggered, m_files, &FileCommands::saveAsExe);
-    connect(a.exit(), &QAction::triggered, this, &QWidget::close);
-    connect(a.closeAndExit(), &QAction::triggered, this, &QWidget::close);
-    connect(a.supportEmail(), &QAction::triggered, this,
-            [this] { openAddress(m_session->settings().EmailAddress); });
-    connect(a.emailButton(), &QAction::triggered, this,
-            [this] { openAddress(m_session->settings().EmailAddress); });
-    connect(a.webSite(), &QAction::triggered, this,
-            [this] { openAddress(m_session->settings().WebAddress); });
-    connect(a.webButton(), &QAction::triggered, this,
-            [this] { openAddress(m_session->settings().WebAddress); });
+    a.onTriggered(Command::Open, m_files, &FileCommands::open);
+    a.onTriggered(Command::SaveAsExe, m_files, &FileCommands::saveAsExe);
+    a.onTriggered(Command::Exit, this, &QWidget::close);
+    a.onTriggered(Command::SupportEmail, this,
+                  [this] { openAddress(m_session->settings().EmailAddress); });
+    a.onTriggered(Command::WebSite, this,
+                  [this] { openAddress(m_session->settings().WebAddress); });
     connect(&a, &ReaderActions::logoClicked, this, &MainWindow::logoClicked);
     connect(m_files, &FileCommands::saveFailed, this, &MainWindow::reportError);
 
@@ -207,31 +193,31 @@ void MainWindow::wireParts() {
     PageArea* area = m_display->pageArea();
     area->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(area, &QWidget::customContextMenuRequested, this, [this, area](const QPoint& at) {
-        m_actions->pagePopup()->popup(area->mapToGlobal(at));
+        m_actions->menu(CommandPlace::PagePopup)->popup(area->mapToGlobal(at));
     });
     PageView* page = area->pageView();
     page->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page, &QWidget::customContextMenuRequested, this, [this, page](const QPoint& at) {
-        m_actions->pagePopup()->popup(page->viewport()->mapToGlobal(at));
+        m_actions->menu(CommandPlace::PagePopup)->popup(page->viewport()->mapToGlobal(at));
     });
-    wireLooks();
-    wirePageControls();
-    wireMoving();
+    wireViewCommands();
+    wireAnnotations();
+    wireMoves();
 }
 
-void MainWindow::wirePageControls() {
+void MainWindow::wireAnnotations() {
     // Annotations on pages open their notes in the reader's own kind of window.
     installAnnotationPopups();
 }
 
-void MainWindow::buildKeepingParts() {
+void MainWindow::buildPlaceParts() {
     m_bookmarks = new BookmarkCommands(*this);
-    m_recentFiles =
-        new RecentFilesMenu(*m_actions->recentFilesMenu(), *m_actions->fileMenu(), this);
+    m_recentFiles = new RecentFilesMenu(*m_actions->menu(CommandPlace::RecentFilesMenu),
+                                        *m_actions->menu(CommandPlace::FileMenu), this);
     m_drops = new FileDropHandler(*this);
 }
 
-void MainWindow::wireKeeping() {
+void MainWindow::wireBookmarksAndPlaces() {
     connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_places,
             &LastPlaceKeeper::rememberPlace);
     connect(m_session, &ReaderSession::publicationReplaced, m_bookmarks,
@@ -244,61 +230,52 @@ void MainWindow::wireKeeping() {
     });
 
     ReaderActions& a = *m_actions;
-    for (QAction* add : {a.addBookmark(), a.addBookmarkButton()}) {
-        connect(add, &QAction::triggered, m_bookmarks, &BookmarkCommands::addBookmark);
-    }
-    for (QAction* rename : {a.renameBookmark(), a.editBookmarkButton()}) {
-        connect(rename, &QAction::triggered, m_bookmarks,
-                &BookmarkCommands::renameSelectedBookmark);
-    }
-    for (QAction* remove : {a.deleteBookmark(), a.deleteBookmarkButton()}) {
-        connect(remove, &QAction::triggered, m_bookmarks,
-                &BookmarkCommands::deleteSelectedBookmark);
-    }
+    a.onTriggered(Command::AddBookmark, m_bookmarks, &BookmarkCommands::addBookmark);
+    a.onTriggered(Command::RenameBookmark, m_bookmarks, &BookmarkCommands::renameSelectedBookmark);
+    a.onTriggered(Command::DeleteBookmark, m_bookmarks, &BookmarkCommands::deleteSelectedBookmark);
     connect(m_pane->bookmarks(), &BookmarkListView::bookmarkChosen, m_bookmarks,
             &BookmarkCommands::goToBookmark);
 
-    connect(a.whereILeftOff(), &QAction::triggered, m_places, &LastPlaceKeeper::goToLastPlace);
-    connect(m_places, &LastPlaceKeeper::offerChanged, a.whereILeftOff(), &QAction::setEnabled);
+    a.onTriggered(Command::WhereILeftOff, m_places, &LastPlaceKeeper::goToLastPlace);
+    connect(m_places, &LastPlaceKeeper::offerChanged, a.action(Command::WhereILeftOff),
+            &QAction::setEnabled);
 
     connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
     connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
 }
 
-void MainWindow::wireLooks() {
-    const ViewCommandActions& v = m_actions->view();
+void MainWindow::wireViewCommands() {
+    ReaderActions& a = *m_actions;
     ViewCommands* view = m_view;
-    connectPair(v.increaseFontSize, v.increaseFontButton, view, &ViewCommands::increaseFontSize);
-    connectPair(v.decreaseFontSize, v.decreaseFontButton, view, &ViewCommands::decreaseFontSize);
-    connectPair(v.normalFontSize, v.normalFontButton, view, &ViewCommands::setNormalFontSize);
-    connect(v.fullScreen, &QAction::triggered, view, &ViewCommands::enterFullScreen);
-    connect(v.backToNormalWindow, &QAction::triggered, view, &ViewCommands::leaveFullScreen);
-    connectPair(v.toggleNavigator, v.toggleNavigatorButton, view, &ViewCommands::toggleNavigator);
-    connect(v.showMainToolbar, &QAction::triggered, view, &ViewCommands::toggleMainToolbar);
+    a.onTriggered(Command::IncreaseFontSize, view, &ViewCommands::increaseFontSize);
+    a.onTriggered(Command::DecreaseFontSize, view, &ViewCommands::decreaseFontSize);
+    a.onTriggered(Command::NormalFontSize, view, &ViewCommands::setNormalFontSize);
+    a.onTriggered(Command::FullScreen, view, &ViewCommands::enterFullScreen);
+    a.onTriggered(Command::BackToNormalWindow, view, &ViewCommands::leaveFullScreen);
+    a.onTriggered(Command::ToggleNavigator, view, &ViewCommands::toggleNavigator);
+    a.onTriggered(Command::ShowMainToolbar, view, &ViewCommands::toggleMainToolbar);
     connect(m_placement, &WindowPlacement::navigatorCollapsedChanged, view,
             &ViewCommands::updateCheckMarks);
     // The tree is drawn again at its new width.
     connect(m_splitter, &QSplitter::splitterMoved, this,
             [this] { navigator().viewport()->update(); });
-    connectPair(v.copy, v.popupCopy, view, &ViewCommands::copySelection);
-    connect(v.selectAll, &QAction::triggered, view, &ViewCommands::selectAllText);
+    a.onTriggered(Command::Copy, view, &ViewCommands::copySelection);
+    a.onTriggered(Command::SelectAll, view, &ViewCommands::selectAllText);
 
-    connect(v.defaultTheme, &QAction::triggered, m_theme,
-            [this] { m_theme->choose(quint32(kDefaultThemeColor)); });
-    connect(v.systemTheme, &QAction::triggered, m_theme,
-            [this] { m_theme->choose(kSystemThemeColor); });
-    connect(v.themePalette, &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
-    connect(v.otherThemeColor, &QAction::triggered, m_theme, &ReaderTheme::chooseOtherColor);
+    a.onTriggered(Command::DefaultTheme, m_theme,
+                  [this] { m_theme->choose(quint32(kDefaultThemeColor)); });
+    a.onTriggered(Command::SystemTheme, m_theme, [this] { m_theme->choose(kSystemThemeColor); });
+    connect(a.themePalette(), &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
+    a.onTriggered(Command::OtherThemeColor, m_theme, &ReaderTheme::chooseOtherColor);
 
-    connectPair(v.printCurrentPage, v.printCurrentPageButton, this, [this] {
+    a.onTriggered(Command::PrintCurrentPage, this, [this] {
         if (focusedPageShown()) {
             m_printer->printShownPage();
         }
     });
-    connectPair(v.printerSetup, v.printerSetupButton, m_printer, &PagePrinter::printerSetup);
-    connectPair(v.documentInformation, v.documentInformationButton, this,
-                &MainWindow::showDocumentInformation);
-    connectPair(v.about, v.aboutButton, this, &MainWindow::showAbout);
+    a.onTriggered(Command::PrinterSetup, m_printer, &PagePrinter::printerSetup);
+    a.onTriggered(Command::DocumentInformation, this, &MainWindow::showDocumentInformation);
+    a.onTriggered(Command::About, this, &MainWindow::showAbout);
 }
 
 bool MainWindow::focusedPageShown() const {
@@ -329,7 +306,7 @@ void MainWindow::showAbout() {
     about.exec();
 }
 
-void MainWindow::wireMoving() {
+void MainWindow::wireMoves() {
     ReaderActions& a = *m_actions;
     PageView* page = m_display->pageArea()->pageView();
     AutoScroller* scroller = &m_autoScroll->scroller();
@@ -342,35 +319,29 @@ void MainWindow::wireMoving() {
     connect(m_display, &NoteDisplay::pageShownAgain, m_autoScroll, &PageAutoScroll::noteShown);
     connect(m_moves, &MoveCommands::noFurtherPage, scroller, &AutoScroller::stop);
     connect(&m_moves->history(), &NoteHistory::movesChanged, this, [&a](bool back, bool forward) {
-        a.moveCommand(MoveCommand::Back)->setEnabled(back);
-        a.moveCommand(MoveCommand::Forward)->setEnabled(forward);
+        a.action(Command::Back)->setEnabled(back);
+        a.action(Command::Forward)->setEnabled(forward);
     });
 
-    const auto onMove = [this, &a](MoveCommand command, auto run) {
-        connect(a.moveCommand(command), &QAction::triggered, m_moves, run);
-        if (QAction* button = a.moveButton(command)) {
-            connect(button, &QAction::triggered, m_moves, run);
-        }
-    };
-    onMove(MoveCommand::Back, [this] { m_moves->goBack(); });
-    onMove(MoveCommand::Forward, [this] { m_moves->goForward(); });
-    onMove(MoveCommand::NextNote, [this] { m_moves->goToNextNote(); });
-    onMove(MoveCommand::PreviousNote, [this] { m_moves->goToPreviousNote(); });
-    onMove(MoveCommand::FirstNote, [this] { m_moves->goToFirstNote(); });
-    onMove(MoveCommand::LastNote, [this] { m_moves->goToLastNote(); });
-    onMove(MoveCommand::TopOfPage, [this] { m_moves->movePage(PageMove::Top); });
-    onMove(MoveCommand::BottomOfPage, [this] { m_moves->movePage(PageMove::Bottom); });
-    onMove(MoveCommand::PageUp, [this] { m_moves->movePage(PageMove::PageUp); });
-    onMove(MoveCommand::PageDown, [this] { m_moves->movePage(PageMove::PageDown); });
+    a.onTriggered(Command::Back, m_moves, [this] { m_moves->goBack(); });
+    a.onTriggered(Command::Forward, m_moves, [this] { m_moves->goForward(); });
+    a.onTriggered(Command::NextNote, m_moves, [this] { m_moves->goToNextNote(); });
+    a.onTriggered(Command::PreviousNote, m_moves, [this] { m_moves->goToPreviousNote(); });
+    a.onTriggered(Command::FirstNote, m_moves, [this] { m_moves->goToFirstNote(); });
+    a.onTriggered(Command::LastNote, m_moves, [this] { m_moves->goToLastNote(); });
+    a.onTriggered(Command::TopOfPage, m_moves, [this] { m_moves->movePage(PageMove::Top); });
+    a.onTriggered(Command::BottomOfPage, m_moves, [this] { m_moves->movePage(PageMove::Bottom); });
+    a.onTriggered(Command::PageUp, m_moves, [this] { m_moves->movePage(PageMove::PageUp); });
+    a.onTriggered(Command::PageDown, m_moves, [this] { m_moves->movePage(PageMove::PageDown); });
 
-    connect(a.stopScrolling(), &QAction::triggered, scroller, &AutoScroller::stop);
+    a.onTriggered(Command::StopScrolling, scroller, &AutoScroller::stop);
     for (QAction* speed : a.scrollSpeeds()) {
         connect(speed, &QAction::triggered, scroller,
                 [scroller, speed] { scroller->startScrolling(speed->data().toInt()); });
     }
-    connect(a.mouseMoveScrolling(), &QAction::triggered, scroller, &AutoScroller::setMouseMoveMode);
-    connect(scroller, &AutoScroller::mouseMoveModeChanged, a.mouseMoveScrolling(),
-            &QAction::setChecked);
+    QAction* mouseMove = a.action(Command::MouseMoveScrolling);
+    connect(mouseMove, &QAction::triggered, scroller, &AutoScroller::setMouseMoveMode);
+    connect(scroller, &AutoScroller::mouseMoveModeChanged, mouseMove, &QAction::setChecked);
 
     connect(page, &PageView::linkActivated, m_links, &LinkFollower::followLink);
     connect(page, &PageView::hoveredItemChanged, m_links, &LinkFollower::showItemHint);

@@ -93,10 +93,10 @@ protected:
 private:
     void buildParts();
     void wireParts();
-    void buildKeepingParts();
-    void wireKeeping();
-    void wirePageControls();
-    void wireMoving();
+    void buildPlaceParts();
+    void wireBookmarksAndPlaces();
+    void wireAnnotations();
+    void wireMoves();
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();
@@ -110,7 +110,7 @@ private:
     void logoClicked();
     void actOn(const std::optional<SwitchRequest>& request);
     QStringList ownArguments() const;
-    void wireLooks();
+    void wireViewCommands();
     bool focusedPageShown() const;
     void showDocumentInformation();
     void showAbout();

@@ -92,10 +92,9 @@ void ViewCommands::setFullScreen(bool on) {
         return;
     }
     const ScreenSwitch held(m_window, m_showGuard);
-    const ViewCommandActions& v = m_actions.view();
     // The same key, F12, works both ways: only the command in sight answers it.
-    v.fullScreen->setVisible(!on);
-    v.backToNormalWindow->setVisible(on);
+    m_actions.action(Command::FullScreen)->setVisible(!on);
+    m_actions.action(Command::BackToNormalWindow)->setVisible(on);
     if (on) {
         m_placement.enterFullScreen();
     } else {
@@ -115,9 +114,8 @@ void ViewCommands::toggleMainToolbar() {
 }
 
 void ViewCommands::updateCheckMarks() {
-    const ViewCommandActions& v = m_actions.view();
-    v.toggleNavigator->setChecked(!m_placement.navigatorCollapsed());
-    v.showMainToolbar->setChecked(!m_actions.mainToolbar()->isHidden());
+    m_actions.action(Command::ToggleNavigator)->setChecked(!m_placement.navigatorCollapsed());
+    m_actions.action(Command::ShowMainToolbar)->setChecked(!m_actions.mainToolbar()->isHidden());
 }
 
 void ViewCommands::copySelection() {

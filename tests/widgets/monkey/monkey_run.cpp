@@ -538,7 +538,7 @@ QList<QAction*> Monkey::commands(bool inReach) const {
     }
     add(static_cast<QWidget&>(w).actions());
     if (!inReach || w.display().pageArea()->isVisible()) {
-        add(w.actions().pagePopup()->actions());
+        add(w.actions().menu(CommandPlace::PagePopup)->actions());
     }
     QList<QAction*> found;
     for (qsizetype i = 0; i < queue.size(); ++i) {
@@ -938,7 +938,8 @@ void Monkey::searchStep(MonkeyRandom& dice) {
 void Monkey::pageSearchStep(MonkeyRandom& dice) {
     PageSearchWindow* window = m_window->finding().pageSearchWindow();
     if (window == nullptr || !window->isVisible()) {
-        trigger(m_window->actions().searchOnPage(), QStringLiteral("page search: open"));
+        trigger(m_window->actions().action(Command::SearchOnPage),
+                QStringLiteral("page search: open"));
         return;
     }
     switch (dice.below(6)) {
@@ -977,13 +978,14 @@ void Monkey::bookmarkStep(MonkeyRandom& dice) {
     BookmarkListView* list = m_window->navigatorPane().bookmarks();
     switch (dice.below(6)) {
     case 0:
-        trigger(a.addBookmark(), QStringLiteral("bookmark: add"));
+        trigger(a.action(Command::AddBookmark), QStringLiteral("bookmark: add"));
         return;
     case 1:
-        trigger(a.deleteBookmark(), QStringLiteral("bookmark: delete the selected one"));
+        trigger(a.action(Command::DeleteBookmark),
+                QStringLiteral("bookmark: delete the selected one"));
         return;
     case 2:
-        trigger(a.whereILeftOff(), QStringLiteral("bookmark: where I left off"));
+        trigger(a.action(Command::WhereILeftOff), QStringLiteral("bookmark: where I left off"));
         return;
     default:
         break;
@@ -996,7 +998,7 @@ void Monkey::bookmarkStep(MonkeyRandom& dice) {
         clickRow(*list, dice, QStringLiteral("bookmarks"));
         return;
     }
-    trigger(a.renameBookmark(), QStringLiteral("bookmark: rename"));
+    trigger(a.action(Command::RenameBookmark), QStringLiteral("bookmark: rename"));
     QLineEdit* editor = nullptr;
     for (QLineEdit* edit : list->findChildren<QLineEdit*>()) {
         if (edit->isVisible()) {
