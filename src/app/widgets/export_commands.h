@@ -23,7 +23,8 @@ class QTimer;
 
 namespace sv {
 
-class MainWindow;
+class ReaderActions;
+class ReaderSession;
 
 struct ExportChoice {
     ExportFormat format = ExportFormat::Epub;
@@ -34,7 +35,8 @@ class ExportCommands : public QObject {
     Q_OBJECT
 public:
     // Carries out the File menu's and the page pop-up's export command.
-    explicit ExportCommands(MainWindow& window);
+    // The dialogs and the progress open over `window`. None of the references is owned.
+    ExportCommands(ReaderActions& actions, ReaderSession& session, QWidget& window);
     ~ExportCommands() override;
 
     // From the start until exportFinished (the worker may be done a moment earlier).
@@ -61,7 +63,8 @@ private:
     void showProgress();
     void finish();
 
-    MainWindow& m_window;
+    ReaderSession& m_session;
+    QWidget& m_window;
     std::function<std::optional<ExportChoice>(const QString&)> m_chooser;
     std::function<void(MessageKind, const QString&)> m_report;
     std::shared_ptr<Job> m_job;

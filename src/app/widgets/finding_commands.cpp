@@ -119,7 +119,7 @@ void FindingCommands::placeBesideThePage(QWidget& window) const {
 
 void FindingCommands::openPageSearch() {
     if (m_pageSearch == nullptr) {
-        m_pageSearch = new PageSearchWindow(*m_display.pageArea(), &m_window);
+        m_pageSearch = new PageSearchWindow(m_display, &m_window);
         placeBesideThePage(*m_pageSearch);
     }
     m_pageSearch->show();
@@ -146,13 +146,11 @@ void FindingCommands::showResult(const SearchResultTarget& target) {
     // The lock may have kept the note back, or the password prompt's loop may have let
     // the user move elsewhere meanwhile.
     if (target.hitPosition < 1 || m_navigator.currentNote() != *note || m_navigator.refusedLock() ||
-        !publication->notes.recordAt(*note).isPage()) {
+        m_display.shownPage() != note) {
         return;
     }
-    PageArea* area = m_display.pageArea();
-    PageView* view = area->pageView();
-    if (area->visiblePanel() != PageArea::Panel::Page || view->page() == nullptr ||
-        view->pageModel() == nullptr) {
+    PageView* view = m_display.pageArea()->pageView();
+    if (view->page() == nullptr || view->pageModel() == nullptr) {
         return;
     }
     const std::optional<TextRange> range = findPlainTextRange(

@@ -20,6 +20,7 @@
 #include "app/widgets/move_commands.h"
 #include "app/widgets/navigator_pane.h"
 #include "app/widgets/page_auto_scroll.h"
+#include "app/widgets/page_place.h"
 #include "app/widgets/page_printer.h"
 #include "app/widgets/password_dialog.h"
 #include "app/widgets/publication_splash.h"
@@ -110,13 +111,16 @@ void MainWindow::buildParts() {
     m_session = new ReaderSession(this);
     m_noteNavigator = new NoteNavigator(this);
     m_actions = new ReaderActions(*this);
+    ReaderActions& a = *m_actions;
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_pane = new NavigatorPane(m_splitter);
     m_display = new NoteDisplay(m_splitter);
     m_display->pageArea()->setBoardIconList(navigator().imageList().boardIconList());
     m_splitter->addWidget(m_pane);
-    // The bar that offers the last place stands above the page.
-    m_places = new LastPlaceKeeper(*this);
+    m_pagePlace = std::make_unique<PagePlace>(*m_noteNavigator, navigator(), *m_display);
+    // First: the place is remembered while the views still show the Publication. Its bar
+    // stands above the page.
+    m_places = new LastPlaceKeeper(a, *m_session, *m_noteNavigator, *m_pagePlace, *this);
     auto* pageColumn = new QWidget(m_splitter);
     auto* column = new QVBoxLayout(pageColumn);
     column->setContentsMargins(0, 0, 0, 0);
@@ -126,33 +130,28 @@ void MainWindow::buildParts() {
     m_splitter->addWidget(pageColumn);
     setCentralWidget(m_splitter);
     m_placement = new WindowPlacement(*this, *m_splitter);
-    m_files = new FileCommands(*this, *m_session, m_startup.exeFilePath);
-    buildPlaceParts();
-    m_view = new ViewCommands(*this, *m_actions, *m_placement, *m_display, *m_noteNavigator,
-                              m_showGuard);
+    m_files = new FileCommands(a, *this, *m_session, m_startup.exeFilePath);
+    m_bookmarks =
+        new BookmarkCommands(a, *m_session, *m_noteNavigator, *m_pane, *m_pagePlace, this);
+    m_recentFiles = new RecentFilesMenu(a, *m_session, this);
+    m_drops = new FileDropHandler(*this);
+    m_view = new ViewCommands(*this, a, *m_placement, *m_display, *m_noteNavigator);
     m_theme = new ReaderTheme(*this, *m_display);
-    m_printer = new PagePrinter(*this, *m_display->pageArea()->pageView());
-    new ExportCommands(*this);
-    m_finding =
-        new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, *m_actions);
-    PageView* page = m_display->pageArea()->pageView();
-    m_moves = new MoveCommands(*m_session, *m_noteNavigator, navigator(), *page, this);
-    m_autoScroll = new PageAutoScroll(
-        *m_display->pageArea(), *m_session, [this] { return m_moves->goToNextNote(); }, this);
-    m_links = new LinkFollower(*m_session, *m_noteNavigator, *m_moves, *page,
-                               *m_actions->linkHint(), this);
+    m_printer = new PagePrinter(a, *m_pagePlace, *m_display->pageArea()->pageView(), *this);
+    new ExportCommands(a, *m_session, *this);
+    m_finding = new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, a);
+    m_moves = new MoveCommands(a, *m_session, *m_noteNavigator, navigator(), *m_display, this);
+    m_autoScroll = new PageAutoScroll(a, *m_display, *m_session, *m_moves, this);
+    m_links = new LinkFollower(*m_session, *m_display, *m_moves, *a.linkHint(), this);
     setPasswordPrompt({});
     m_noteNavigator->setErrorReporter(
         [](const QString& text) { showReaderMessage(MessageKind::Error, text); });
+    // Annotations on pages open their notes in the reader's own kind of window.
+    installAnnotationPopups();
 }
 
 void MainWindow::wireParts() {
-    // First: the place is remembered while the views still show the Publication.
-    wireBookmarksAndPlaces();
-
     ReaderActions& a = *m_actions;
-    a.onTriggered(Command::Open, m_files, &FileCommands::open);
-    a.onTriggered(Command::SaveAsExe, m_files, &FileCommands::saveAsExe);
     a.onTriggered(Command::Exit, this, &QWidget::close);
     a.onTriggered(Command::SupportEmail, this,
                   [this] { openAddress(m_session->settings().EmailAddress); });
@@ -160,6 +159,18 @@ void MainWindow::wireParts() {
                   [this] { openAddress(m_session->settings().WebAddress); });
     connect(&a, &ReaderActions::logoClicked, this, &MainWindow::logoClicked);
     connect(m_files, &FileCommands::saveFailed, this, &MainWindow::reportError);
+    connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
+    connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
+    a.onTriggered(Command::DocumentInformation, this, &MainWindow::showDocumentInformation);
+    a.onTriggered(Command::About, this, &MainWindow::showAbout);
+    a.onTriggered(Command::DefaultTheme, m_theme,
+                  [this] { m_theme->choose(quint32(kDefaultThemeColor)); });
+    a.onTriggered(Command::SystemTheme, m_theme, [this] { m_theme->choose(kSystemThemeColor); });
+    connect(a.themePalette(), &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
+    a.onTriggered(Command::OtherThemeColor, m_theme, &ReaderTheme::chooseOtherColor);
+    // The tree is drawn again at its new width.
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [this] { navigator().viewport()->update(); });
 
     connect(m_session, &ReaderSession::publicationAboutToBeReplaced, this,
             &MainWindow::publicationAboutToBeReplaced);
@@ -200,90 +211,10 @@ void MainWindow::wireParts() {
     connect(page, &QWidget::customContextMenuRequested, this, [this, page](const QPoint& at) {
         m_actions->menu(CommandPlace::PagePopup)->popup(page->viewport()->mapToGlobal(at));
     });
-    wireViewCommands();
-    wireAnnotations();
-    wireMoves();
-}
-
-void MainWindow::wireAnnotations() {
-    // Annotations on pages open their notes in the reader's own kind of window.
-    installAnnotationPopups();
-}
-
-void MainWindow::buildPlaceParts() {
-    m_bookmarks = new BookmarkCommands(*this);
-    m_recentFiles = new RecentFilesMenu(*m_actions->menu(CommandPlace::RecentFilesMenu),
-                                        *m_actions->menu(CommandPlace::FileMenu), this);
-    m_drops = new FileDropHandler(*this);
-}
-
-void MainWindow::wireBookmarksAndPlaces() {
-    connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_places,
-            &LastPlaceKeeper::rememberPlace);
-    connect(m_session, &ReaderSession::publicationReplaced, m_bookmarks,
-            &BookmarkCommands::loadBookmarks);
-    connect(m_session, &ReaderSession::publicationReplaced, m_places, &LastPlaceKeeper::offerPlace);
-    connect(m_session, &ReaderSession::publicationReplaced, this, [this] {
-        if (!m_session->publicationAppended() && !m_session->publicationPath().isEmpty()) {
-            m_recentFiles->addFile(m_session->publicationPath());
-        }
-    });
-
-    ReaderActions& a = *m_actions;
-    a.onTriggered(Command::AddBookmark, m_bookmarks, &BookmarkCommands::addBookmark);
-    a.onTriggered(Command::RenameBookmark, m_bookmarks, &BookmarkCommands::renameSelectedBookmark);
-    a.onTriggered(Command::DeleteBookmark, m_bookmarks, &BookmarkCommands::deleteSelectedBookmark);
-    connect(m_pane->bookmarks(), &BookmarkListView::bookmarkChosen, m_bookmarks,
-            &BookmarkCommands::goToBookmark);
-
-    a.onTriggered(Command::WhereILeftOff, m_places, &LastPlaceKeeper::goToLastPlace);
-    connect(m_places, &LastPlaceKeeper::offerChanged, a.action(Command::WhereILeftOff),
-            &QAction::setEnabled);
-
-    connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
-    connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
-}
-
-void MainWindow::wireViewCommands() {
-    ReaderActions& a = *m_actions;
-    ViewCommands* view = m_view;
-    a.onTriggered(Command::IncreaseFontSize, view, &ViewCommands::increaseFontSize);
-    a.onTriggered(Command::DecreaseFontSize, view, &ViewCommands::decreaseFontSize);
-    a.onTriggered(Command::NormalFontSize, view, &ViewCommands::setNormalFontSize);
-    a.onTriggered(Command::FullScreen, view, &ViewCommands::enterFullScreen);
-    a.onTriggered(Command::BackToNormalWindow, view, &ViewCommands::leaveFullScreen);
-    a.onTriggered(Command::ToggleNavigator, view, &ViewCommands::toggleNavigator);
-    a.onTriggered(Command::ShowMainToolbar, view, &ViewCommands::toggleMainToolbar);
-    connect(m_placement, &WindowPlacement::navigatorCollapsedChanged, view,
-            &ViewCommands::updateCheckMarks);
-    // The tree is drawn again at its new width.
-    connect(m_splitter, &QSplitter::splitterMoved, this,
-            [this] { navigator().viewport()->update(); });
-    a.onTriggered(Command::Copy, view, &ViewCommands::copySelection);
-    a.onTriggered(Command::SelectAll, view, &ViewCommands::selectAllText);
-
-    a.onTriggered(Command::DefaultTheme, m_theme,
-                  [this] { m_theme->choose(quint32(kDefaultThemeColor)); });
-    a.onTriggered(Command::SystemTheme, m_theme, [this] { m_theme->choose(kSystemThemeColor); });
-    connect(a.themePalette(), &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
-    a.onTriggered(Command::OtherThemeColor, m_theme, &ReaderTheme::chooseOtherColor);
-
-    a.onTriggered(Command::PrintCurrentPage, this, [this] {
-        if (focusedPageShown()) {
-            m_printer->printShownPage();
-        }
-    });
-    a.onTriggered(Command::PrinterSetup, m_printer, &PagePrinter::printerSetup);
-    a.onTriggered(Command::DocumentInformation, this, &MainWindow::showDocumentInformation);
-    a.onTriggered(Command::About, this, &MainWindow::showAbout);
 }
 
 bool MainWindow::focusedPageShown() const {
-    const Publication* publication = m_session->publication();
-    const int note = m_noteNavigator->currentNote();
-    return publication != nullptr && note >= 0 && note < publication->notes.size() &&
-           publication->notes.recordAt(note).isPage() && !m_noteNavigator->refusedLock() &&
-           m_display->pageArea()->visiblePanel() == PageArea::Panel::Page;
+    return m_pagePlace->focusedPageShows();
 }
 
 void MainWindow::showDocumentInformation() {
@@ -304,49 +235,6 @@ void MainWindow::showDocumentInformation() {
 void MainWindow::showAbout() {
     AboutWindow about(this);
     about.exec();
-}
-
-void MainWindow::wireMoves() {
-    ReaderActions& a = *m_actions;
-    PageView* page = m_display->pageArea()->pageView();
-    AutoScroller* scroller = &m_autoScroll->scroller();
-
-    // Emptied with every load, before the new book's start note is shown and recorded.
-    connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_moves,
-            &MoveCommands::clearHistory);
-    connect(m_display, &NoteDisplay::noteShown, m_moves, &MoveCommands::recordShownNote);
-    connect(m_display, &NoteDisplay::noteShown, m_autoScroll, &PageAutoScroll::noteShown);
-    connect(m_display, &NoteDisplay::pageShownAgain, m_autoScroll, &PageAutoScroll::noteShown);
-    connect(m_moves, &MoveCommands::noFurtherPage, scroller, &AutoScroller::stop);
-    connect(&m_moves->history(), &NoteHistory::movesChanged, this, [&a](bool back, bool forward) {
-        a.action(Command::Back)->setEnabled(back);
-        a.action(Command::Forward)->setEnabled(forward);
-    });
-
-    a.onTriggered(Command::Back, m_moves, [this] { m_moves->goBack(); });
-    a.onTriggered(Command::Forward, m_moves, [this] { m_moves->goForward(); });
-    a.onTriggered(Command::NextNote, m_moves, [this] { m_moves->goToNextNote(); });
-    a.onTriggered(Command::PreviousNote, m_moves, [this] { m_moves->goToPreviousNote(); });
-    a.onTriggered(Command::FirstNote, m_moves, [this] { m_moves->goToFirstNote(); });
-    a.onTriggered(Command::LastNote, m_moves, [this] { m_moves->goToLastNote(); });
-    a.onTriggered(Command::TopOfPage, m_moves, [this] { m_moves->movePage(PageMove::Top); });
-    a.onTriggered(Command::BottomOfPage, m_moves, [this] { m_moves->movePage(PageMove::Bottom); });
-    a.onTriggered(Command::PageUp, m_moves, [this] { m_moves->movePage(PageMove::PageUp); });
-    a.onTriggered(Command::PageDown, m_moves, [this] { m_moves->movePage(PageMove::PageDown); });
-
-    a.onTriggered(Command::StopScrolling, scroller, &AutoScroller::stop);
-    for (QAction* speed : a.scrollSpeeds()) {
-        connect(speed, &QAction::triggered, scroller,
-                [scroller, speed] { scroller->startScrolling(speed->data().toInt()); });
-    }
-    QAction* mouseMove = a.action(Command::MouseMoveScrolling);
-    connect(mouseMove, &QAction::triggered, scroller, &AutoScroller::setMouseMoveMode);
-    connect(scroller, &AutoScroller::mouseMoveModeChanged, mouseMove, &QAction::setChecked);
-
-    connect(page, &PageView::linkActivated, m_links, &LinkFollower::followLink);
-    connect(page, &PageView::hoveredItemChanged, m_links, &LinkFollower::showItemHint);
-    // A new page drops the hint of the item that was under the mouse.
-    connect(m_display, &NoteDisplay::noteShown, m_links, [this] { m_links->showItemHint({}); });
 }
 
 void MainWindow::setPasswordPrompt(PasswordPrompt prompt) {
@@ -389,7 +277,7 @@ void MainWindow::openFirstPublication() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     SnappingWindow::showEvent(event);
-    if (event->spontaneous() || m_showGuard) {
+    if (event->spontaneous() || m_showGuard || m_view->switchingScreen()) {
         return;
     }
     m_inShow = true;

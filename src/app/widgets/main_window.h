@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QSplitter;
@@ -33,6 +34,7 @@ class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
 class NoteNavigator;
+class PagePlace;
 class PagePrinter;
 class PageAutoScroll;
 class ReaderActions;
@@ -93,10 +95,6 @@ protected:
 private:
     void buildParts();
     void wireParts();
-    void buildPlaceParts();
-    void wireBookmarksAndPlaces();
-    void wireAnnotations();
-    void wireMoves();
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();
@@ -110,7 +108,6 @@ private:
     void logoClicked();
     void actOn(const std::optional<SwitchRequest>& request);
     QStringList ownArguments() const;
-    void wireViewCommands();
     bool focusedPageShown() const;
     void showDocumentInformation();
     void showAbout();
@@ -121,8 +118,8 @@ private:
     ReaderStartup m_startup;
     QString m_applicationTitle;
     bool m_created = false;
-    // On while the window is hidden and shown again around the Publication's splash or
-    // switched to or from full screen: the show handler then does nothing.
+    // On while the window is hidden and shown again around the Publication's splash: the
+    // show handler then does nothing.
     bool m_showGuard = false;
     // On while the show handler applies the Publication's settings.
     bool m_inShow = false;
@@ -133,6 +130,7 @@ private:
     QSplitter* m_splitter = nullptr;
     NavigatorPane* m_pane = nullptr;
     NoteDisplay* m_display = nullptr;
+    std::unique_ptr<PagePlace> m_pagePlace;
     WindowPlacement* m_placement = nullptr;
     FileCommands* m_files = nullptr;
 

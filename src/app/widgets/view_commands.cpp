@@ -21,7 +21,7 @@ namespace sv {
 
 namespace {
 
-// Holds the window's drawing and its show guard for the length of a full-screen switch,
+// Holds the window's drawing and the switching flag for the length of a full-screen switch,
 // also when a step returns early.
 class ScreenSwitch {
 public:
@@ -52,9 +52,21 @@ QMimeData* mimeDataForSelection(const QTextCursor& cursor) {
 }
 
 ViewCommands::ViewCommands(QMainWindow& window, ReaderActions& actions, WindowPlacement& placement,
-                           NoteDisplay& display, NoteNavigator& navigator, bool& showGuard)
+                           NoteDisplay& display, NoteNavigator& navigator)
     : QObject(&window), m_window(window), m_actions(actions), m_placement(placement),
-      m_display(display), m_navigator(navigator), m_showGuard(showGuard) {}
+      m_display(display), m_navigator(navigator) {
+    actions.onTriggered(Command::IncreaseFontSize, this, &ViewCommands::increaseFontSize);
+    actions.onTriggered(Command::DecreaseFontSize, this, &ViewCommands::decreaseFontSize);
+    actions.onTriggered(Command::NormalFontSize, this, &ViewCommands::setNormalFontSize);
+    actions.onTriggered(Command::FullScreen, this, &ViewCommands::enterFullScreen);
+    actions.onTriggered(Command::BackToNormalWindow, this, &ViewCommands::leaveFullScreen);
+    actions.onTriggered(Command::ToggleNavigator, this, &ViewCommands::toggleNavigator);
+    actions.onTriggered(Command::ShowMainToolbar, this, &ViewCommands::toggleMainToolbar);
+    actions.onTriggered(Command::Copy, this, &ViewCommands::copySelection);
+    actions.onTriggered(Command::SelectAll, this, &ViewCommands::selectAllText);
+    connect(&placement, &WindowPlacement::navigatorCollapsedChanged, this,
+            &ViewCommands::updateCheckMarks);
+}
 
 void ViewCommands::increaseFontSize() {
     setZoom(zoomedIn(m_display.zoom()));
@@ -91,7 +103,7 @@ void ViewCommands::setFullScreen(bool on) {
     if (m_placement.isFullScreen() == on) {
         return;
     }
-    const ScreenSwitch held(m_window, m_showGuard);
+    const ScreenSwitch held(m_window, m_switchingScreen);
     // The same key, F12, works both ways: only the command in sight answers it.
     m_actions.action(Command::FullScreen)->setVisible(!on);
     m_actions.action(Command::BackToNormalWindow)->setVisible(on);

@@ -25,10 +25,14 @@ QMimeData* mimeDataForSelection(const QTextCursor& cursor);
 class ViewCommands : public QObject {
     Q_OBJECT
 public:
-    // `showGuard` is the window's: set while full screen is switched, so that the window's
-    // show handler does not apply the Publication's settings again meanwhile.
+    // Carries out the view commands of `actions`. None of the references is owned; all must
+    // outlive the commands.
     ViewCommands(QMainWindow& window, ReaderActions& actions, WindowPlacement& placement,
-                 NoteDisplay& display, NoteNavigator& navigator, bool& showGuard);
+                 NoteDisplay& display, NoteNavigator& navigator);
+
+    // True while full screen is switched: the window hides and shows again meanwhile, and
+    // its show handler then leaves the Publication's settings alone.
+    bool switchingScreen() const { return m_switchingScreen; }
 
     void increaseFontSize();
     void decreaseFontSize();
@@ -54,7 +58,7 @@ private:
     WindowPlacement& m_placement;
     NoteDisplay& m_display;
     NoteNavigator& m_navigator;
-    bool& m_showGuard;
+    bool m_switchingScreen = false;
 };
 
 } // namespace sv
