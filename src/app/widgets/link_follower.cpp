@@ -47,7 +47,7 @@ void LinkFollower::followLink(const QString& linkText) {
         showReaderMessage(MessageKind::Warning, action.text);
         return;
     case LinkActionKind::OpenOutside:
-        openExternalLink(action.text, m_hooks);
+        openOutsideTarget(action.outside, m_hooks);
         return;
     }
 }
