@@ -15,6 +15,7 @@
 #include "navigation/last_place_store.h"
 #include "navigation/note_navigator.h"
 #include "navigation/widgets/bookmark_list_view.h"
+#include "publication/page_content.h"
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 
@@ -69,17 +70,17 @@ PublicationWriter bookWriter(qint32 allowBookmarks = 1) {
     settings.AllowBookmarks = allowBookmarks;
     w.setSettings(settings);
     w.addNote(QStringLiteral("Welcome"));
-    w.note(Welcome).ContentFormat = 35;
+    w.note(Welcome).ContentFormat = kContentFormatRtf;
     w.note(Welcome).Content = longRtfPage(3);
     w.addNote(QStringLiteral("A long page"));
-    w.note(LongPage).ContentFormat = 35;
+    w.note(LongPage).ContentFormat = kContentFormatRtf;
     w.note(LongPage).Content = longRtfPage(300);
     w.addNote(QStringLiteral("Notebook"));
     w.note(Notebook).NoteKind = NoteKind_Notebook;
     w.addNote(QStringLiteral("Locked page"));
     w.setNotePassword(LockedPage, "secret");
     w.addNote(QStringLiteral("An uneven page"));
-    w.note(UnevenPage).ContentFormat = 35;
+    w.note(UnevenPage).ContentFormat = kContentFormatRtf;
     w.note(UnevenPage).Content = unevenRtfPage(2000);
     w.setStartNoteId(Welcome + 1);
     BookmarkRecord stored;

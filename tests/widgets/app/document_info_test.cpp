@@ -83,7 +83,8 @@ void DocumentInfoTest::noteThatIsNotAPageHasNoCounts() {
 }
 
 void DocumentInfoTest::logoActionThreeOpensIt() {
-    ViewReader r(viewBookWriter([](PublicationSettings& s) { s.LogoAction = 3; }));
+    ViewReader r(viewBookWriter(
+        [](PublicationSettings& s) { s.LogoAction = qint32(LogoAction::DocumentInformation); }));
     QVERIFY(r.showActive());
     QCOMPARE(r.mainWindow.actions().logoPicture()->toolTip(), QStringLiteral("About..."));
     Shown shown;
@@ -98,4 +99,5 @@ int runDocumentInfoTest(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
+#include "app/command_states.h"
 #include "document_info_test.moc"

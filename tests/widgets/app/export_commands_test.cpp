@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace sv;
 using namespace sv::test;
@@ -121,7 +122,10 @@ void ExportCommandsTest::aBookReplacedWhileTheDialogIsOpenIsNotExported() {
     });
     r.mainWindow.actions().action(Command::Export)->trigger();
     QVERIFY(!commands->running());
-    QTest::qWait(200);
+    // Nothing was started: once every worker is idle and every posted event handled, still
+    // no file.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!QFileInfo::exists(target));
 }
 

@@ -123,7 +123,8 @@ struct Reader {
 // Until every search, also a dropped one, has ended and told what it had to.
 void settleSearches() {
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    // The watchers' finished signals come as posted events.
+    QCoreApplication::sendPostedEvents();
 }
 
 using sv::test::answerReaderMessage;
@@ -487,7 +488,8 @@ void FindingTest::pageSearchSaysWhenAnExpressionCannotFinish() {
     QVERIFY(window->findButton()->isEnabled());
     QString message;
     answerReaderMessage(message);
-    QTest::qWait(100);
+    // The dropped search has ended and told what it had to: nothing.
+    settleSearches();
     QVERIFY(message.isEmpty());
 }
 

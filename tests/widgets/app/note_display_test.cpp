@@ -10,6 +10,7 @@
 #include "display/widgets/page_area.h"
 #include "display/widgets/picture_view.h"
 #include "navigation/note_navigator.h"
+#include "publication/page_content.h"
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
@@ -108,7 +109,7 @@ int addNote(PublicationWriter& w, qint32 id, qint32 kind, int parent = -1) {
 
 void addPage(PublicationWriter& w, qint32 id, const char* text, int parent = -1) {
     const int index = addNote(w, id, NoteKind_Page, parent);
-    w.note(index).ContentFormat = 35;
+    w.note(index).ContentFormat = kContentFormatRtf;
     w.note(index).Content = rtfPage(text);
 }
 
@@ -128,7 +129,7 @@ PublicationWriter everyKindWriter() {
     w.note(boxPicture).BoxHeight = 40;
     addNote(w, BoxNone, NoteKind_None, board);
     const int picture = addNote(w, Picture, NoteKind_Picture);
-    w.note(picture).PictureFormat = 102;
+    w.note(picture).PictureFormat = qint32(NotePictureFormat::Png);
     w.note(picture).Content = pngBytes({30, 20}, Qt::red);
     addNote(w, Doodle, NoteKind_Doodle);
     addNote(w, Drawing, NoteKind_Drawing);
@@ -140,7 +141,7 @@ PublicationWriter everyKindWriter() {
     addPage(w, LockedOther, "Behind another lock");
     w.setNotePassword(LockedOther - 1, "other");
     const int broken = addNote(w, BrokenPicture, NoteKind_Picture);
-    w.note(broken).PictureFormat = 102;
+    w.note(broken).PictureFormat = qint32(NotePictureFormat::Png);
     w.note(broken).Content = QByteArray("\x89PNG\r\n\x1a\n but no picture");
     return w;
 }
@@ -526,4 +527,5 @@ int runNoteDisplayTest(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
+#include "display/render/picture_decoder.h"
 #include "note_display_test.moc"

@@ -9,6 +9,7 @@
 #include "view_fixtures.h"
 
 #include <QAbstractPrintDialog>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPrintDialog>
@@ -114,7 +115,8 @@ void PagePrinterTest::noteThatIsNotAPageDoesNotPrint() {
         modal->close();
     });
     r.mainWindow.actions().action(Command::PrintCurrentPage)->trigger();
-    QTest::qWait(100);
+    // A print dialog would have run, and been answered, inside the trigger.
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(!asked);
     delete watcher;
 }
