@@ -60,19 +60,8 @@ public:
     NoteNavigator& noteNavigator() const { return *m_noteNavigator; }
     NoteDisplay& display() const { return *m_display; }
     ReaderActions& actions() const { return *m_actions; }
-    WindowPlacement& placement() const { return *m_placement; }
-    FileCommands& fileCommands() const { return *m_files; }
     NavigatorPane& navigatorPane() const { return *m_pane; }
-    FindingCommands& finding() const { return *m_finding; }
     NavigatorView& navigator() const;
-    BookmarkCommands& bookmarkCommands() const { return *m_bookmarks; }
-    LastPlaceKeeper& lastPlaceKeeper() const { return *m_places; }
-    ViewCommands& viewCommands() const { return *m_view; }
-    ReaderTheme& theme() const { return *m_theme; }
-    PagePrinter& pagePrinter() const { return *m_printer; }
-    MoveCommands& moveCommands() const { return *m_moves; }
-    LinkFollower& linkFollower() const { return *m_links; }
-    PageAutoScroll& autoScroll() const { return *m_autoScroll; }
 
     // The lower-cased executable base name: the title of error reports.
     QString applicationTitle() const { return m_applicationTitle; }

@@ -18,6 +18,7 @@
 #include "publication/page_content.h"
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <memory>
 
 using namespace sv;
+using sv::test::partOf;
 
 namespace {
 
@@ -117,7 +119,7 @@ void scrollPage(const MainWindow& mainWindow, int position) {
 }
 
 QStringList bookmarkNames(const MainWindow& mainWindow) {
-    const BookmarkList& list = mainWindow.bookmarkCommands().bookmarks();
+    const BookmarkList& list = partOf<BookmarkCommands>(mainWindow).bookmarks();
     QStringList names;
     for (int row = 0; row < list.count(); ++row) {
         names << list.bookmarkAt(row).Name;
@@ -244,14 +246,14 @@ void BookmarksAndPlacesTest::bookmarksAreRenamedInPlaceAndDeletedForGood() {
     mainWindow->actions().action(Command::DeleteBookmarkButton)->trigger();
     QCOMPARE(bookmarkNames(*mainWindow), QStringList({"Where the roses are", "Welcome"}));
 
-    mainWindow->fileCommands().openFile(path);
+    partOf<FileCommands>(*mainWindow).openFile(path);
     QCOMPARE(bookmarkNames(*mainWindow),
              QStringList({"Far down", "Where the roses are", "Welcome"}));
 
     // A deleted bookmark of the user's stays deleted.
     view->showRow(2);
     mainWindow->actions().action(Command::DeleteBookmark)->trigger();
-    mainWindow->fileCommands().openFile(path);
+    partOf<FileCommands>(*mainWindow).openFile(path);
     QCOMPARE(bookmarkNames(*mainWindow), QStringList({"Far down", "Where the roses are"}));
 }
 
@@ -265,7 +267,7 @@ void BookmarksAndPlacesTest::aFullBookmarkListRefusesAddWithAMessage() {
     FileBookmarkStore().saveBookmarks(QStringLiteral("Full.svp"), mine);
     const auto mainWindow = shownWindow({path});
     QVERIFY(mainWindow);
-    const BookmarkList& list = mainWindow->bookmarkCommands().bookmarks();
+    const BookmarkList& list = partOf<BookmarkCommands>(*mainWindow).bookmarks();
     QCOMPARE(list.count(), kMaxStoredBookmarks + 1);
     const QByteArray before = bookmarkFile();
 
@@ -295,11 +297,12 @@ void BookmarksAndPlacesTest::appendedBookKeepsBookmarksUnderItsOwnName() {
         MainWindow mainWindow({book, {}});
         mainWindow.noteNavigator().focusNote(LongPage);
         mainWindow.actions().action(Command::AddBookmark)->trigger();
-        QCOMPARE(mainWindow.bookmarkCommands().bookmarks().section(), QStringLiteral("PlacesBook"));
+        QCOMPARE(partOf<BookmarkCommands>(mainWindow).bookmarks().section(),
+                 QStringLiteral("PlacesBook"));
     }
     MainWindow again({book, {}});
     QCOMPARE(bookmarkNames(again), QStringList({"Far down", "A long page"}));
-    QVERIFY(again.bookmarkCommands().bookmarks().isUserRow(1));
+    QVERIFY(partOf<BookmarkCommands>(again).bookmarks().isUserRow(1));
     QCOMPARE(again.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
@@ -333,7 +336,7 @@ void BookmarksAndPlacesTest::reopenedFileOffersTheWayBack() {
     {
         const auto mainWindow = shownWindow({path});
         QVERIFY(mainWindow);
-        QVERIFY(!mainWindow->lastPlaceKeeper().bar()->isVisible());
+        QVERIFY(!partOf<LastPlaceKeeper>(*mainWindow).bar()->isVisible());
         QVERIFY(!mainWindow->actions().action(Command::WhereILeftOff)->isEnabled());
         mainWindow->noteNavigator().focusNote(LongPage);
         scrollPage(*mainWindow, 480);
@@ -344,7 +347,7 @@ void BookmarksAndPlacesTest::reopenedFileOffersTheWayBack() {
     QVERIFY(mainWindow);
     // The start note shows as always; the bar offers the way back.
     QCOMPARE(mainWindow->noteNavigator().currentNote(), int(Welcome));
-    ContinueReadingBar* bar = mainWindow->lastPlaceKeeper().bar();
+    ContinueReadingBar* bar = partOf<LastPlaceKeeper>(*mainWindow).bar();
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->textLabel()->text(), QStringLiteral("Continue where you left off: A long page"));
     QVERIFY(mainWindow->actions().action(Command::WhereILeftOff)->isEnabled());
@@ -355,19 +358,19 @@ void BookmarksAndPlacesTest::reopenedFileOffersTheWayBack() {
 
     // Replacing the Publication remembers its place as well.
     scrollPage(*mainWindow, 200);
-    mainWindow->fileCommands().openFile(other);
+    partOf<FileCommands>(*mainWindow).openFile(other);
     QVERIFY(!bar->isVisible());
     QVERIFY(!mainWindow->actions().action(Command::WhereILeftOff)->isEnabled());
-    mainWindow->fileCommands().openFile(path);
+    partOf<FileCommands>(*mainWindow).openFile(path);
     QVERIFY(bar->isVisible());
     mainWindow->actions().action(Command::WhereILeftOff)->trigger();
     QCOMPARE(mainWindow->noteNavigator().currentNote(), int(LongPage));
     QCOMPARE(pagePosition(*mainWindow), 200);
 
     // A locked note is not offered.
-    mainWindow->fileCommands().openFile(other);
+    partOf<FileCommands>(*mainWindow).openFile(other);
     LastPlaceStore().rememberPlace(path, {LockedPage + 1, 0});
-    mainWindow->fileCommands().openFile(path);
+    partOf<FileCommands>(*mainWindow).openFile(path);
     QCOMPARE(mainWindow->noteNavigator().currentNote(), int(Welcome));
     QVERIFY(!bar->isVisible());
     QVERIFY(!mainWindow->actions().action(Command::WhereILeftOff)->isEnabled());
@@ -399,7 +402,7 @@ void BookmarksAndPlacesTest::recentFilesListTheOpenedFiles() {
     const QString b = writeBook(second, QStringLiteral("RecentB.svp"));
     const QString c = writeBook(second, QStringLiteral("RecentC.svp"));
     MainWindow mainWindow({QStringLiteral("/x/svreader"), {a}});
-    mainWindow.fileCommands().openFile(b);
+    partOf<FileCommands>(mainWindow).openFile(b);
     QMenu* recent = mainWindow.actions().menu(CommandPlace::RecentFilesMenu);
     const auto entries = [&] {
         emit mainWindow.actions().menu(CommandPlace::FileMenu)->aboutToShow();
@@ -413,7 +416,7 @@ void BookmarksAndPlacesTest::recentFilesListTheOpenedFiles() {
                                      "&2 " + QDir::toNativeSeparators(a)}));
 
     // A file that has gone is dropped when the menu opens.
-    mainWindow.fileCommands().openFile(c);
+    partOf<FileCommands>(mainWindow).openFile(c);
     QVERIFY(QFile::remove(c));
     QCOMPARE(entries(), QStringList({"&1 " + QDir::toNativeSeparators(b),
                                      "&2 " + QDir::toNativeSeparators(a)}));
@@ -422,8 +425,8 @@ void BookmarksAndPlacesTest::recentFilesListTheOpenedFiles() {
 
     // The open dialog offers their folders.
     QList<QUrl> sidebar;
-    mainWindow.fileCommands().setFileDialogRunner(
-        [&](QFileDialog& dialog) -> std::optional<QString> {
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
             sidebar = dialog.sidebarUrls();
             return std::nullopt;
         });
@@ -464,7 +467,7 @@ void BookmarksAndPlacesTest::droppedPublicationOpensAndAnythingElseIsRefused() {
     QVERIFY(drop({QUrl::fromLocalFile(book)}));
     QTRY_COMPARE(mainWindow->session().currentFileName(), book);
     QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Places"));
-    QCOMPARE(mainWindow->fileCommands().dialogFolder(), dir.path());
+    QCOMPARE(partOf<FileCommands>(*mainWindow).dialogFolder(), dir.path());
     QCOMPARE(bookmarkNames(*mainWindow), QStringList{"Far down"});
 }
 
@@ -484,7 +487,7 @@ void BookmarksAndPlacesTest::openDialogStartsInTheShownBooksFolder() {
     {
         // The last file the settings remember lies elsewhere.
         MainWindow remembered({QStringLiteral("/x/svreader"), {}});
-        remembered.fileCommands().openFile(earlier);
+        partOf<FileCommands>(remembered).openFile(earlier);
         remembered.close();
     }
     const bool fromCommandLine = source == QStringLiteral("command line");
@@ -492,7 +495,7 @@ void BookmarksAndPlacesTest::openDialogStartsInTheShownBooksFolder() {
         // Listed among the recent files by an earlier reader.
         MainWindow listed({QStringLiteral("/x/svreader"), {book}});
         MainWindow remembered({QStringLiteral("/x/svreader"), {}});
-        remembered.fileCommands().openFile(earlier);
+        partOf<FileCommands>(remembered).openFile(earlier);
         remembered.close();
     }
     const auto mainWindow = shownWindow(fromCommandLine ? QStringList{book} : QStringList{});
@@ -514,7 +517,7 @@ void BookmarksAndPlacesTest::openDialogStartsInTheShownBooksFolder() {
     }
     QTRY_COMPARE(mainWindow->session().currentFileName(), book);
     QString folder;
-    mainWindow->fileCommands().setFileDialogRunner([&folder](QFileDialog& dialog) {
+    partOf<FileCommands>(*mainWindow).setFileDialogRunner([&folder](QFileDialog& dialog) {
         folder = dialog.directory().absolutePath();
         return std::optional<QString>();
     });

@@ -14,6 +14,7 @@
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QToolBar>
 
 using namespace sv;
+using sv::test::partOf;
 
 namespace {
 
@@ -97,7 +99,7 @@ struct Reader {
         return file;
     }
 
-    SearchTab& tab() const { return mainWindow.finding().searchTab(); }
+    SearchTab& tab() const { return partOf<FindingCommands>(mainWindow).searchTab(); }
     SearchResultsView& list() const { return *tab().resultsView(); }
     PageView& page() const { return *mainWindow.display().pageArea()->pageView(); }
     QString cell(int row, int column, const QModelIndex& parent = {}) const {
@@ -334,7 +336,7 @@ void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
     QCOMPARE(r.mainWindow.actions().action(Command::SearchOnPage)->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+F")));
     QTest::keyClick(&r.mainWindow, Qt::Key_F, Qt::ControlModifier);
-    QPointer<PageSearchWindow> window = r.mainWindow.finding().pageSearchWindow();
+    QPointer<PageSearchWindow> window = partOf<FindingCommands>(r.mainWindow).pageSearchWindow();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Page Text Search"));
     // At the page's top right, away from the text that starts at its left.
@@ -349,7 +351,7 @@ void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
     QVERIFY(!window->findNextButton()->isEnabled());
     QVERIFY(window->closeButton()->isEnabled());
     r.mainWindow.actions().action(Command::SearchOnPageButton)->trigger();
-    QCOMPARE(r.mainWindow.finding().pageSearchWindow(), window.data());
+    QCOMPARE(partOf<FindingCommands>(r.mainWindow).pageSearchWindow(), window.data());
 
     // Enter finds from the top; Find next goes on; "catalogue" is no whole word.
     QTest::keyClicks(window->textBox(), QStringLiteral("cat"));
@@ -438,7 +440,7 @@ void FindingTest::pageSearchSaysWhenAnExpressionCannotFinish() {
     Reader r(w);
     r.focus(77);
     r.mainWindow.actions().action(Command::SearchOnPage)->trigger();
-    QPointer<PageSearchWindow> window = r.mainWindow.finding().pageSearchWindow();
+    QPointer<PageSearchWindow> window = partOf<FindingCommands>(r.mainWindow).pageSearchWindow();
     QVERIFY(window);
     const QString tooComplex =
         QStringLiteral("The search was stopped: the expression is too complex for this page.");
@@ -523,7 +525,7 @@ void FindingTest::forbiddingBookDropsTheMarksAndThePageSearch() {
     QTest::keyClicks(r.tab().searchBox(), QStringLiteral("lamp"));
     QTRY_VERIFY(!boundsOf(painted(r.page()), red).isEmpty());
     r.mainWindow.actions().action(Command::SearchOnPage)->trigger();
-    QPointer<PageSearchWindow> window = r.mainWindow.finding().pageSearchWindow();
+    QPointer<PageSearchWindow> window = partOf<FindingCommands>(r.mainWindow).pageSearchWindow();
     QVERIFY(window);
 
     const QString forbidding = r.dir.filePath(QStringLiteral("forbidding.svp"));
@@ -579,7 +581,7 @@ void FindingTest::searchSwitchAndCommandsFollowAllowSearch() {
         QVERIFY(r.tab().searchBox()->text().isEmpty());
         QCOMPARE(r.mainWindow.navigatorPane().currentIndex(), int(NavigatorPane::Tab::Contents));
         QTest::keyClick(&r.mainWindow, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(r.mainWindow.finding().pageSearchWindow() == nullptr);
+        QVERIFY(partOf<FindingCommands>(r.mainWindow).pageSearchWindow() == nullptr);
     }
 }
 

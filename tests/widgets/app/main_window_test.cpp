@@ -14,6 +14,7 @@
 #include "display/widgets/page_area.h"
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -30,6 +31,7 @@
 #include <QtEndian>
 
 using namespace sv;
+using sv::test::partOf;
 
 namespace {
 
@@ -147,7 +149,7 @@ void MainWindowTest::createsTheWindowAsDesigned() {
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Zorv zOvir Erivov"));
-    QVERIFY(!mainWindow.placement().navigatorCollapsed());
+    QVERIFY(!partOf<WindowPlacement>(mainWindow).navigatorCollapsed());
     QCOMPARE(mainWindow.palette().color(QPalette::Window), QColor(214, 230, 245));
 }
 
@@ -174,15 +176,15 @@ void MainWindowTest::settingsRoundTrip() {
     {
         MainWindow mainWindow({QStringLiteral("/x/RoundTrip"), {}});
         QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("/books/Garden.svp"));
-        QCOMPARE(mainWindow.fileCommands().dialogFolder(), QStringLiteral("/books"));
-        QCOMPARE(mainWindow.fileCommands().filterIndex(), 2);
+        QCOMPARE(partOf<FileCommands>(mainWindow).dialogFolder(), QStringLiteral("/books"));
+        QCOMPARE(partOf<FileCommands>(mainWindow).filterIndex(), 2);
         QCOMPARE(themeColor(), 0x00FF00);
         mainWindow.show();
         QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
         QCOMPARE(mainWindow.pos(), QPoint(40, 30));
         QCOMPARE(mainWindow.size(), QSize(700, 500));
-        QVERIFY(mainWindow.placement().navigatorCollapsed());
-        QCOMPARE(mainWindow.placement().navigatorWidth(), 150);
+        QVERIFY(partOf<WindowPlacement>(mainWindow).navigatorCollapsed());
+        QCOMPARE(partOf<WindowPlacement>(mainWindow).navigatorWidth(), 150);
         QCOMPARE(mainWindow.palette().color(QPalette::Window), QColor(0, 255, 0));
         mainWindow.close();
     }
@@ -232,8 +234,9 @@ void MainWindowTest::maximizedWindowKeepsItsRestoredSize() {
 void MainWindowTest::firstStartUsesTheDesignedPlacement() {
     MainWindow mainWindow({QStringLiteral("/x/FirstStart"), {}});
     QCOMPARE(mainWindow.size(), QSize(538, 372));
-    QVERIFY(!mainWindow.placement().navigatorCollapsed());
-    QCOMPARE(mainWindow.placement().navigatorWidth(), WindowPlacement::kDesignedPaneWidth);
+    QVERIFY(!partOf<WindowPlacement>(mainWindow).navigatorCollapsed());
+    QCOMPARE(partOf<WindowPlacement>(mainWindow).navigatorWidth(),
+             WindowPlacement::kDesignedPaneWidth);
     QCOMPARE(themeColor(), 16115414);
     QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
@@ -366,7 +369,7 @@ void MainWindowTest::applyPublicationSettings() {
     mainWindow.applyPublicationSettings();
 
     QCOMPARE(mainWindow.actions().mainToolbar()->isVisible(), toolbar);
-    QCOMPARE(mainWindow.placement().navigatorCollapsed(), collapsed);
+    QCOMPARE(partOf<WindowPlacement>(mainWindow).navigatorCollapsed(), collapsed);
     QCOMPARE(mainWindow.navigatorPane().isTabVisible(2), searchTab);
     QCOMPARE(mainWindow.navigatorPane().isTabEnabled(2), searchTab);
     QCOMPARE(mainWindow.actions().action(Command::WebButton)->isVisible(), web);
@@ -379,12 +382,13 @@ void MainWindowTest::showNavigatorOneKeepsTheCollapsedPane() {
     MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    mainWindow.placement().setNavigatorCollapsed(true);
+    partOf<WindowPlacement>(mainWindow).setNavigatorCollapsed(true);
     QVERIFY(mainWindow.session().take(loadBytes(gardenWriter().bytes())));
     mainWindow.applyPublicationSettings();
-    QVERIFY(mainWindow.placement().navigatorCollapsed());
-    mainWindow.placement().setNavigatorCollapsed(false);
-    QCOMPARE(mainWindow.placement().navigatorWidth(), WindowPlacement::kDesignedPaneWidth);
+    QVERIFY(partOf<WindowPlacement>(mainWindow).navigatorCollapsed());
+    partOf<WindowPlacement>(mainWindow).setNavigatorCollapsed(false);
+    QCOMPARE(partOf<WindowPlacement>(mainWindow).navigatorWidth(),
+             WindowPlacement::kDesignedPaneWidth);
 }
 
 void MainWindowTest::undecodableLogoIsReportedAndTheCaptionStillSet() {
@@ -410,8 +414,8 @@ void MainWindowTest::openDialogLoadsTheChosenFile() {
     MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
     QString title;
     QStringList filters;
-    mainWindow.fileCommands().setFileDialogRunner(
-        [&](QFileDialog& dialog) -> std::optional<QString> {
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
             title = dialog.windowTitle();
             filters = dialog.nameFilters();
             if (dialog.defaultSuffix() != QStringLiteral("svp")) {
@@ -425,8 +429,8 @@ void MainWindowTest::openDialogLoadsTheChosenFile() {
     QCOMPARE(filters,
              QStringList({"Scrivolo Publication files (*.svp)", "Scrivolo files (*.svo)"}));
     QCOMPARE(mainWindow.session().currentFileName(), path);
-    QCOMPARE(mainWindow.fileCommands().filterIndex(), 2);
-    QCOMPARE(mainWindow.fileCommands().dialogFolder(), dir.path());
+    QCOMPARE(partOf<FileCommands>(mainWindow).filterIndex(), 2);
+    QCOMPARE(partOf<FileCommands>(mainWindow).dialogFolder(), dir.path());
     QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Garden"));
     QCOMPARE(mainWindow.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
     QVERIFY(mainWindow.session().publication() != nullptr);
@@ -436,16 +440,17 @@ void MainWindowTest::openDialogLoadsTheChosenFile() {
 void MainWindowTest::cancelledOpenDialogChangesNothing() {
     MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
     bool asked = false;
-    mainWindow.fileCommands().setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
-        asked = true;
-        return std::nullopt;
-    });
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+            asked = true;
+            return std::nullopt;
+        });
     mainWindow.actions().action(Command::Open)->trigger();
     QVERIFY(asked);
     QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
     QCOMPARE(mainWindow.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
     QVERIFY(mainWindow.session().publication() == nullptr);
-    QCOMPARE(mainWindow.fileCommands().filterIndex(), 1);
+    QCOMPARE(partOf<FileCommands>(mainWindow).filterIndex(), 1);
 }
 
 void MainWindowTest::failedOpenLeavesTheShownBookAsItWas() {
@@ -480,7 +485,9 @@ void MainWindowTest::failedOpenLeavesTheShownBookAsItWas() {
         QCOMPARE(box->icon(), QMessageBox::Critical);
         box->accept();
     });
-    mainWindow.fileCommands().setFileDialogRunner([&](QFileDialog&) { return std::optional(cut); });
+    partOf<FileCommands>(mainWindow).setFileDialogRunner([&](QFileDialog&) {
+        return std::optional(cut);
+    });
     mainWindow.actions().action(Command::Open)->trigger();
     QCOMPARE(title, QStringLiteral("mybook"));
     QCOMPARE(text, QStringLiteral("Stream read error."));
@@ -588,10 +595,11 @@ void MainWindowTest::handOffActsOnTheStoredSwitchesOnly() {
 void MainWindowTest::saveAsExeNeedsAPublicationFile() {
     MainWindow mainWindow({QStringLiteral(SVREADER_BINARY), {QStringLiteral("-canexe")}});
     bool asked = false;
-    mainWindow.fileCommands().setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
-        asked = true;
-        return std::nullopt;
-    });
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+            asked = true;
+            return std::nullopt;
+        });
     mainWindow.actions().action(Command::SaveAsExe)->trigger();
     QVERIFY(!asked);
 }
@@ -606,8 +614,8 @@ void MainWindowTest::savedBookStartsAndOpensItsPublication() {
     QString proposed;
     const QString output = dir.filePath(QStringLiteral("out/Garden"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
-    mainWindow.fileCommands().setFileDialogRunner(
-        [&](QFileDialog& dialog) -> std::optional<QString> {
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
             proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
             return output;
         });

@@ -16,6 +16,7 @@
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
+#include "support/window_parts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 
 using namespace sv;
+using sv::test::partOf;
 
 namespace {
 
@@ -311,7 +313,7 @@ void MovingTest::shortcutsWorkWhereverTheFocusIs() {
 
     // The bottom is the page's whole height, laid out or not when the key came.
     press(Qt::Key_End);
-    QTRY_VERIFY(!r.mainWindow.moveCommands().pageScroller().isLayingOut());
+    QTRY_VERIFY(!partOf<MoveCommands>(r.mainWindow).pageScroller().isLayingOut());
     QTRY_COMPARE(r.bar()->value(), r.trueBottom());
     QVERIFY(r.bar()->value() > 2000);
     press(Qt::Key_Home);
@@ -349,8 +351,8 @@ void MovingTest::textFieldKeepsItsEditingKeys() {
     auto* field = new QLineEdit(QStringLiteral("red roses"), &r.mainWindow);
     r.mainWindow.statusBar()->addWidget(field);
     QVERIFY(r.showActive());
-    r.mainWindow.moveCommands().focusNote(r.indexOf(ChapterOne));
-    r.mainWindow.moveCommands().movePage(PageMove::PageDown);
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterOne));
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::PageDown);
     const int position = r.bar()->value();
     QVERIFY(position > 0);
     field->setFocus();
@@ -369,7 +371,7 @@ void MovingTest::textFieldKeepsItsEditingKeys() {
 void MovingTest::pageKeysAndWheelMoveByTheirSteps() {
     Reader r;
     QVERIFY(r.showActive());
-    r.mainWindow.moveCommands().focusNote(r.indexOf(ChapterOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterOne));
     r.page()->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), r.page());
 
@@ -388,7 +390,7 @@ void MovingTest::pageKeysAndWheelMoveByTheirSteps() {
              16 + QApplication::wheelScrollLines() * PageView::kWheelLinePixels + 32);
 
     // Up at the top stays at the top.
-    r.mainWindow.moveCommands().movePage(PageMove::Top);
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::Top);
     QTest::keyClick(r.page(), Qt::Key_Up);
     QCOMPARE(r.bar()->value(), 0);
 
@@ -419,12 +421,12 @@ void MovingTest::backAndForwardRetraceTheShownNotes() {
     forward->trigger();
     forward->trigger();
     QCOMPARE(r.focusedId(), LastWords);
-    QCOMPARE(r.mainWindow.moveCommands().history().entries(),
+    QCOMPARE(partOf<MoveCommands>(r.mainWindow).history().entries(),
              QList<qint32>({Cover, ChapterOne, LastWords}));
 
     // Every load starts a new history with its start note.
     QVERIFY(r.mainWindow.session().openFile(r.dir.filePath(QStringLiteral("book.svp"))));
-    QCOMPARE(r.mainWindow.moveCommands().history().entries(), QList<qint32>({Cover}));
+    QCOMPARE(partOf<MoveCommands>(r.mainWindow).history().entries(), QList<qint32>({Cover}));
     QVERIFY(!back->isEnabled() && !forward->isEnabled());
 }
 
@@ -432,11 +434,12 @@ void MovingTest::linksLeadWhereTheySay() {
     Reader r;
     QVERIFY(r.showActive());
     QList<QUrl> opened;
-    r.mainWindow.linkFollower().setExternalLinkHooks({[&opened](const QUrl& url) {
-                                                          opened << url;
-                                                          return true;
-                                                      },
-                                                      {}});
+    partOf<LinkFollower>(r.mainWindow)
+        .setExternalLinkHooks({[&opened](const QUrl& url) {
+                                   opened << url;
+                                   return true;
+                               },
+                               {}});
     r.mainWindow.navigator().setCurrentNote(r.indexOf(Links));
 
     // The hint says where a link leads: short in the tooltip, long in the status bar.
@@ -513,13 +516,13 @@ void MovingTest::switchesFollowTheirLinkAtStartAndFromALaterReader() {
 void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
     Reader r;
     QVERIFY(r.showActive());
-    PageAutoScroll& autoScroll = r.mainWindow.autoScroll();
+    PageAutoScroll& autoScroll = partOf<PageAutoScroll>(r.mainWindow);
     AutoScroller& scroller = autoScroll.scroller();
     quint32 now = 0;
     autoScroll.setClock([&now] { return now; });
     QVERIFY(scroller.isTimerActive()); // armed by the start note's show
 
-    r.mainWindow.moveCommands().focusNote(r.indexOf(ChapterTwo));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterTwo));
     QCOMPARE(autoScroll.shownAt(), now);
     r.mainWindow.actions().scrollSpeeds().at(3)->trigger(); // "Medium"
     QVERIFY(scroller.isScrolling());
@@ -528,7 +531,7 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
     QCOMPARE(r.bar()->value(), 16);
 
     // At the end of the page the next one waits for more than two whole seconds.
-    r.mainWindow.moveCommands().movePage(PageMove::Bottom);
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::Bottom);
     QTRY_COMPARE(r.bar()->value(), r.trueBottom());
     now += 2;
     scroller.tick();
@@ -539,7 +542,7 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
     QCOMPARE(r.bar()->value(), 0);
 
     // The last page ends it; a speed starts it again.
-    r.mainWindow.moveCommands().focusNote(r.indexOf(LastWords));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(LastWords));
     now = autoScroll.shownAt() + 3;
     scroller.tick();
     QCOMPARE(r.focusedId(), LastWords);
@@ -550,7 +553,7 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
     QVERIFY(!scroller.isScrolling());
 
     // Mouse-move mode: the lower third of the page scrolls down a pixel a tick.
-    r.mainWindow.moveCommands().focusNote(r.indexOf(ChapterOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterOne));
     r.mainWindow.actions().action(Command::MouseMoveScrolling)->trigger();
     QVERIFY(scroller.mouseMoveMode());
     const int height = r.page()->viewport()->height();
@@ -570,13 +573,13 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
 void MovingTest::autoScrollWaitsBehindModalsAndOffPages() {
     Reader r;
     QVERIFY(r.showActive());
-    PageAutoScroll& autoScroll = r.mainWindow.autoScroll();
+    PageAutoScroll& autoScroll = partOf<PageAutoScroll>(r.mainWindow);
     AutoScroller& scroller = autoScroll.scroller();
     quint32 now = 0;
     autoScroll.setClock([&now] { return now; });
-    r.mainWindow.moveCommands().focusNote(r.indexOf(ChapterTwo));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterTwo));
     r.mainWindow.actions().scrollSpeeds().at(3)->trigger();
-    r.mainWindow.moveCommands().movePage(PageMove::Bottom);
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::Bottom);
     QTRY_COMPARE(r.bar()->value(), r.trueBottom());
     now += 3;
 
@@ -593,7 +596,7 @@ void MovingTest::autoScrollWaitsBehindModalsAndOffPages() {
     // A zoom step shows the page again, and the wait starts again.
     r.mainWindow.actions().action(Command::DecreaseFontSize)->trigger();
     QCOMPARE(autoScroll.shownAt(), now);
-    r.mainWindow.moveCommands().movePage(PageMove::Bottom);
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::Bottom);
     QTRY_COMPARE(r.bar()->value(), r.trueBottom());
     scroller.tick();
     QCOMPARE(r.focusedId(), ChapterTwo);
@@ -602,7 +605,7 @@ void MovingTest::autoScrollWaitsBehindModalsAndOffPages() {
     QCOMPARE(r.focusedId(), Links);
 
     // A board in sight: the hidden page neither moves nor turns.
-    r.mainWindow.moveCommands().focusNote(r.indexOf(PartOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(PartOne));
     const int hiddenPosition = r.bar()->value();
     now += 3;
     for (int i = 0; i < 3; ++i) {
@@ -617,9 +620,9 @@ void MovingTest::zoomKeepsTheHistoryTheFocusAndTheReadingPlace() {
     Reader r;
     QVERIFY(r.showActive());
     QSignalSpy shown(&r.mainWindow.display(), &NoteDisplay::noteShown);
-    r.mainWindow.moveCommands().focusNote(r.indexOf(ChapterOne));
-    r.mainWindow.moveCommands().focusNote(r.indexOf(ChapterTwo));
-    r.mainWindow.moveCommands().goBack();
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterTwo));
+    partOf<MoveCommands>(r.mainWindow).goBack();
     QCOMPARE(r.focusedId(), ChapterOne);
     QTRY_VERIFY(r.bar()->maximum() > 3000);
     r.bar()->setValue(3000);
@@ -639,19 +642,19 @@ void MovingTest::zoomKeepsTheHistoryTheFocusAndTheReadingPlace() {
     QVERIFY(r.command(Command::Forward)->isEnabled());
 
     // On a board there is no text to zoom: it is not shown again.
-    r.mainWindow.moveCommands().focusNote(r.indexOf(PartOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(PartOne));
     shown.clear();
     QTest::keyClick(&r.mainWindow, Qt::Key_F9);
     QCOMPARE(shown.count(), 0);
     QCOMPARE(r.focusedId(), PartOne);
 
     // Back and Forward retrace the moves as if no zoom had been.
-    r.mainWindow.moveCommands().goBack();
+    partOf<MoveCommands>(r.mainWindow).goBack();
     QCOMPARE(r.focusedId(), ChapterOne);
-    r.mainWindow.moveCommands().goBack();
+    partOf<MoveCommands>(r.mainWindow).goBack();
     QCOMPARE(r.focusedId(), Cover);
-    r.mainWindow.moveCommands().goForward();
-    r.mainWindow.moveCommands().goForward();
+    partOf<MoveCommands>(r.mainWindow).goForward();
+    partOf<MoveCommands>(r.mainWindow).goForward();
     QCOMPARE(r.focusedId(), PartOne);
 }
 

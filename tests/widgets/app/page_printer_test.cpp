@@ -6,6 +6,7 @@
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "richtext/widgets/page_view.h"
+#include "support/window_parts.h"
 #include "view_fixtures.h"
 
 #include <QAbstractPrintDialog>
@@ -63,7 +64,7 @@ void PagePrinterTest::twentyPagePageGoesIntoATwentyPagePdf() {
     QVERIFY(r.showActive());
     r.focus(LongPage);
     const QString pdf = r.dir.filePath(QStringLiteral("long.pdf"));
-    QPrinter& printer = r.mainWindow.pagePrinter().printer();
+    QPrinter& printer = partOf<PagePrinter>(r.mainWindow).printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     bool offered = true;
@@ -94,7 +95,7 @@ void PagePrinterTest::selectionIsOfferedOnlyWhenTextIsSelected() {
     cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3); // pages 1 and 2
     view->setTextCursor(cursor);
     const QString pdf = r.dir.filePath(QStringLiteral("selection.pdf"));
-    QPrinter& printer = r.mainWindow.pagePrinter().printer();
+    QPrinter& printer = partOf<PagePrinter>(r.mainWindow).printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     bool offered = false;
@@ -126,7 +127,7 @@ void PagePrinterTest::pageReplacedWhileTheDialogIsOpenIsNotPrinted() {
     QVERIFY(r.showActive());
     r.focus(LongPage);
     const QString pdf = r.dir.filePath(QStringLiteral("replaced.pdf"));
-    QPrinter& printer = r.mainWindow.pagePrinter().printer();
+    QPrinter& printer = partOf<PagePrinter>(r.mainWindow).printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     // Shown again (as a zoom step or a later reader's link does), the page is a new one,

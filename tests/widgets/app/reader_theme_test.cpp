@@ -10,6 +10,7 @@
 #include "display/widgets/board_view.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
+#include "support/window_parts.h"
 #include "view_fixtures.h"
 
 #include <QAbstractButton>
@@ -91,7 +92,7 @@ void ReaderThemeTest::darkThemeGivesLightTextAndADarkBoard() {
     ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     r.focus(PlainBoard);
-    r.mainWindow.theme().choose(windowsColor(40, 40, 60));
+    partOf<ReaderTheme>(r.mainWindow).choose(windowsColor(40, 40, 60));
 
     QCOMPARE(boardBackground(r.mainWindow), QColor(72, 72, 92));
     const QFrame* drawing = r.mainWindow.display().pageArea()->panel(PageArea::Panel::Drawing);

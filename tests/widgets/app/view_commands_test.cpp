@@ -10,6 +10,7 @@
 #include "display/widgets/page_area.h"
 #include "richtext/render/page_document.h"
 #include "richtext/widgets/page_view.h"
+#include "support/window_parts.h"
 #include "view_fixtures.h"
 
 #include <QAction>
@@ -189,17 +190,17 @@ void ViewCommandsTest::navigatorOfNoWidthOpensAtAQuarterOfTheWindow() {
     QVERIFY(r.showActive());
     QCOMPARE(r.mainWindow.width(), 800);
     QAction* toggle = r.mainWindow.actions().action(Command::ToggleNavigator);
-    QVERIFY(r.mainWindow.placement().navigatorCollapsed());
+    QVERIFY(partOf<WindowPlacement>(r.mainWindow).navigatorCollapsed());
     QVERIFY(!toggle->isChecked());
 
     QTest::keyClick(&r.mainWindow, Qt::Key_F2);
-    QVERIFY(!r.mainWindow.placement().navigatorCollapsed());
-    QCOMPARE(r.mainWindow.placement().navigatorWidth(), 200);
+    QVERIFY(!partOf<WindowPlacement>(r.mainWindow).navigatorCollapsed());
+    QCOMPARE(partOf<WindowPlacement>(r.mainWindow).navigatorWidth(), 200);
     QTRY_COMPARE(r.mainWindow.navigatorPane().width(), 200);
     QVERIFY(toggle->isChecked());
 
     r.mainWindow.actions().action(Command::ToggleNavigatorButton)->trigger();
-    QVERIFY(r.mainWindow.placement().navigatorCollapsed());
+    QVERIFY(partOf<WindowPlacement>(r.mainWindow).navigatorCollapsed());
     QVERIFY(!toggle->isChecked());
     // A window too narrow for a quarter to be seen gets half.
     QCOMPARE(WindowPlacement::repairedPaneWidth(0, 19), 9);
@@ -265,7 +266,7 @@ void ViewCommandsTest::publicationSettingsGovernTheCommands() {
     QCOMPARE(v.action(Command::SelectAll)->isEnabled(), selecting);
     QCOMPARE(v.action(Command::PopupCopy)->isVisible(), selecting);
     QTest::keyClick(&r.mainWindow, Qt::Key_F2);
-    QCOMPARE(r.mainWindow.placement().navigatorCollapsed(), toggling);
+    QCOMPARE(partOf<WindowPlacement>(r.mainWindow).navigatorCollapsed(), toggling);
     QCOMPARE(v.action(Command::ToggleNavigator)->isChecked(), !toggling);
 }
 
