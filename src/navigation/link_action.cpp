@@ -4,10 +4,18 @@
 #include "publication/publication.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace sv {
 
 namespace {
+
+bool hasSchemeOfItsOwn(const QString& text) {
+    static const char* schemes[] = {"MAILTO:", "NEWS:", "TELNET:", "WAIS:"};
+    return std::any_of(std::begin(schemes), std::end(schemes), [&text](const char* scheme) {
+        return text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive);
+    });
+}
 
 bool isBlankOrControl(QChar c) {
     return c.unicode() <= 0x20;
@@ -118,8 +126,39 @@ LinkAction resolveLink(const QString& linkText, const NoteTree& notes) {
         }
         return {LinkActionKind::ShowNote, *note, parts.anchor, QString()};
     }
-    return {LinkActionKind::OpenOutside, -1, QString(),
-            trimmedBlanksAndControls(linkText).toString()};
+    const QString trimmed = trimmedBlanksAndControls(linkText).toString();
+    return {LinkActionKind::OpenOutside, -1, QString(), trimmed,
+            outsideTargetFor(trimmed).value_or(OutsideTarget{})};
+}
+
+std::optional<OutsideTarget> outsideTargetFor(const QString& text) {
+    if (text.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    QString s = text;
+    const qsizetype fileAt = s.indexOf(QStringLiteral("file:///"), 0, Qt::CaseInsensitive);
+    if (fileAt >= 0) {
+#ifdef Q_OS_WIN
+        s.remove(fileAt, 8); // "file:///C:/x" names C:/x
+#else
+        s.remove(fileAt, 7); // "file:///home/x" names /home/x: the third slash is the root
+#endif
+    }
+    if (isInternetLink(s)) {
+        // Only the scheme-less forms ("www.", "ftp.") get "http://": putting it before
+        // "mailto:", "news:" and the like would make a web address of them.
+        if (!s.contains(QStringLiteral("://")) && !hasSchemeOfItsOwn(s)) {
+            s.prepend(QStringLiteral("http://"));
+        }
+        return OutsideTarget{false, s};
+    }
+    if (looksLikeEmail(s)) {
+        if (!s.toUpper().contains(QStringLiteral("MAILTO:"))) {
+            s.prepend(QStringLiteral("mailto:"));
+        }
+        return OutsideTarget{false, s};
+    }
+    return OutsideTarget{true, s};
 }
 
 } // namespace sv

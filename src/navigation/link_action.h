@@ -44,11 +44,23 @@ std::optional<int> findNoteByTitle(const NoteTree& notes, QStringView title);
 // The first page note with this NoteId.
 std::optional<int> findPageById(const NoteTree& notes, qint32 noteId);
 
+// Where an outside address leads once the reader's rules have run: a "file:///" anywhere in
+// it is dropped and the rest names a local path; an internet address without a scheme of
+// its own gets "http://", an e-mail address "mailto:"; anything else is a local path.
+struct OutsideTarget {
+    bool localFile = false;
+    QString address; // the URL for the desktop's handler, or the local path
+
+    bool operator==(const OutsideTarget&) const = default;
+};
+// Nothing for a blank text.
+std::optional<OutsideTarget> outsideTargetFor(const QString& text);
+
 enum class LinkActionKind {
     None,         // an empty, unknown or unusable link: nothing happens, nothing is said
     ShowNote,     // focus `note`, then go to `anchor` when it is not empty
     NoteNotFound, // warn with `text`
-    OpenOutside,  // hand `text`, trimmed, to the outside-link opener
+    OpenOutside,  // open `outside`; `text` is the link, trimmed
 };
 
 // For ShowNote and NoteNotFound the window clears the navigator's selection first.
@@ -57,6 +69,7 @@ struct LinkAction {
     int note = -1;
     QString anchor;
     QString text;
+    OutsideTarget outside = {};
 
     bool operator==(const LinkAction&) const = default;
 };

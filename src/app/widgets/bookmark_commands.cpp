@@ -1,9 +1,9 @@
 #include "app/widgets/bookmark_commands.h"
 
 #include "app/reader_session.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/navigator_pane.h"
 #include "app/widgets/page_place.h"
+#include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_message_box.h"
 #include "navigation/bookmark_list.h"
 #include "navigation/bookmark_store_file.h"
@@ -14,10 +14,19 @@
 
 namespace sv {
 
-BookmarkCommands::BookmarkCommands(MainWindow& window)
-    : QObject(&window), m_window(window), m_store(std::make_unique<FileBookmarkStore>()) {
+BookmarkCommands::BookmarkCommands(ReaderActions& actions, ReaderSession& session,
+                                   const NoteNavigator& focus, NavigatorPane& pane,
+                                   PagePlace& place, QObject* parent)
+    : QObject(parent), m_session(session), m_focus(focus), m_pane(pane), m_place(place),
+      m_store(std::make_unique<FileBookmarkStore>()) {
     m_list = new BookmarkList(m_store.get(), this);
-    m_window.navigatorPane().bookmarks()->setBookmarks(m_list);
+    m_pane.bookmarks()->setBookmarks(m_list);
+    connect(&session, &ReaderSession::publicationReplaced, this, &BookmarkCommands::loadBookmarks);
+    actions.onTriggered(Command::AddBookmark, this, &BookmarkCommands::addBookmark);
+    actions.onTriggered(Command::RenameBookmark, this, &BookmarkCommands::renameSelectedBookmark);
+    actions.onTriggered(Command::DeleteBookmark, this, &BookmarkCommands::deleteSelectedBookmark);
+    connect(m_pane.bookmarks(), &BookmarkListView::bookmarkChosen, this,
+            &BookmarkCommands::goToBookmark);
 }
 
 BookmarkCommands::~BookmarkCommands() {
@@ -26,7 +35,7 @@ BookmarkCommands::~BookmarkCommands() {
 }
 
 void BookmarkCommands::loadBookmarks() {
-    const ReaderSession& session = m_window.session();
+    const ReaderSession& session = m_session;
     const Publication* publication = session.publication();
     if (publication == nullptr) {
         m_list->clear();
@@ -37,8 +46,8 @@ void BookmarkCommands::loadBookmarks() {
 }
 
 void BookmarkCommands::addBookmark() {
-    const Publication* publication = m_window.session().publication();
-    const int note = m_window.noteNavigator().currentNote();
+    const Publication* publication = m_session.publication();
+    const int note = m_focus.currentNote();
     if (publication == nullptr || note < 0 || note >= publication->notes.size()) {
         return;
     }
@@ -47,15 +56,15 @@ void BookmarkCommands::addBookmark() {
         showReaderMessage(MessageKind::Information, bookmarksFullMessage());
         return;
     }
-    const std::optional<int> row = m_list->addBookmark(&record, shownPagePosition(m_window));
+    const std::optional<int> row = m_list->addBookmark(&record, m_place.shownPagePosition());
     if (row) {
-        m_window.navigatorPane().bookmarks()->showRow(*row);
+        m_pane.bookmarks()->showRow(*row);
     }
 }
 
 void BookmarkCommands::renameSelectedBookmark() {
-    BookmarkListView* view = m_window.navigatorPane().bookmarks();
-    const bool shown = m_window.navigatorPane().currentWidget() == view && view->isVisible();
+    BookmarkListView* view = m_pane.bookmarks();
+    const bool shown = m_pane.currentWidget() == view && view->isVisible();
     const std::optional<int> row = view->focusedRow();
     if (m_list->canRename(row, shown)) {
         view->editRow(*row);
@@ -63,18 +72,18 @@ void BookmarkCommands::renameSelectedBookmark() {
 }
 
 void BookmarkCommands::deleteSelectedBookmark() {
-    if (const std::optional<int> row = m_window.navigatorPane().bookmarks()->selectedRow()) {
+    if (const std::optional<int> row = m_pane.bookmarks()->selectedRow()) {
         m_list->removeBookmark(*row);
     }
 }
 
 void BookmarkCommands::goToBookmark(int row) {
-    const Publication* publication = m_window.session().publication();
+    const Publication* publication = m_session.publication();
     if (publication == nullptr) {
         return;
     }
     if (const std::optional<BookmarkTarget> target = m_list->findTarget(row, publication->notes)) {
-        showNoteAt(m_window, target->note, target->scrollPosition);
+        m_place.showNoteAt(target->note, target->scrollPosition);
     }
 }
 

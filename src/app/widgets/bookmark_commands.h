@@ -15,13 +15,20 @@ namespace sv {
 
 class BookmarkList;
 class BookmarkStore;
-class MainWindow;
+class NavigatorPane;
+class NoteNavigator;
+class PagePlace;
+class ReaderActions;
+class ReaderSession;
 
 class BookmarkCommands : public QObject {
     Q_OBJECT
 public:
-    // The list shows in the window's Bookmarks tab; the store is the user's bookmark file.
-    explicit BookmarkCommands(MainWindow& window);
+    // The list shows in the pane's Bookmarks tab; the store is the user's bookmark file. It
+    // carries out the bookmark commands and fills the list at every load. None of the
+    // references is owned; all must outlive the commands.
+    BookmarkCommands(ReaderActions& actions, ReaderSession& session, const NoteNavigator& focus,
+                     NavigatorPane& pane, PagePlace& place, QObject* parent);
     ~BookmarkCommands() override;
 
     BookmarkList& bookmarks() const { return *m_list; }
@@ -39,7 +46,10 @@ public:
     void goToBookmark(int row);
 
 private:
-    MainWindow& m_window;
+    const ReaderSession& m_session;
+    const NoteNavigator& m_focus;
+    NavigatorPane& m_pane;
+    PagePlace& m_place;
     std::unique_ptr<BookmarkStore> m_store;
     BookmarkList* m_list = nullptr;
 };

@@ -198,6 +198,8 @@ void drawGlyph(QPainter& p, CommandGlyph glyph, const Inks& inks) {
     case CommandGlyph::PageDown:
         drawMoveArrow(p, inks, 90, false);
         break;
+    case CommandGlyph::None:
+        break;
     }
 }
 

@@ -4,36 +4,13 @@
 // stored so that they take the theme's colours: the outline in the text colour, the
 // filled parts in the highlight colour. They are drawn again when the theme changes.
 
+#include "app/command_table.h"
+
 #include <QIcon>
 
 class QPalette;
 
 namespace sv {
-
-enum class CommandGlyph {
-    Open,
-    DocumentInformation,
-    Print,
-    FullScreen,
-    NormalWindow,
-    AddBookmark,
-    EditBookmark,
-    DeleteBookmark,
-    Search,
-    Navigator,
-    Theme,
-    About,
-    Back,
-    Forward,
-    FirstNote,
-    PreviousNote,
-    NextNote,
-    LastNote,
-    TopOfPage,
-    BottomOfPage,
-    PageUp,
-    PageDown,
-};
 
 // At 16 and 32 pixels, for normal and doubled screens; the disabled look is Qt's own.
 QIcon makeCommandIcon(CommandGlyph glyph, const QPalette& palette);

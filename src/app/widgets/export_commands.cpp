@@ -2,7 +2,6 @@
 
 #include "app/reader_session.h"
 #include "app/widgets/export_dialog.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/reader_actions.h"
 #include "export/render/export_picture_files.h"
 
@@ -23,19 +22,9 @@ struct ExportCommands::Job {
     std::atomic<bool> cancel{false};
 };
 
-ExportCommands::ExportCommands(MainWindow& window)
-    : QObject(&window), m_window(window), m_ticker(new QTimer(this)) {
-    ReaderActions& actions = window.actions();
-    m_export = new QAction(QStringLiteral("E&xport..."), this);
-    m_export->setObjectName(QStringLiteral("ExportCommand"));
-    m_export->setStatusTip(QStringLiteral("Save the book as EPUB, HTML or Markdown"));
-    actions.fileMenu()->insertAction(actions.view().printerSetup, m_export);
-    m_popupExport = new QAction(QStringLiteral("Export..."), this);
-    actions.pagePopup()->insertAction(actions.closeAndExit(), m_popupExport);
-    actions.addToGroup(CommandGroup::Printing, m_export, m_popupExport);
-    for (QAction* action : {m_export, m_popupExport}) {
-        connect(action, &QAction::triggered, this, &ExportCommands::exportShownPublication);
-    }
+ExportCommands::ExportCommands(ReaderActions& actions, ReaderSession& session, QWidget& window)
+    : QObject(&window), m_session(session), m_window(window), m_ticker(new QTimer(this)) {
+    actions.onTriggered(Command::Export, this, &ExportCommands::exportShownPublication);
     m_ticker->setInterval(100);
     connect(m_ticker, &QTimer::timeout, this, &ExportCommands::showProgress);
     connect(&m_watcher, &QFutureWatcher<ExportResult>::finished, this, &ExportCommands::finish);
@@ -63,7 +52,7 @@ std::optional<ExportChoice> ExportCommands::choose(const QString& publicationPat
 }
 
 void ExportCommands::exportShownPublication() {
-    ReaderSession& session = m_window.session();
+    ReaderSession& session = m_session;
     const Publication* shown = session.publication();
     if (shown == nullptr || running()) {
         return;

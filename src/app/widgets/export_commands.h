@@ -18,13 +18,13 @@
 #include <memory>
 #include <optional>
 
-class QAction;
 class QProgressDialog;
 class QTimer;
 
 namespace sv {
 
-class MainWindow;
+class ReaderActions;
+class ReaderSession;
 
 struct ExportChoice {
     ExportFormat format = ExportFormat::Epub;
@@ -34,12 +34,11 @@ struct ExportChoice {
 class ExportCommands : public QObject {
     Q_OBJECT
 public:
-    // Adds its actions to the window's File menu and page pop-up, in the printing group.
-    explicit ExportCommands(MainWindow& window);
+    // Carries out the File menu's and the page pop-up's export command.
+    // The dialogs and the progress open over `window`. None of the references is owned.
+    ExportCommands(ReaderActions& actions, ReaderSession& session, QWidget& window);
     ~ExportCommands() override;
 
-    QAction* exportAction() const { return m_export; }
-    QAction* popupExportAction() const { return m_popupExport; }
     // From the start until exportFinished (the worker may be done a moment earlier).
     bool running() const { return m_job != nullptr; }
     QProgressDialog* progressDialog() const { return m_progress; }
@@ -64,9 +63,8 @@ private:
     void showProgress();
     void finish();
 
-    MainWindow& m_window;
-    QAction* m_export = nullptr;
-    QAction* m_popupExport = nullptr;
+    ReaderSession& m_session;
+    QWidget& m_window;
     std::function<std::optional<ExportChoice>(const QString&)> m_chooser;
     std::function<void(MessageKind, const QString&)> m_report;
     std::shared_ptr<Job> m_job;

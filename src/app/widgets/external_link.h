@@ -1,10 +1,12 @@
 #pragma once
 
 // Opening addresses outside the reader: web and other internet links and e-mail addresses
-// through the desktop's URL handler, anything else as a local file. Never through a shell,
-// so no text of a Publication can become a command.
+// through the desktop's URL handler, anything else as a local file, as the core's rules
+// (outsideTargetFor) finish them. Never through a shell, so no text of a Publication can
+// become a command.
 
 #include "app/widgets/reader_message_box.h"
+#include "navigation/link_action.h"
 
 #include <QString>
 #include <QUrl>
@@ -22,7 +24,10 @@ struct ExternalLinkHooks {
 // Why a local file could not be opened, in the words of the shell error table.
 QString localOpenErrorText(const QString& path);
 
-// Returns the URL that was handed on (empty when the text was blank).
+// Opens a finished target; returns the URL that was handed on.
+QUrl openOutsideTarget(const OutsideTarget& target, const ExternalLinkHooks& hooks = {});
+// Finishes the text by the rules, then opens it; returns the URL that was handed on (empty
+// when the text was blank).
 QUrl openExternalLink(const QString& text, const ExternalLinkHooks& hooks = {});
 
 } // namespace sv

@@ -2,6 +2,7 @@
 
 #include "app/reader_session.h"
 #include "app/recent_files.h"
+#include "app/widgets/reader_actions.h"
 #include "app/widgets/self_contained_book.h"
 
 #include <QFileDialog>
@@ -30,8 +31,11 @@ QList<QUrl> sidebarWithRecentFolders(QList<QUrl> sidebar, const QStringList& rec
 
 } // namespace
 
-FileCommands::FileCommands(QWidget& window, ReaderSession& session, const QString& exePath)
+FileCommands::FileCommands(ReaderActions& actions, QWidget& window, ReaderSession& session,
+                           const QString& exePath)
     : QObject(&window), m_window(window), m_session(session), m_exePath(exePath) {
+    actions.onTriggered(Command::Open, this, &FileCommands::open);
+    actions.onTriggered(Command::SaveAsExe, this, &FileCommands::saveAsExe);
     m_dialogFolder = QFileInfo(m_session.currentFileName()).absolutePath();
     // Wherever the shown book's file came from (the command line, a drop, the recent
     // files), the dialog starts in its folder.

@@ -16,13 +16,16 @@ class QWidget;
 
 namespace sv {
 
+class ReaderActions;
 class ReaderSession;
 
 class FileCommands : public QObject {
     Q_OBJECT
 public:
     // `exePath` is the running executable, the front of every saved e-book.
-    FileCommands(QWidget& window, ReaderSession& session, const QString& exePath);
+    // Carries out the open commands and "Save as an EXE..." of `actions`.
+    FileCommands(ReaderActions& actions, QWidget& window, ReaderSession& session,
+                 const QString& exePath);
 
     // "OpenDialog.FilterIndex" and "OpenFilename"; the dialog starts in that file's folder
     // until a book is shown, then in the folder of the book's file.

@@ -46,9 +46,7 @@ FindingCommands::FindingCommands(QWidget& window, ReaderSession& session, NoteNa
             &FindingCommands::publicationAboutToBeReplaced);
     connect(&m_session, &ReaderSession::publicationReplaced, this,
             &FindingCommands::publicationReplaced);
-    connect(m_actions.searchOnPage(), &QAction::triggered, this, &FindingCommands::openPageSearch);
-    connect(m_actions.searchOnPageButton(), &QAction::triggered, this,
-            &FindingCommands::openPageSearch);
+    m_actions.onTriggered(Command::SearchOnPage, this, &FindingCommands::openPageSearch);
     wireSearchTab();
     // A page search window does not outlive its main window in sight.
     m_window.installEventFilter(this);
@@ -66,8 +64,9 @@ void FindingCommands::wireSearchTab() {
     SearchTab& tab = searchTab();
     connect(&tab, &SearchTab::resultChosen, this, &FindingCommands::showResult);
     connect(&tab, &SearchTab::highlightWordsChanged, this, &FindingCommands::markWords);
-    connect(&tab, &SearchTab::searchingChanged, m_actions.cancelSearch(), &QAction::setEnabled);
-    connect(m_actions.cancelSearch(), &QAction::triggered, &tab, &SearchTab::cancelSearch);
+    QAction* cancel = m_actions.action(Command::CancelSearch);
+    connect(&tab, &SearchTab::searchingChanged, cancel, &QAction::setEnabled);
+    connect(cancel, &QAction::triggered, &tab, &SearchTab::cancelSearch);
 }
 
 void FindingCommands::publicationAboutToBeReplaced() {
@@ -119,7 +118,7 @@ void FindingCommands::placeBesideThePage(QWidget& window) const {
 
 void FindingCommands::openPageSearch() {
     if (m_pageSearch == nullptr) {
-        m_pageSearch = new PageSearchWindow(*m_display.pageArea(), &m_window);
+        m_pageSearch = new PageSearchWindow(m_display, &m_window);
         placeBesideThePage(*m_pageSearch);
     }
     m_pageSearch->show();
@@ -145,13 +144,11 @@ void FindingCommands::showResult(const SearchResultTarget& target) {
     // The lock may have kept the note back, or the password prompt's loop may have let
     // the user move elsewhere meanwhile.
     if (target.hitPosition < 1 || m_navigator.currentNote() != *note || m_navigator.refusedLock() ||
-        !publication->notes.recordAt(*note).isPage()) {
+        m_display.shownPage() != note) {
         return;
     }
-    PageArea* area = m_display.pageArea();
-    PageView* view = area->pageView();
-    if (area->visiblePanel() != PageArea::Panel::Page || view->page() == nullptr ||
-        view->pageModel() == nullptr) {
+    PageView* view = m_display.pageArea()->pageView();
+    if (view->page() == nullptr || view->pageModel() == nullptr) {
         return;
     }
     const std::optional<TextRange> range = findPlainTextRange(

@@ -2,31 +2,40 @@
 
 #include "app/reader_session.h"
 #include "app/widgets/continue_reading_bar.h"
-#include "app/widgets/main_window.h"
 #include "app/widgets/page_place.h"
+#include "app/widgets/reader_actions.h"
 #include "navigation/note_navigator.h"
 
 namespace sv {
 
-LastPlaceKeeper::LastPlaceKeeper(MainWindow& window)
-    : QObject(&window), m_window(window), m_bar(new ContinueReadingBar(&window)) {
+LastPlaceKeeper::LastPlaceKeeper(ReaderActions& actions, ReaderSession& session,
+                                 const NoteNavigator& focus, PagePlace& place, QWidget& window)
+    : QObject(&window), m_session(session), m_focus(focus), m_place(place),
+      m_bar(new ContinueReadingBar(&window)) {
     connect(m_bar, &ContinueReadingBar::continueRequested, this, &LastPlaceKeeper::goToLastPlace);
+    // Before the views let go of the Publication.
+    connect(&session, &ReaderSession::publicationAboutToBeReplaced, this,
+            &LastPlaceKeeper::rememberPlace);
+    connect(&session, &ReaderSession::publicationReplaced, this, &LastPlaceKeeper::offerPlace);
+    actions.onTriggered(Command::WhereILeftOff, this, &LastPlaceKeeper::goToLastPlace);
+    connect(this, &LastPlaceKeeper::offerChanged, actions.action(Command::WhereILeftOff),
+            &QAction::setEnabled);
 }
 
 void LastPlaceKeeper::rememberPlace() {
-    const ReaderSession& session = m_window.session();
+    const ReaderSession& session = m_session;
     const Publication* publication = session.publication();
-    const int note = m_window.noteNavigator().currentNote();
+    const int note = m_focus.currentNote();
     if (publication == nullptr || session.publicationPath().isEmpty() || note < 0 ||
         note >= publication->notes.size()) {
         return;
     }
     m_store.rememberPlace(session.publicationPath(),
-                          {publication->notes.recordAt(note).NoteId, shownPagePosition(m_window)});
+                          {publication->notes.recordAt(note).NoteId, m_place.shownPagePosition()});
 }
 
 void LastPlaceKeeper::offerPlace() {
-    const ReaderSession& session = m_window.session();
+    const ReaderSession& session = m_session;
     const Publication* publication = session.publication();
     if (publication == nullptr || session.publicationPath().isEmpty()) {
         setOffer(std::nullopt);
@@ -40,7 +49,7 @@ void LastPlaceKeeper::goToLastPlace() {
         return;
     }
     m_bar->hide();
-    showNoteAt(m_window, m_offer->note, m_offer->scrollPosition);
+    m_place.showNoteAt(m_offer->note, m_offer->scrollPosition);
 }
 
 void LastPlaceKeeper::setOffer(std::optional<PlaceOffer> offer) {

@@ -11,17 +11,26 @@
 
 #include <QObject>
 
+class QWidget;
+
 #include <optional>
 
 namespace sv {
 
 class ContinueReadingBar;
-class MainWindow;
+class NoteNavigator;
+class PagePlace;
+class ReaderActions;
+class ReaderSession;
 
 class LastPlaceKeeper : public QObject {
     Q_OBJECT
 public:
-    explicit LastPlaceKeeper(MainWindow& window);
+    // Remembers before every load and offers after it; carries out "Where I Left Off". The
+    // bar is made a child of `window`. None of the references is owned; all must outlive
+    // the keeper.
+    LastPlaceKeeper(ReaderActions& actions, ReaderSession& session, const NoteNavigator& focus,
+                    PagePlace& place, QWidget& window);
 
     // The bar, for the window to put above the page.
     ContinueReadingBar* bar() const { return m_bar; }
@@ -41,7 +50,9 @@ signals:
 private:
     void setOffer(std::optional<PlaceOffer> offer);
 
-    MainWindow& m_window;
+    const ReaderSession& m_session;
+    const NoteNavigator& m_focus;
+    PagePlace& m_place;
     LastPlaceStore m_store;
     ContinueReadingBar* m_bar = nullptr;
     std::optional<PlaceOffer> m_offer;

@@ -3,9 +3,10 @@
 #include "app/reader_session.h"
 #include "app/widgets/move_commands.h"
 #include "app/widgets/reader_message_box.h"
+#include "display/widgets/note_display.h"
+#include "display/widgets/page_area.h"
 #include "navigation/link_action.h"
 #include "navigation/link_hint.h"
-#include "navigation/note_navigator.h"
 #include "richtext/render/page_document.h"
 #include "richtext/widgets/page_scroller.h"
 #include "richtext/widgets/page_view.h"
@@ -16,10 +17,15 @@
 
 namespace sv {
 
-LinkFollower::LinkFollower(ReaderSession& session, const NoteNavigator& focus, MoveCommands& moves,
-                           PageView& page, QLabel& hintLabel, QObject* parent)
-    : QObject(parent), m_session(session), m_focus(focus), m_moves(moves), m_page(page),
-      m_hintLabel(hintLabel) {}
+LinkFollower::LinkFollower(ReaderSession& session, NoteDisplay& display, MoveCommands& moves,
+                           QLabel& hintLabel, QObject* parent)
+    : QObject(parent), m_session(session), m_display(display), m_moves(moves),
+      m_page(*display.pageArea()->pageView()), m_hintLabel(hintLabel) {
+    connect(&m_page, &PageView::linkActivated, this, &LinkFollower::followLink);
+    connect(&m_page, &PageView::hoveredItemChanged, this, &LinkFollower::showItemHint);
+    // A new page drops the hint of the item that was under the mouse.
+    connect(&display, &NoteDisplay::noteShown, this, [this] { showItemHint({}); });
+}
 
 void LinkFollower::followLink(const QString& linkText) {
     const Publication* publication = m_session.publication();
@@ -33,8 +39,7 @@ void LinkFollower::followLink(const QString& linkText) {
     case LinkActionKind::ShowNote:
         m_moves.focusNote(action.note);
         // A locked note that stays locked shows nothing to scroll.
-        if (!action.anchor.isEmpty() && m_focus.currentNote() == action.note &&
-            !m_focus.refusedLock()) {
+        if (!action.anchor.isEmpty() && m_display.shownPage() == action.note) {
             goToAnchor(action.anchor);
         }
         return;
@@ -42,7 +47,7 @@ void LinkFollower::followLink(const QString& linkText) {
         showReaderMessage(MessageKind::Warning, action.text);
         return;
     case LinkActionKind::OpenOutside:
-        openExternalLink(action.text, m_hooks);
+        openOutsideTarget(action.outside, m_hooks);
         return;
     }
 }

@@ -21,16 +21,17 @@ class QLabel;
 namespace sv {
 
 class MoveCommands;
-class NoteNavigator;
+class NoteDisplay;
 class PageView;
 class ReaderSession;
 
 class LinkFollower : public QObject {
     Q_OBJECT
 public:
-    // None of the arguments is owned; all must outlive the follower.
-    LinkFollower(ReaderSession& session, const NoteNavigator& focus, MoveCommands& moves,
-                 PageView& page, QLabel& hintLabel, QObject* parent = nullptr);
+    // Follows the links of the page `display` shows. None of the arguments is owned; all
+    // must outlive the follower.
+    LinkFollower(ReaderSession& session, NoteDisplay& display, MoveCommands& moves,
+                 QLabel& hintLabel, QObject* parent = nullptr);
 
     // How outside links are opened and their failures told; tests answer them.
     void setExternalLinkHooks(ExternalLinkHooks hooks) { m_hooks = std::move(hooks); }
@@ -44,7 +45,7 @@ private:
     void goToAnchor(const QString& anchor);
 
     ReaderSession& m_session;
-    const NoteNavigator& m_focus;
+    const NoteDisplay& m_display;
     MoveCommands& m_moves;
     PageView& m_page;
     QLabel& m_hintLabel;

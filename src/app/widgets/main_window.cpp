@@ -5,7 +5,6 @@
 #include "app/widgets/about_window.h"
 #include "app/widgets/annotation_popup.h"
 #include "app/widgets/bookmark_commands.h"
-#include "app/widgets/continue_reading_bar.h"
 #include "app/widgets/export_commands.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
@@ -18,9 +17,10 @@
 #include "app/widgets/move_commands.h"
 #include "app/widgets/navigator_pane.h"
 #include "app/widgets/page_auto_scroll.h"
+#include "app/widgets/page_place.h"
 #include "app/widgets/page_printer.h"
-#include "app/widgets/password_dialog.h"
 #include "app/widgets/publication_presenter.h"
+#include "app/widgets/password_dialog.h"
 #include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_message_box.h"
 #include "app/widgets/reader_theme.h"
@@ -28,20 +28,17 @@
 #include "app/widgets/theme_color_palette.h"
 #include "app/widgets/view_commands.h"
 #include "app/widgets/window_placement.h"
-#include "display/render/board_colors.h"
 #include "display/widgets/board_view.h"
 #include "display/widgets/navigator_view.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "navigation/note_navigator.h"
-#include "navigation/widgets/bookmark_list_view.h"
 #include "richtext/widgets/page_view.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSplitter>
@@ -59,14 +56,6 @@ void openAddress(const QString& address) {
     const QString trimmed = address.trimmed();
     if (!trimmed.isEmpty()) {
         openExternalLink(trimmed);
-    }
-}
-
-// A menu command and its toolbar or status bar button do the same.
-template <class Receiver, class Slot>
-void connectPair(QAction* command, QAction* button, Receiver* receiver, Slot slot) {
-    for (QAction* a : {command, button}) {
-        QObject::connect(a, &QAction::triggered, receiver, slot);
     }
 }
 
@@ -92,7 +81,7 @@ MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
         registerFileAssociation(
             a, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), true);
     }
-    m_actions->saveAsExe()->setVisible(hasSwitch(ownArguments(), u"-canexe"));
+    m_actions->action(Command::SaveAsExe)->setVisible(hasSwitch(ownArguments(), u"-canexe"));
 
     loadReaderSettings();
     openFirstPublication();
@@ -112,13 +101,16 @@ void MainWindow::buildParts() {
     m_session = new ReaderSession(this);
     m_noteNavigator = new NoteNavigator(this);
     m_actions = new ReaderActions(*this);
+    ReaderActions& a = *m_actions;
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_pane = new NavigatorPane(m_splitter);
     m_display = new NoteDisplay(m_splitter);
     m_display->pageArea()->setBoardIconList(navigator().imageList().boardIconList());
     m_splitter->addWidget(m_pane);
-    // The bar that offers the last place stands above the page.
-    m_places = new LastPlaceKeeper(*this);
+    m_pagePlace = std::make_unique<PagePlace>(*m_noteNavigator, *m_display);
+    // First: the place is remembered while the views still show the Publication. Its bar
+    // stands above the page.
+    m_places = new LastPlaceKeeper(a, *m_session, *m_noteNavigator, *m_pagePlace, *this);
     auto* pageColumn = new QWidget(m_splitter);
     auto* column = new QVBoxLayout(pageColumn);
     column->setContentsMargins(0, 0, 0, 0);
@@ -128,49 +120,52 @@ void MainWindow::buildParts() {
     m_splitter->addWidget(pageColumn);
     setCentralWidget(m_splitter);
     m_placement = new WindowPlacement(*this, *m_splitter);
-    m_files = new FileCommands(*this, *m_session, m_startup.exeFilePath);
-    buildKeepingParts();
-    m_view = new ViewCommands(*this, *m_actions, *m_placement, *m_display, *m_noteNavigator,
-                              m_showGuard);
-    m_presenter = new PublicationPresenter(*this, *m_session, *m_actions, *m_placement, *m_view,
-                                           *m_pane, *m_display, *m_noteNavigator, m_showGuard,
+    m_files = new FileCommands(a, *this, *m_session, m_startup.exeFilePath);
+    m_bookmarks =
+        new BookmarkCommands(a, *m_session, *m_noteNavigator, *m_pane, *m_pagePlace, this);
+    m_recentFiles = new RecentFilesMenu(a, *m_session, this);
+    m_drops = new FileDropHandler(*this);
+    m_view = new ViewCommands(*this, a, *m_placement, *m_display, *m_noteNavigator, m_showGuard);
+    m_presenter = new PublicationPresenter(*this, *m_session, a, *m_placement, *m_view, *m_pane,
+                                           *m_display, *m_noteNavigator, *m_pagePlace,
+                                           m_showGuard,
                                            [this](const QString& text) { reportError(text); });
     m_theme = new ReaderTheme(*this, *m_display);
-    m_printer = new PagePrinter(*this, *m_display->pageArea()->pageView());
-    new ExportCommands(*this);
-    m_finding =
-        new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, *m_actions);
-    PageView* page = m_display->pageArea()->pageView();
-    m_moves = new MoveCommands(*m_session, *m_noteNavigator, navigator(), *page, this);
-    m_autoScroll = new PageAutoScroll(
-        *m_display->pageArea(), *m_session, [this] { return m_moves->goToNextNote(); }, this);
-    m_links = new LinkFollower(*m_session, *m_noteNavigator, *m_moves, *page,
-                               *m_actions->linkHint(), this);
+    m_printer = new PagePrinter(a, *m_pagePlace, *m_display->pageArea()->pageView(), *this);
+    new ExportCommands(a, *m_session, *this);
+    m_finding = new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, a);
+    m_moves = new MoveCommands(a, *m_session, *m_noteNavigator, navigator(), *m_display, this);
+    m_autoScroll = new PageAutoScroll(a, *m_display, *m_session, *m_moves, this);
+    m_links = new LinkFollower(*m_session, *m_display, *m_moves, *a.linkHint(), this);
     setPasswordPrompt({});
     m_noteNavigator->setErrorReporter(
         [](const QString& text) { showReaderMessage(MessageKind::Error, text); });
+    // Annotations on pages open their notes in the reader's own kind of window.
+    installAnnotationPopups();
 }
 
 void MainWindow::wireParts() {
-    // First: the place is remembered while the views still show the Publication.
-    wireKeeping();
-
     ReaderActions& a = *m_actions;
-    connect(a.open(), &QAction::triggered, m_files, &FileCommands::open);
-    connect(a.popupOpen(), &QAction::triggered, m_files, &FileCommands::open);
-    connect(a.saveAsExe(), &QAction::triggered, m_files, &FileCommands::saveAsExe);
-    connect(a.exit(), &QAction::triggered, this, &QWidget::close);
-    connect(a.closeAndExit(), &QAction::triggered, this, &QWidget::close);
-    connect(a.supportEmail(), &QAction::triggered, this,
-            [this] { openAddress(m_session->settings().EmailAddress); });
-    connect(a.emailButton(), &QAction::triggered, this,
-            [this] { openAddress(m_session->settings().EmailAddress); });
-    connect(a.webSite(), &QAction::triggered, this,
-            [this] { openAddress(m_session->settings().WebAddress); });
-    connect(a.webButton(), &QAction::triggered, this,
-            [this] { openAddress(m_session->settings().WebAddress); });
+    a.onTriggered(Command::Exit, this, &QWidget::close);
+    a.onTriggered(Command::SupportEmail, this,
+                  [this] { openAddress(m_session->settings().EmailAddress); });
+    a.onTriggered(Command::WebSite, this,
+                  [this] { openAddress(m_session->settings().WebAddress); });
     connect(&a, &ReaderActions::logoClicked, m_presenter, &PublicationPresenter::logoClicked);
     connect(m_files, &FileCommands::saveFailed, this, &MainWindow::reportError);
+    connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
+    connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
+    a.onTriggered(Command::DocumentInformation, m_presenter,
+                  &PublicationPresenter::showDocumentInformation);
+    a.onTriggered(Command::About, this, &MainWindow::showAbout);
+    a.onTriggered(Command::DefaultTheme, m_theme,
+                  [this] { m_theme->choose(quint32(kDefaultThemeColor)); });
+    a.onTriggered(Command::SystemTheme, m_theme, [this] { m_theme->choose(kSystemThemeColor); });
+    connect(a.themePalette(), &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
+    a.onTriggered(Command::OtherThemeColor, m_theme, &ReaderTheme::chooseOtherColor);
+    // The tree is drawn again at its new width.
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [this] { navigator().viewport()->update(); });
 
     connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_presenter,
             &PublicationPresenter::publicationAboutToBeReplaced);
@@ -184,9 +179,7 @@ void MainWindow::wireParts() {
         m_presenter->showPageIndicator(note);
     });
     // The navigator shows the focus wherever it came from, without moving it again.
-    const auto followFocus = [this](int note) {
-        navigator().followFocus(note);
-    };
+    const auto followFocus = [this](int note) { navigator().followFocus(note); };
     connect(m_noteNavigator, &NoteNavigator::noteRefused, this, followFocus);
     connect(m_noteNavigator, &NoteNavigator::currentNoteChanged, this, followFocus);
     connect(m_noteNavigator, &NoteNavigator::currentNoteChanged, m_display, &NoteDisplay::showNote);
@@ -209,152 +202,18 @@ void MainWindow::wireParts() {
     PageArea* area = m_display->pageArea();
     area->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(area, &QWidget::customContextMenuRequested, this, [this, area](const QPoint& at) {
-        m_actions->pagePopup()->popup(area->mapToGlobal(at));
+        m_actions->menu(CommandPlace::PagePopup)->popup(area->mapToGlobal(at));
     });
     PageView* page = area->pageView();
     page->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page, &QWidget::customContextMenuRequested, this, [this, page](const QPoint& at) {
-        m_actions->pagePopup()->popup(page->viewport()->mapToGlobal(at));
+        m_actions->menu(CommandPlace::PagePopup)->popup(page->viewport()->mapToGlobal(at));
     });
-    wireLooks();
-    wirePageControls();
-    wireMoving();
-}
-
-void MainWindow::wirePageControls() {
-    // Annotations on pages open their notes in the reader's own kind of window.
-    installAnnotationPopups();
-}
-
-void MainWindow::buildKeepingParts() {
-    m_bookmarks = new BookmarkCommands(*this);
-    m_recentFiles =
-        new RecentFilesMenu(*m_actions->recentFilesMenu(), *m_actions->fileMenu(), this);
-    m_drops = new FileDropHandler(*this);
-}
-
-void MainWindow::wireKeeping() {
-    connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_places,
-            &LastPlaceKeeper::rememberPlace);
-    connect(m_session, &ReaderSession::publicationReplaced, m_bookmarks,
-            &BookmarkCommands::loadBookmarks);
-    connect(m_session, &ReaderSession::publicationReplaced, m_places, &LastPlaceKeeper::offerPlace);
-    connect(m_session, &ReaderSession::publicationReplaced, this, [this] {
-        if (!m_session->publicationAppended() && !m_session->publicationPath().isEmpty()) {
-            m_recentFiles->addFile(m_session->publicationPath());
-        }
-    });
-
-    ReaderActions& a = *m_actions;
-    for (QAction* add : {a.addBookmark(), a.addBookmarkButton()}) {
-        connect(add, &QAction::triggered, m_bookmarks, &BookmarkCommands::addBookmark);
-    }
-    for (QAction* rename : {a.renameBookmark(), a.editBookmarkButton()}) {
-        connect(rename, &QAction::triggered, m_bookmarks,
-                &BookmarkCommands::renameSelectedBookmark);
-    }
-    for (QAction* remove : {a.deleteBookmark(), a.deleteBookmarkButton()}) {
-        connect(remove, &QAction::triggered, m_bookmarks,
-                &BookmarkCommands::deleteSelectedBookmark);
-    }
-    connect(m_pane->bookmarks(), &BookmarkListView::bookmarkChosen, m_bookmarks,
-            &BookmarkCommands::goToBookmark);
-
-    connect(a.whereILeftOff(), &QAction::triggered, m_places, &LastPlaceKeeper::goToLastPlace);
-    connect(m_places, &LastPlaceKeeper::offerChanged, a.whereILeftOff(), &QAction::setEnabled);
-
-    connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
-    connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
-}
-
-void MainWindow::wireLooks() {
-    const ViewCommandActions& v = m_actions->view();
-    ViewCommands* view = m_view;
-    connectPair(v.increaseFontSize, v.increaseFontButton, view, &ViewCommands::increaseFontSize);
-    connectPair(v.decreaseFontSize, v.decreaseFontButton, view, &ViewCommands::decreaseFontSize);
-    connectPair(v.normalFontSize, v.normalFontButton, view, &ViewCommands::setNormalFontSize);
-    connect(v.fullScreen, &QAction::triggered, view, &ViewCommands::enterFullScreen);
-    connect(v.backToNormalWindow, &QAction::triggered, view, &ViewCommands::leaveFullScreen);
-    connectPair(v.toggleNavigator, v.toggleNavigatorButton, view, &ViewCommands::toggleNavigator);
-    connect(v.showMainToolbar, &QAction::triggered, view, &ViewCommands::toggleMainToolbar);
-    connect(m_placement, &WindowPlacement::navigatorCollapsedChanged, view,
-            &ViewCommands::updateCheckMarks);
-    // The tree is drawn again at its new width.
-    connect(m_splitter, &QSplitter::splitterMoved, this,
-            [this] { navigator().viewport()->update(); });
-    connectPair(v.copy, v.popupCopy, view, &ViewCommands::copySelection);
-    connect(v.selectAll, &QAction::triggered, view, &ViewCommands::selectAllText);
-
-    connect(v.defaultTheme, &QAction::triggered, m_theme,
-            [this] { m_theme->choose(quint32(kDefaultThemeColor)); });
-    connect(v.systemTheme, &QAction::triggered, m_theme,
-            [this] { m_theme->choose(kSystemThemeColor); });
-    connect(v.themePalette, &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
-    connect(v.otherThemeColor, &QAction::triggered, m_theme, &ReaderTheme::chooseOtherColor);
-
-    connectPair(v.printCurrentPage, v.printCurrentPageButton, this, [this] {
-        if (m_presenter->focusedPageShown()) {
-            m_printer->printShownPage();
-        }
-    });
-    connectPair(v.printerSetup, v.printerSetupButton, m_printer, &PagePrinter::printerSetup);
-    connectPair(v.documentInformation, v.documentInformationButton, m_presenter,
-                &PublicationPresenter::showDocumentInformation);
-    connectPair(v.about, v.aboutButton, this, &MainWindow::showAbout);
 }
 
 void MainWindow::showAbout() {
     AboutWindow about(this);
     about.exec();
-}
-
-void MainWindow::wireMoving() {
-    ReaderActions& a = *m_actions;
-    PageView* page = m_display->pageArea()->pageView();
-    AutoScroller* scroller = &m_autoScroll->scroller();
-
-    // Emptied with every load, before the new book's start note is shown and recorded.
-    connect(m_session, &ReaderSession::publicationAboutToBeReplaced, m_moves,
-            &MoveCommands::clearHistory);
-    connect(m_display, &NoteDisplay::noteShown, m_moves, &MoveCommands::recordShownNote);
-    connect(m_display, &NoteDisplay::noteShown, m_autoScroll, &PageAutoScroll::noteShown);
-    connect(m_display, &NoteDisplay::pageShownAgain, m_autoScroll, &PageAutoScroll::noteShown);
-    connect(m_moves, &MoveCommands::noFurtherPage, scroller, &AutoScroller::stop);
-    connect(&m_moves->history(), &NoteHistory::movesChanged, this, [&a](bool back, bool forward) {
-        a.moveCommand(MoveCommand::Back)->setEnabled(back);
-        a.moveCommand(MoveCommand::Forward)->setEnabled(forward);
-    });
-
-    const auto onMove = [this, &a](MoveCommand command, auto run) {
-        connect(a.moveCommand(command), &QAction::triggered, m_moves, run);
-        if (QAction* button = a.moveButton(command)) {
-            connect(button, &QAction::triggered, m_moves, run);
-        }
-    };
-    onMove(MoveCommand::Back, [this] { m_moves->goBack(); });
-    onMove(MoveCommand::Forward, [this] { m_moves->goForward(); });
-    onMove(MoveCommand::NextNote, [this] { m_moves->goToNextNote(); });
-    onMove(MoveCommand::PreviousNote, [this] { m_moves->goToPreviousNote(); });
-    onMove(MoveCommand::FirstNote, [this] { m_moves->goToFirstNote(); });
-    onMove(MoveCommand::LastNote, [this] { m_moves->goToLastNote(); });
-    onMove(MoveCommand::TopOfPage, [this] { m_moves->movePage(PageMove::Top); });
-    onMove(MoveCommand::BottomOfPage, [this] { m_moves->movePage(PageMove::Bottom); });
-    onMove(MoveCommand::PageUp, [this] { m_moves->movePage(PageMove::PageUp); });
-    onMove(MoveCommand::PageDown, [this] { m_moves->movePage(PageMove::PageDown); });
-
-    connect(a.stopScrolling(), &QAction::triggered, scroller, &AutoScroller::stop);
-    for (QAction* speed : a.scrollSpeeds()) {
-        connect(speed, &QAction::triggered, scroller,
-                [scroller, speed] { scroller->startScrolling(speed->data().toInt()); });
-    }
-    connect(a.mouseMoveScrolling(), &QAction::triggered, scroller, &AutoScroller::setMouseMoveMode);
-    connect(scroller, &AutoScroller::mouseMoveModeChanged, a.mouseMoveScrolling(),
-            &QAction::setChecked);
-
-    connect(page, &PageView::linkActivated, m_links, &LinkFollower::followLink);
-    connect(page, &PageView::hoveredItemChanged, m_links, &LinkFollower::showItemHint);
-    // A new page drops the hint of the item that was under the mouse.
-    connect(m_display, &NoteDisplay::noteShown, m_links, [this] { m_links->showItemHint({}); });
 }
 
 void MainWindow::setPasswordPrompt(PasswordPrompt prompt) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QSplitter;
@@ -34,6 +35,7 @@ class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
 class NoteNavigator;
+class PagePlace;
 class PagePrinter;
 class PageAutoScroll;
 class PublicationPresenter;
@@ -60,19 +62,8 @@ public:
     NoteNavigator& noteNavigator() const { return *m_noteNavigator; }
     NoteDisplay& display() const { return *m_display; }
     ReaderActions& actions() const { return *m_actions; }
-    WindowPlacement& placement() const { return *m_placement; }
-    FileCommands& fileCommands() const { return *m_files; }
     NavigatorPane& navigatorPane() const { return *m_pane; }
-    FindingCommands& finding() const { return *m_finding; }
     NavigatorView& navigator() const;
-    BookmarkCommands& bookmarkCommands() const { return *m_bookmarks; }
-    LastPlaceKeeper& lastPlaceKeeper() const { return *m_places; }
-    ViewCommands& viewCommands() const { return *m_view; }
-    ReaderTheme& theme() const { return *m_theme; }
-    PagePrinter& pagePrinter() const { return *m_printer; }
-    MoveCommands& moveCommands() const { return *m_moves; }
-    LinkFollower& linkFollower() const { return *m_links; }
-    PageAutoScroll& autoScroll() const { return *m_autoScroll; }
 
     // The lower-cased executable base name: the title of error reports.
     QString applicationTitle() const { return m_applicationTitle; }
@@ -93,10 +84,6 @@ protected:
 private:
     void buildParts();
     void wireParts();
-    void buildKeepingParts();
-    void wireKeeping();
-    void wirePageControls();
-    void wireMoving();
     void loadReaderSettings();
     void saveReaderSettings();
     void openFirstPublication();
@@ -104,11 +91,12 @@ private:
     void reportError(const QString& text);
     void actOn(const std::optional<SwitchRequest>& request);
     QStringList ownArguments() const;
-    void wireLooks();
     void showAbout();
 
     ReaderStartup m_startup;
     QString m_applicationTitle;
+    // Held while the window is hidden and shown again around the Publication's splash or
+    // switched to or from full screen: the show handler then does nothing.
     ShowGuard m_showGuard;
 
     ReaderSession* m_session = nullptr;
@@ -117,6 +105,7 @@ private:
     QSplitter* m_splitter = nullptr;
     NavigatorPane* m_pane = nullptr;
     NoteDisplay* m_display = nullptr;
+    std::unique_ptr<PagePlace> m_pagePlace;
     WindowPlacement* m_placement = nullptr;
     FileCommands* m_files = nullptr;
 

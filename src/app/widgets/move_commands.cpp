@@ -1,7 +1,10 @@
 #include "app/widgets/move_commands.h"
 
 #include "app/reader_session.h"
+#include "app/widgets/reader_actions.h"
 #include "display/widgets/navigator_view.h"
+#include "display/widgets/note_display.h"
+#include "display/widgets/page_area.h"
 #include "navigation/note_moves.h"
 #include "navigation/note_navigator.h"
 #include "publication/publication.h"
@@ -21,15 +24,37 @@ constexpr int kWheelNotch = 120;
 
 } // namespace
 
-MoveCommands::MoveCommands(ReaderSession& session, NoteNavigator& focus, NavigatorView& navigator,
-                           PageView& page, QObject* parent)
-    : QObject(parent), m_session(session), m_focus(focus), m_navigator(navigator), m_page(page),
-      m_pageViewport(page.viewport()), m_scroller(&page.scroller()) {
+MoveCommands::MoveCommands(ReaderActions& actions, ReaderSession& session, NoteNavigator& focus,
+                           NavigatorView& navigator, NoteDisplay& display, QObject* parent)
+    : QObject(parent), m_session(session), m_focus(focus), m_navigator(navigator),
+      m_page(*display.pageArea()->pageView()), m_pageViewport(m_page.viewport()),
+      m_scroller(&m_page.scroller()) {
     // Back and Forward must see their note shown before they clear the moving flag.
     connect(&m_history, &NoteHistory::noteRequested, this, &MoveCommands::focusNote,
             Qt::DirectConnection);
     m_page.installEventFilter(this);
     m_pageViewport->installEventFilter(this);
+
+    // Emptied with every load, before the new book's start note is shown and recorded.
+    connect(&session, &ReaderSession::publicationAboutToBeReplaced, this,
+            &MoveCommands::clearHistory);
+    connect(&display, &NoteDisplay::noteShown, this, &MoveCommands::recordShownNote);
+    QAction* back = actions.action(Command::Back);
+    QAction* forward = actions.action(Command::Forward);
+    connect(&m_history, &NoteHistory::movesChanged, this, [back, forward](bool b, bool f) {
+        back->setEnabled(b);
+        forward->setEnabled(f);
+    });
+    actions.onTriggered(Command::Back, this, &MoveCommands::goBack);
+    actions.onTriggered(Command::Forward, this, &MoveCommands::goForward);
+    actions.onTriggered(Command::NextNote, this, [this] { goToNextNote(); });
+    actions.onTriggered(Command::PreviousNote, this, &MoveCommands::goToPreviousNote);
+    actions.onTriggered(Command::FirstNote, this, &MoveCommands::goToFirstNote);
+    actions.onTriggered(Command::LastNote, this, &MoveCommands::goToLastNote);
+    actions.onTriggered(Command::TopOfPage, this, [this] { movePage(PageMove::Top); });
+    actions.onTriggered(Command::BottomOfPage, this, [this] { movePage(PageMove::Bottom); });
+    actions.onTriggered(Command::PageUp, this, [this] { movePage(PageMove::PageUp); });
+    actions.onTriggered(Command::PageDown, this, [this] { movePage(PageMove::PageDown); });
 }
 
 const Publication* MoveCommands::publication() const {

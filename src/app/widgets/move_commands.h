@@ -23,18 +23,21 @@ class QWidget;
 namespace sv {
 
 class NavigatorView;
+class NoteDisplay;
 class NoteNavigator;
 class PageScroller;
 class PageView;
+class ReaderActions;
 class ReaderSession;
 struct Publication;
 
 class MoveCommands : public QObject {
     Q_OBJECT
 public:
-    // None of the arguments is owned; all must outlive the commands.
-    MoveCommands(ReaderSession& session, NoteNavigator& focus, NavigatorView& navigator,
-                 PageView& page, QObject* parent = nullptr);
+    // Carries out the move commands of `actions` and records what `display` shows. None of
+    // the arguments is owned; all must outlive the commands.
+    MoveCommands(ReaderActions& actions, ReaderSession& session, NoteNavigator& focus,
+                 NavigatorView& navigator, NoteDisplay& display, QObject* parent = nullptr);
 
     NoteHistory& history() { return m_history; }
     PageScroller& pageScroller() const { return *m_scroller; }

@@ -1,6 +1,9 @@
 #include "app/widgets/page_auto_scroll.h"
 
 #include "app/reader_session.h"
+#include "app/widgets/move_commands.h"
+#include "app/widgets/reader_actions.h"
+#include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "richtext/widgets/page_view.h"
 
@@ -11,13 +14,26 @@
 
 namespace sv {
 
-PageAutoScroll::PageAutoScroll(PageArea& area, const ReaderSession& session,
-                               std::function<bool()> nextPage, QObject* parent)
-    : QObject(parent), m_area(area), m_pageViewport(area.pageView()->viewport()),
-      m_session(session), m_nextPage(std::move(nextPage)),
+PageAutoScroll::PageAutoScroll(ReaderActions& actions, NoteDisplay& display,
+                               const ReaderSession& session, MoveCommands& moves, QObject* parent)
+    : QObject(parent), m_area(*display.pageArea()), m_pageViewport(m_area.pageView()->viewport()),
+      m_session(session), m_moves(moves),
       m_secondsNow([] { return quint32(QDeadlineTimer::current().deadline() / 1000); }),
       m_scroller(this) {
     m_pageViewport->installEventFilter(this);
+
+    connect(&display, &NoteDisplay::noteShown, this, &PageAutoScroll::noteShown);
+    connect(&display, &NoteDisplay::pageShownAgain, this, &PageAutoScroll::noteShown);
+    connect(&moves, &MoveCommands::noFurtherPage, &m_scroller, &AutoScroller::stop);
+    AutoScroller* scroller = &m_scroller;
+    actions.onTriggered(Command::StopScrolling, scroller, &AutoScroller::stop);
+    for (QAction* speed : actions.scrollSpeeds()) {
+        connect(speed, &QAction::triggered, scroller,
+                [scroller, speed] { scroller->startScrolling(speed->data().toInt()); });
+    }
+    QAction* mouseMove = actions.action(Command::MouseMoveScrolling);
+    connect(mouseMove, &QAction::triggered, scroller, &AutoScroller::setMouseMoveMode);
+    connect(scroller, &AutoScroller::mouseMoveModeChanged, mouseMove, &QAction::setChecked);
 }
 
 bool PageAutoScroll::eventFilter(QObject* watched, QEvent* event) {
@@ -57,7 +73,7 @@ qint64 PageAutoScroll::secondsSinceShown() const {
 }
 
 bool PageAutoScroll::goToNextPage() {
-    return m_nextPage();
+    return m_moves.goToNextNote();
 }
 
 } // namespace sv

@@ -16,16 +16,20 @@ class QWidget;
 
 namespace sv {
 
+class MoveCommands;
+class NoteDisplay;
 class PageArea;
+class ReaderActions;
 class ReaderSession;
 
 class PageAutoScroll : public QObject, private AutoScrollTarget {
     Q_OBJECT
 public:
-    // `nextPage` runs Next Note and says whether there was a further page. None of the
-    // references is owned; all must outlive this object.
-    PageAutoScroll(PageArea& area, const ReaderSession& session, std::function<bool()> nextPage,
-                   QObject* parent = nullptr);
+    // Carries out the auto-scroll commands of `actions` on the page `display` shows; a page
+    // at its end turns by the moves' Next Note. None of the references is owned; all must
+    // outlive this object.
+    PageAutoScroll(ReaderActions& actions, NoteDisplay& display, const ReaderSession& session,
+                   MoveCommands& moves, QObject* parent = nullptr);
 
     AutoScroller& scroller() { return m_scroller; }
     // Whole seconds of a monotonic clock; tests move it on instead of waiting.
@@ -51,7 +55,7 @@ private:
     // Kept apart: the viewport still sends events while the view is being destroyed.
     QWidget* const m_pageViewport;
     const ReaderSession& m_session;
-    std::function<bool()> m_nextPage;
+    MoveCommands& m_moves;
     std::function<quint32()> m_secondsNow;
     quint32 m_shownAt = 0;
     AutoScroller m_scroller;

@@ -1,7 +1,5 @@
 #include "app/widgets/page_place.h"
 
-#include "app/reader_session.h"
-#include "app/widgets/main_window.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "navigation/note_navigator.h"
@@ -12,37 +10,29 @@
 
 namespace sv {
 
-namespace {
+PagePlace::PagePlace(NoteNavigator& focus, NoteDisplay& display)
+    : m_focus(focus), m_display(display) {}
 
-bool focusedPageShows(const MainWindow& window) {
-    const Publication* publication = window.session().publication();
-    const NoteNavigator& navigator = window.noteNavigator();
-    const int note = navigator.currentNote();
-    if (publication == nullptr || note < 0 || note >= publication->notes.size() ||
-        navigator.refusedLock()) {
-        return false;
-    }
-    return publication->notes.recordAt(note).isPage() &&
-           window.display().pageArea()->visiblePanel() == PageArea::Panel::Page;
+bool PagePlace::focusedPageShows() const {
+    const int note = m_focus.currentNote();
+    return note >= 0 && !m_focus.refusedLock() && m_display.shownPage() == note;
 }
 
-} // namespace
-
-qint32 shownPagePosition(const MainWindow& window) {
-    if (!focusedPageShows(window)) {
+qint32 PagePlace::shownPagePosition() const {
+    if (!focusedPageShows()) {
         return 0;
     }
-    return window.display().pageArea()->pageView()->verticalScrollBar()->value();
+    return m_display.pageArea()->pageView()->verticalScrollBar()->value();
 }
 
-bool showNoteAt(MainWindow& window, int note, qint32 position) {
-    window.noteNavigator().focusNote(note);
-    if (window.noteNavigator().currentNote() != note || window.noteNavigator().refusedLock()) {
+bool PagePlace::showNoteAt(int note, qint32 position) {
+    m_focus.focusNote(note);
+    if (m_focus.currentNote() != note || m_focus.refusedLock()) {
         return false;
     }
-    if (focusedPageShows(window)) {
+    if (focusedPageShows()) {
         // A page not laid out that far yet gets there as its layout grows.
-        window.display().pageArea()->pageView()->scroller().scrollTo(position);
+        m_display.pageArea()->pageView()->scroller().scrollTo(position);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/widgets/page_printer.h"
 
+#include "app/widgets/page_place.h"
+#include "app/widgets/reader_actions.h"
 #include "richtext/render/page_print.h"
 #include "richtext/widgets/page_controls.h"
 #include "richtext/widgets/page_view.h"
@@ -26,9 +28,19 @@ void preferPdfWithoutPrinters(QPrinter& printer) {
 
 } // namespace
 
-PagePrinter::PagePrinter(QWidget& window, PageView& view)
-    : QObject(&window), m_window(window), m_view(view),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+PagePrinter::PagePrinter(ReaderActions& actions, const PagePlace& place, PageView& view,
+                         QWidget& window)
+    : QObject(&window), m_window(window), m_place(place), m_view(view),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    actions.onTriggered(Command::PrintCurrentPage, this, &PagePrinter::printFocusedPage);
+    actions.onTriggered(Command::PrinterSetup, this, &PagePrinter::printerSetup);
+}
+
+void PagePrinter::printFocusedPage() {
+    if (m_place.focusedPageShows()) {
+        printShownPage();
+    }
+}
 
 PagePrinter::~PagePrinter() = default;
 

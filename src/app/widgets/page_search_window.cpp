@@ -1,6 +1,7 @@
 #include "app/widgets/page_search_window.h"
 
 #include "app/widgets/reader_message_box.h"
+#include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
 #include "richtext/render/page_document.h"
 #include "richtext/render/page_search.h"
@@ -34,10 +35,10 @@ QPushButton* makeButton(const QString& text, const QString& name, QWidget* paren
 
 } // namespace
 
-PageSearchWindow::PageSearchWindow(PageArea& area, QWidget* parent)
+PageSearchWindow::PageSearchWindow(const NoteDisplay& display, QWidget* parent)
     : ReaderWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint),
-      m_area(area) {
+      m_display(display) {
     setObjectName(QStringLiteral("TeSearchForm"));
     setWindowTitle(QStringLiteral("Page Text Search"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,8 +120,8 @@ void PageSearchWindow::updateButtons() {
 }
 
 PageView* PageSearchWindow::shownPage() const {
-    PageView* view = m_area.pageView();
-    if (m_area.visiblePanel() != PageArea::Panel::Page || view->page() == nullptr) {
+    PageView* view = m_display.pageArea()->pageView();
+    if (!m_display.shownPage() || view->page() == nullptr) {
         return nullptr;
     }
     return view;

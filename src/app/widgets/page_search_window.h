@@ -28,7 +28,7 @@ class QTimer;
 
 namespace sv {
 
-class PageArea;
+class NoteDisplay;
 class PageView;
 
 inline const QString kExpressionErrorMessage =
@@ -44,8 +44,8 @@ class PageSearchWindow : public ReaderWindow<QDialog> {
 public:
     static constexpr int kTimeBudgetMs = 3000;
 
-    // Searches what `area` shows; stays on top of `parent`, the main window.
-    PageSearchWindow(PageArea& area, QWidget* parent);
+    // Searches the page `display` shows; stays on top of `parent`, the main window.
+    PageSearchWindow(const NoteDisplay& display, QWidget* parent);
     ~PageSearchWindow() override;
 
     QLineEdit* textBox() const { return m_text; }
@@ -83,7 +83,7 @@ private:
     bool stopFind();
     void updateButtons();
 
-    PageArea& m_area;
+    const NoteDisplay& m_display;
     QLineEdit* m_text = nullptr;
     QCheckBox* m_caseSensitive = nullptr;
     QCheckBox* m_wholeWords = nullptr;

@@ -6,6 +6,7 @@
 #include "app/widgets/document_info_dialog.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/navigator_pane.h"
+#include "app/widgets/page_place.h"
 #include "app/widgets/publication_splash.h"
 #include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_theme.h"
@@ -31,11 +32,11 @@ PublicationPresenter::PublicationPresenter(QMainWindow& window, ReaderSession& s
                                            ReaderActions& actions, WindowPlacement& placement,
                                            ViewCommands& view, NavigatorPane& pane,
                                            NoteDisplay& display, NoteNavigator& focus,
-                                           ShowGuard& showGuard,
+                                           const PagePlace& place, ShowGuard& showGuard,
                                            std::function<void(const QString&)> reportError)
     : QObject(&window), m_window(window), m_session(session), m_actions(actions),
       m_placement(placement), m_view(view), m_pane(pane), m_display(display), m_focus(focus),
-      m_showGuard(showGuard), m_reportError(std::move(reportError)) {}
+      m_place(place), m_showGuard(showGuard), m_reportError(std::move(reportError)) {}
 
 NavigatorView& PublicationPresenter::navigator() const {
     return *m_pane.navigator();
@@ -189,14 +190,6 @@ void PublicationPresenter::logoClicked() {
     }
 }
 
-bool PublicationPresenter::focusedPageShown() const {
-    const Publication* publication = m_session.publication();
-    const int note = m_focus.currentNote();
-    return publication != nullptr && note >= 0 && note < publication->notes.size() &&
-           publication->notes.recordAt(note).isPage() && !m_focus.refusedLock() &&
-           m_display.pageArea()->visiblePanel() == PageArea::Panel::Page;
-}
-
 void PublicationPresenter::showDocumentInformation() {
     const Publication* publication = m_session.publication();
     const int note = m_focus.currentNote();
@@ -205,7 +198,7 @@ void PublicationPresenter::showDocumentInformation() {
     }
     // The counts are of this note's page only: never of a page shown before it.
     const Document* page =
-        focusedPageShown() ? m_display.pageArea()->pageView()->pageModel() : nullptr;
+        m_place.focusedPageShows() ? m_display.pageArea()->pageView()->pageModel() : nullptr;
     DocumentInfoDialog dialog(
         gatherDocumentInformation(m_session.settings(), publication->notes.recordAt(note), page),
         &m_window);

@@ -20,6 +20,7 @@ class NavigatorPane;
 class NavigatorView;
 class NoteDisplay;
 class NoteNavigator;
+class PagePlace;
 class ReaderActions;
 class ReaderSession;
 class ShowGuard;
@@ -32,7 +33,8 @@ public:
     // Errors go to `reportError`; `showGuard` is held while the splash hides the window.
     PublicationPresenter(QMainWindow& window, ReaderSession& session, ReaderActions& actions,
                          WindowPlacement& placement, ViewCommands& view, NavigatorPane& pane,
-                         NoteDisplay& display, NoteNavigator& focus, ShowGuard& showGuard,
+                         NoteDisplay& display, NoteNavigator& focus, const PagePlace& place,
+                         ShowGuard& showGuard,
                          std::function<void(const QString&)> reportError);
 
     // Loads are applied at once from now on; the load made while the window is built is
@@ -54,8 +56,6 @@ public:
     void showPageIndicator(int note);
     void logoClicked();
     void showDocumentInformation();
-    // The focused note is a page and that page is on screen.
-    bool focusedPageShown() const;
 
 private:
     NavigatorView& navigator() const;
@@ -72,6 +72,7 @@ private:
     NavigatorPane& m_pane;
     NoteDisplay& m_display;
     NoteNavigator& m_focus;
+    const PagePlace& m_place;
     ShowGuard& m_showGuard;
     std::function<void(const QString&)> m_reportError;
     bool m_applyLoads = false;

@@ -30,14 +30,14 @@ int runReader(QApplication& app) {
         splash->showNow();
     }
 
-    MainWindow* form = nullptr;
-    QObject::connect(&guard, &InstanceGuard::handOffArrived, &app, [&form] {
-        if (form != nullptr) {
-            form->handOff();
+    MainWindow* builtWindow = nullptr;
+    QObject::connect(&guard, &InstanceGuard::handOffArrived, &app, [&builtWindow] {
+        if (builtWindow != nullptr) {
+            builtWindow->handOff();
         }
     });
     MainWindow window(startup);
-    form = &window;
+    builtWindow = &window;
     if (splash) {
         splash->closeWhenShownLongEnough();
         splash.reset();
@@ -47,7 +47,7 @@ int runReader(QApplication& app) {
                      Qt::QueuedConnection);
     window.show();
     app.exec();
-    form = nullptr;
+    builtWindow = nullptr;
     guard.releaseInstanceLock();
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "app/widgets/recent_files_menu.h"
 
+#include "app/reader_session.h"
+#include "app/widgets/reader_actions.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -21,9 +24,15 @@ QString entryText(int number, const QString& path) {
 
 } // namespace
 
-RecentFilesMenu::RecentFilesMenu(QMenu& menu, QMenu& parentMenu, QObject* parent)
-    : QObject(parent), m_menu(menu) {
-    connect(&parentMenu, &QMenu::aboutToShow, this, &RecentFilesMenu::refill);
+RecentFilesMenu::RecentFilesMenu(ReaderActions& actions, ReaderSession& session, QObject* parent)
+    : QObject(parent), m_menu(*actions.menu(CommandPlace::RecentFilesMenu)) {
+    connect(actions.menu(CommandPlace::FileMenu), &QMenu::aboutToShow, this,
+            &RecentFilesMenu::refill);
+    connect(&session, &ReaderSession::publicationReplaced, this, [this, &session] {
+        if (!session.publicationAppended() && !session.publicationPath().isEmpty()) {
+            addFile(session.publicationPath());
+        }
+    });
 }
 
 void RecentFilesMenu::addFile(const QString& path) {

@@ -12,11 +12,15 @@ class QMenu;
 
 namespace sv {
 
+class ReaderActions;
+class ReaderSession;
+
 class RecentFilesMenu : public QObject {
     Q_OBJECT
 public:
-    // `menu` is the submenu, `parentMenu` the menu that holds it; neither owned.
-    RecentFilesMenu(QMenu& menu, QMenu& parentMenu, QObject* parent = nullptr);
+    // Fills the File menu's submenu of `actions`; every Publication `session` opens from a
+    // file of its own goes to the top. Neither is owned; both must outlive the menu.
+    RecentFilesMenu(ReaderActions& actions, ReaderSession& session, QObject* parent = nullptr);
 
     // A Publication file was opened: it goes to the top of the list.
     void addFile(const QString& path);

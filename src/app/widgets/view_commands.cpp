@@ -22,7 +22,7 @@ namespace sv {
 
 namespace {
 
-// Holds the window's drawing and its show guard for the length of a full-screen switch,
+// Holds the window's drawing and the switching flag for the length of a full-screen switch,
 // also when a step returns early.
 class ScreenSwitch {
 public:
@@ -51,7 +51,19 @@ QMimeData* mimeDataForSelection(const QTextCursor& cursor) {
 ViewCommands::ViewCommands(QMainWindow& window, ReaderActions& actions, WindowPlacement& placement,
                            NoteDisplay& display, NoteNavigator& navigator, ShowGuard& showGuard)
     : QObject(&window), m_window(window), m_actions(actions), m_placement(placement),
-      m_display(display), m_navigator(navigator), m_showGuard(showGuard) {}
+      m_display(display), m_navigator(navigator), m_showGuard(showGuard) {
+    actions.onTriggered(Command::IncreaseFontSize, this, &ViewCommands::increaseFontSize);
+    actions.onTriggered(Command::DecreaseFontSize, this, &ViewCommands::decreaseFontSize);
+    actions.onTriggered(Command::NormalFontSize, this, &ViewCommands::setNormalFontSize);
+    actions.onTriggered(Command::FullScreen, this, &ViewCommands::enterFullScreen);
+    actions.onTriggered(Command::BackToNormalWindow, this, &ViewCommands::leaveFullScreen);
+    actions.onTriggered(Command::ToggleNavigator, this, &ViewCommands::toggleNavigator);
+    actions.onTriggered(Command::ShowMainToolbar, this, &ViewCommands::toggleMainToolbar);
+    actions.onTriggered(Command::Copy, this, &ViewCommands::copySelection);
+    actions.onTriggered(Command::SelectAll, this, &ViewCommands::selectAllText);
+    connect(&placement, &WindowPlacement::navigatorCollapsedChanged, this,
+            &ViewCommands::updateCheckMarks);
+}
 
 void ViewCommands::increaseFontSize() {
     setZoom(zoomedIn(m_display.zoom()));
@@ -89,10 +101,9 @@ void ViewCommands::setFullScreen(bool on) {
         return;
     }
     const ScreenSwitch held(m_window, m_showGuard);
-    const ViewCommandActions& v = m_actions.view();
     // The same key, F12, works both ways: only the command in sight answers it.
-    v.fullScreen->setVisible(!on);
-    v.backToNormalWindow->setVisible(on);
+    m_actions.action(Command::FullScreen)->setVisible(!on);
+    m_actions.action(Command::BackToNormalWindow)->setVisible(on);
     if (on) {
         m_placement.enterFullScreen();
     } else {
@@ -112,9 +123,8 @@ void ViewCommands::toggleMainToolbar() {
 }
 
 void ViewCommands::updateCheckMarks() {
-    const ViewCommandActions& v = m_actions.view();
-    v.toggleNavigator->setChecked(!m_placement.navigatorCollapsed());
-    v.showMainToolbar->setChecked(!m_actions.mainToolbar()->isHidden());
+    m_actions.action(Command::ToggleNavigator)->setChecked(!m_placement.navigatorCollapsed());
+    m_actions.action(Command::ShowMainToolbar)->setChecked(!m_actions.mainToolbar()->isHidden());
 }
 
 void ViewCommands::copySelection() {

@@ -26,8 +26,9 @@ QMimeData* mimeDataForSelection(const QTextCursor& cursor);
 class ViewCommands : public QObject {
     Q_OBJECT
 public:
-    // `showGuard` is the window's: held while full screen is switched, so that the window's
-    // show handler does not apply the Publication's settings again meanwhile.
+    // Carries out the view commands of `actions`. None of the references is owned; all must
+    // outlive the commands. `showGuard` is the window's: held while full screen is switched,
+    // so that the window's show handler does not apply the Publication's settings again.
     ViewCommands(QMainWindow& window, ReaderActions& actions, WindowPlacement& placement,
                  NoteDisplay& display, NoteNavigator& navigator, ShowGuard& showGuard);
 

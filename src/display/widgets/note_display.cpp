@@ -71,9 +71,7 @@ void NoteDisplay::showNote(int note) {
 }
 
 void NoteDisplay::showPageAgain() {
-    if (m_publication == nullptr || m_shownNote < 0 ||
-        !m_publication->notes.recordAt(m_shownNote).isPage() ||
-        m_area->visiblePanel() != PageArea::Panel::Page) {
+    if (!shownPage()) {
         return;
     }
     PageView* view = m_area->pageView();
@@ -93,6 +91,15 @@ void NoteDisplay::showPageAgain() {
 
 void NoteDisplay::hidePage() {
     m_area->hidePagePanel();
+}
+
+std::optional<int> NoteDisplay::shownPage() const {
+    if (m_publication == nullptr || m_shownNote < 0 ||
+        !m_publication->notes.recordAt(m_shownNote).isPage() ||
+        m_area->visiblePanel() != PageArea::Panel::Page) {
+        return std::nullopt;
+    }
+    return m_shownNote;
 }
 
 } // namespace sv

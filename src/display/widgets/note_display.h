@@ -51,6 +51,8 @@ public:
     void showPageAgain();
     // A locked note is asked for: the page goes out of sight, the other panels stay.
     void hidePage();
+    // The note whose page is in sight; nothing while a board, a picture or no page shows.
+    std::optional<int> shownPage() const;
 
 signals:
     void noteShown(int note);

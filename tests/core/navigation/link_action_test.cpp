@@ -78,6 +78,54 @@ TEST(LinkAction, FollowsNoteLinksByIdAndByTitle) {
     }
 }
 
+TEST(LinkAction, OutsideLinksCarryTheirFinishedTarget) {
+    struct Case {
+        QString text;
+        std::optional<OutsideTarget> expected;
+    };
+#ifdef Q_OS_WIN
+    const QString fileLink = "file:///C:/books/a.txt";
+    const QString filePath = "C:/books/a.txt";
+#else
+    const QString fileLink = "file:///home/ann/a.txt";
+    const QString filePath = "/home/ann/a.txt";
+#endif
+    const Case cases[] = {
+        // Only the forms without a scheme get "http://".
+        {"www.example.com/a", OutsideTarget{false, "http://www.example.com/a"}},
+        {"ftp.example.com", OutsideTarget{false, "http://ftp.example.com"}},
+        {"HTTPS://example.com/", OutsideTarget{false, "HTTPS://example.com/"}},
+        {"news:comp.lang", OutsideTarget{false, "news:comp.lang"}},
+        // E-mail addresses get "mailto:" once.
+        {"ann@example.com", OutsideTarget{false, "mailto:ann@example.com"}},
+        {"MAILTO:ann@example.com", OutsideTarget{false, "MAILTO:ann@example.com"}},
+        // "file:///" names a local path, in any case and wherever it stands.
+        {fileLink, OutsideTarget{true, filePath}},
+        {"FILE" + fileLink.mid(4), OutsideTarget{true, filePath}},
+        {"C:\\Notes\\a.txt", OutsideTarget{true, "C:\\Notes\\a.txt"}},
+        {"readme.txt", OutsideTarget{true, "readme.txt"}},
+        {"   ", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const std::optional<OutsideTarget> target = outsideTargetFor(c.text);
+        ASSERT_EQ(target.has_value(), c.expected.has_value());
+        if (target) {
+            EXPECT_EQ(target->localFile, c.expected->localFile);
+            EXPECT_EQ(target->address, c.expected->address);
+        }
+    }
+    // A followed link carries its target, finished from the trimmed text.
+    const Links l;
+    const LinkAction web = resolveLink("www.example.com \r\n", l.pub.notes);
+    EXPECT_EQ(web.kind, LinkActionKind::OpenOutside);
+    EXPECT_EQ(web.outside, (OutsideTarget{false, "http://www.example.com"}));
+    // A note link holding a local path opens outside, as the address it is.
+    const LinkAction path = resolveLink("scrivolo://go.C:\\Notes", l.pub.notes);
+    EXPECT_EQ(path.outside, (OutsideTarget{false, "scrivolo://go.C:\\Notes"}));
+}
+
 TEST(LinkAction, CommandLineSwitchesBuildTheSameLinks) {
     const Links l;
     EXPECT_EQ(resolveLink(kNoteIdLinkPrefix + QStringLiteral("13#end"), l.pub.notes),

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     failed += runInstanceHandOffTest(argc, argv);
     failed += runPasswordDialogTest(argc, argv);
     failed += runNoteDisplayTest(argc, argv);
-    failed += runKeepingPlaceTest(argc, argv);
+    failed += runBookmarksAndPlacesTest(argc, argv);
     failed += runViewCommandsTest(argc, argv);
     failed += runReaderThemeTest(argc, argv);
     failed += runDocumentInfoTest(argc, argv);

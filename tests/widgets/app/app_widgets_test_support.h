@@ -42,7 +42,7 @@ int runMainWindowTest(int argc, char** argv);
 int runInstanceHandOffTest(int argc, char** argv);
 int runPasswordDialogTest(int argc, char** argv);
 int runNoteDisplayTest(int argc, char** argv);
-int runKeepingPlaceTest(int argc, char** argv);
+int runBookmarksAndPlacesTest(int argc, char** argv);
 int runViewCommandsTest(int argc, char** argv);
 int runReaderThemeTest(int argc, char** argv);
 int runDocumentInfoTest(int argc, char** argv);

@@ -2,7 +2,7 @@
 #include "app/widgets/document_info_dialog.h"
 #include "app/widgets/reader_actions.h"
 #include "app_widgets_test_support.h"
-#include "looks_fixtures.h"
+#include "view_fixtures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,36 +59,37 @@ private slots:
 };
 
 void DocumentInfoTest::showsTheBookAndTheCountsOfTheShownPage() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     const qsizetype stored =
-        r.form.session().publication()->notes.recordAt(r.indexOf(CountedPage)).Content.size();
+        r.mainWindow.session().publication()->notes.recordAt(r.indexOf(CountedPage)).Content.size();
     Shown shown;
     readDocumentInformation(shown);
-    QTest::keyClick(&r.form, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(&r.mainWindow, Qt::Key_I, Qt::ControlModifier);
     QCOMPARE(shown.caption, QStringLiteral("Scrivolo eBook"));
     const QString size = noteSizeText(stored);
-    QCOMPARE(shown.fields, QStringList({"Looks", "A. Writer", "Public domain", "Counted", size, "2",
-                                        "5", "29", "1"}));
+    QCOMPARE(shown.fields, QStringList({"Viewed", "A. Writer", "Public domain", "Counted", size,
+                                        "2", "5", "29", "1"}));
 }
 
 void DocumentInfoTest::noteThatIsNotAPageHasNoCounts() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     r.focus(PlainBoard); // the counted page was shown before it
     Shown shown;
     readDocumentInformation(shown);
-    r.form.actions().view().documentInformationButton->trigger();
+    r.mainWindow.actions().action(Command::DocumentInformationButton)->trigger();
     QCOMPARE(shown.fields.mid(3), QStringList({"Board", "0 bytes", "0", "0", "0", "0"}));
 }
 
 void DocumentInfoTest::logoActionThreeOpensIt() {
-    LooksReader r(looksWriter([](PublicationSettings& s) { s.LogoAction = 3; }));
+    ViewReader r(viewBookWriter(
+        [](PublicationSettings& s) { s.LogoAction = qint32(LogoAction::DocumentInformation); }));
     QVERIFY(r.showActive());
-    QCOMPARE(r.form.actions().logoPicture()->toolTip(), QStringLiteral("About..."));
+    QCOMPARE(r.mainWindow.actions().logoPicture()->toolTip(), QStringLiteral("About..."));
     Shown shown;
     readDocumentInformation(shown);
-    QTest::mouseClick(r.form.actions().logoPicture(), Qt::LeftButton);
+    QTest::mouseClick(r.mainWindow.actions().logoPicture(), Qt::LeftButton);
     QCOMPARE(shown.caption, QStringLiteral("Scrivolo eBook"));
     QCOMPARE(shown.fields.value(6), QStringLiteral("5"));
 }
@@ -98,4 +99,5 @@ int runDocumentInfoTest(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
+#include "app/command_states.h"
 #include "document_info_test.moc"

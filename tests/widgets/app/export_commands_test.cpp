@@ -4,7 +4,7 @@
 #include "app/widgets/export_dialog.h"
 #include "app/widgets/reader_actions.h"
 #include "app_widgets_test_support.h"
-#include "looks_fixtures.h"
+#include "view_fixtures.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace sv;
 using namespace sv::test;
@@ -30,17 +31,17 @@ private:
         ExportStatus status = ExportStatus::Failed;
         QString report;
     };
-    Run exportTo(LooksReader& r, ExportFormat format, const QString& target);
+    Run exportTo(ViewReader& r, ExportFormat format, const QString& target);
 };
 
-ExportCommandsTest::Run ExportCommandsTest::exportTo(LooksReader& r, ExportFormat format,
+ExportCommandsTest::Run ExportCommandsTest::exportTo(ViewReader& r, ExportFormat format,
                                                      const QString& target) {
-    auto* commands = r.form.findChild<ExportCommands*>();
+    auto* commands = r.mainWindow.findChild<ExportCommands*>();
     Run run;
     commands->setChooser([format, target](const QString&) { return ExportChoice{format, target}; });
     commands->setReporter([&run](MessageKind, const QString& text) { run.report = text; });
     QSignalSpy finished(commands, &ExportCommands::exportFinished);
-    commands->exportAction()->trigger();
+    r.mainWindow.actions().action(Command::Export)->trigger();
     if (!commands->running() && finished.isEmpty()) {
         return run; // it did not start; the report says why
     }
@@ -52,13 +53,18 @@ ExportCommandsTest::Run ExportCommandsTest::exportTo(LooksReader& r, ExportForma
 }
 
 void ExportCommandsTest::exportsWhatTheUserMayReadOffTheGuiThread() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
-    auto* commands = r.form.findChild<ExportCommands*>();
+    auto* commands = r.mainWindow.findChild<ExportCommands*>();
     QVERIFY(commands != nullptr);
-    QVERIFY(r.form.actions().fileMenu()->actions().contains(commands->exportAction()));
-    QVERIFY(r.form.actions().pagePopup()->actions().contains(commands->popupExportAction()));
-    QVERIFY(commands->exportAction()->isEnabled());
+    const ReaderActions& actions = r.mainWindow.actions();
+    QVERIFY(
+        actions.menu(CommandPlace::FileMenu)->actions().contains(actions.action(Command::Export)));
+    QVERIFY(r.mainWindow.actions()
+                .menu(CommandPlace::PagePopup)
+                ->actions()
+                .contains(r.mainWindow.actions().action(Command::PopupExport)));
+    QVERIFY(r.mainWindow.actions().action(Command::Export)->isEnabled());
 
     const QString closed = r.dir.filePath(QStringLiteral("closed"));
     Run run = exportTo(r, ExportFormat::Html, closed);
@@ -70,8 +76,8 @@ void ExportCommandsTest::exportsWhatTheUserMayReadOffTheGuiThread() {
 
     // Once the user has opened the locked note, it goes out too.
     const NoteRecord& record =
-        r.form.session().publication()->notes.recordAt(r.indexOf(LockedPage));
-    QVERIFY(r.form.session().noteLock().unlockNote(
+        r.mainWindow.session().publication()->notes.recordAt(r.indexOf(LockedPage));
+    QVERIFY(r.mainWindow.session().noteLock().unlockNote(
         &record, false, [](const QString&) { return std::optional<QByteArray>("key"); }, {}));
     const QString opened = r.dir.filePath(QStringLiteral("opened.epub"));
     run = exportTo(r, ExportFormat::Epub, opened);
@@ -81,13 +87,12 @@ void ExportCommandsTest::exportsWhatTheUserMayReadOffTheGuiThread() {
 }
 
 void ExportCommandsTest::aBookThatForbidsPrintingOffersNoExport() {
-    LooksReader r(looksWriter([](PublicationSettings& s) { s.AllowPrinting = 0; }));
+    ViewReader r(viewBookWriter([](PublicationSettings& s) { s.AllowPrinting = 0; }));
     QVERIFY(r.showActive());
-    auto* commands = r.form.findChild<ExportCommands*>();
-    QVERIFY(!commands->exportAction()->isEnabled());
-    QVERIFY(!commands->popupExportAction()->isVisible());
+    QVERIFY(!r.mainWindow.actions().action(Command::Export)->isEnabled());
+    QVERIFY(!r.mainWindow.actions().action(Command::PopupExport)->isVisible());
     // Even when asked another way, nothing is written and the user hears why.
-    commands->exportAction()->setEnabled(true);
+    r.mainWindow.actions().action(Command::Export)->setEnabled(true);
     const QString target = r.dir.filePath(QStringLiteral("forbidden.epub"));
     const Run run = exportTo(r, ExportFormat::Epub, target);
     QCOMPARE(run.report, kExportNotAllowedMessage);
@@ -107,17 +112,20 @@ void ExportCommandsTest::dialogTargetFollowsTheFormatUntilEdited() {
 }
 
 void ExportCommandsTest::aBookReplacedWhileTheDialogIsOpenIsNotExported() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
-    auto* commands = r.form.findChild<ExportCommands*>();
+    auto* commands = r.mainWindow.findChild<ExportCommands*>();
     const QString target = r.dir.filePath(QStringLiteral("replaced.epub"));
     commands->setChooser([&r, target](const QString& path) {
-        r.form.session().openFile(path); // the book is opened again meanwhile
+        r.mainWindow.session().openFile(path); // the book is opened again meanwhile
         return ExportChoice{ExportFormat::Epub, target};
     });
-    commands->exportAction()->trigger();
+    r.mainWindow.actions().action(Command::Export)->trigger();
     QVERIFY(!commands->running());
-    QTest::qWait(200);
+    // Nothing was started: once every worker is idle and every posted event handled, still
+    // no file.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!QFileInfo::exists(target));
 }
 

@@ -14,6 +14,7 @@
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QToolBar>
 
 using namespace sv;
+using sv::test::partOf;
 
 namespace {
 
@@ -75,17 +77,17 @@ PublicationWriter lampWriter(qint32 allowSearch = 1) {
 
 struct Reader {
     QTemporaryDir dir;
-    MainWindow form;
+    MainWindow mainWindow;
 
     explicit Reader(const PublicationWriter& writer, QStringList switches = {})
-        : form({QStringLiteral("/x/svreader"),
-                switches.isEmpty() ? QStringList() : QStringList{path(writer)} + switches}) {
+        : mainWindow({QStringLiteral("/x/svreader"),
+                      switches.isEmpty() ? QStringList() : QStringList{path(writer)} + switches}) {
         if (switches.isEmpty()) {
-            form.session().openFile(path(writer));
+            mainWindow.session().openFile(path(writer));
         }
-        form.resize(900, 600);
-        form.show();
-        if (!QTest::qWaitForWindowActive(&form)) {
+        mainWindow.resize(900, 600);
+        mainWindow.show();
+        if (!QTest::qWaitForWindowActive(&mainWindow)) {
             qWarning("the reader did not become active");
         }
     }
@@ -97,22 +99,23 @@ struct Reader {
         return file;
     }
 
-    SearchTab& tab() const { return form.finding().searchTab(); }
+    SearchTab& tab() const { return partOf<FindingCommands>(mainWindow).searchTab(); }
     SearchResultsView& list() const { return *tab().resultsView(); }
-    PageView& page() const { return *form.display().pageArea()->pageView(); }
+    PageView& page() const { return *mainWindow.display().pageArea()->pageView(); }
     QString cell(int row, int column, const QModelIndex& parent = {}) const {
         return list().model()->index(row, column, parent).data().toString();
     }
     int shownNote() const {
-        const int note = form.noteNavigator().currentNote();
-        return note < 0 ? -1 : form.session().publication()->notes.recordAt(note).NoteId;
+        const int note = mainWindow.noteNavigator().currentNote();
+        return note < 0 ? -1 : mainWindow.session().publication()->notes.recordAt(note).NoteId;
     }
     void focus(qint32 id) {
-        form.navigator().setCurrentNote(*form.session().publication()->notes.findNoteId(id));
+        mainWindow.navigator().setCurrentNote(
+            *mainWindow.session().publication()->notes.findNoteId(id));
     }
     QString selected() const { return page().textCursor().selectedText(); }
     void search(const QString& text) {
-        form.navigatorPane().showTab(NavigatorPane::Tab::Search);
+        mainWindow.navigatorPane().showTab(NavigatorPane::Tab::Search);
         tab().searchBox()->clear();
         QTest::keyClicks(tab().searchBox(), text);
         QTest::keyClick(tab().searchBox(), Qt::Key_Return);
@@ -122,7 +125,8 @@ struct Reader {
 // Until every search, also a dropped one, has ended and told what it had to.
 void settleSearches() {
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(20);
+    // The watchers' finished signals come as posted events.
+    QCoreApplication::sendPostedEvents();
 }
 
 using sv::test::answerReaderMessage;
@@ -174,10 +178,10 @@ void FindingTest::searchListsRanksAndShowsTheChosenOccurrence() {
     QCOMPARE(tab.caption()->text(), QStringLiteral("Results"));
     QVERIFY(tab.highlightCheckBox()->isChecked());
     QVERIFY(!tab.instantResultsCheckBox()->isChecked());
-    r.form.navigatorPane().showTab(NavigatorPane::Tab::Search);
+    r.mainWindow.navigatorPane().showTab(NavigatorPane::Tab::Search);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tab.searchBox()));
-    r.form.navigatorPane().showTab(NavigatorPane::Tab::Contents);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&r.form.navigator()));
+    r.mainWindow.navigatorPane().showTab(NavigatorPane::Tab::Contents);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&r.mainWindow.navigator()));
 
     r.search(QStringLiteral("lamp  keeper"));
     QTRY_COMPARE(tab.caption()->text(), QStringLiteral("6 results."));
@@ -238,7 +242,7 @@ void FindingTest::searchListsRanksAndShowsTheChosenOccurrence() {
     QCOMPARE(rows.rowCount(), 0);
     r.search(QStringLiteral("keeper"));
     QTRY_COMPARE(tab.caption()->text(), QStringLiteral("4 results."));
-    QVERIFY(r.form.session().openFile(r.path(lampWriter())));
+    QVERIFY(r.mainWindow.session().openFile(r.path(lampWriter())));
     QCOMPARE(rows.rowCount(), 0);
     QCOMPARE(tab.caption()->text(), QStringLiteral("Results"));
 }
@@ -258,19 +262,19 @@ void FindingTest::firstSearchShowsProgressAndIsDroppedByEscapeOrALoad() {
     QVERIFY(tab.isSearching());
     QCOMPARE(tab.caption()->text(), QStringLiteral("Searching..."));
     QVERIFY(tab.progressBar()->isVisible());
-    QVERIFY(r.form.actions().cancelSearch()->isEnabled());
+    QVERIFY(r.mainWindow.actions().action(Command::CancelSearch)->isEnabled());
     QTest::keyClick(tab.searchBox(), Qt::Key_Escape);
     QVERIFY(!tab.isSearching());
     QCOMPARE(tab.caption()->text(), QStringLiteral("Results"));
     QVERIFY(!tab.progressBar()->isVisible());
-    QVERIFY(!r.form.actions().cancelSearch()->isEnabled());
+    QVERIFY(!r.mainWindow.actions().action(Command::CancelSearch)->isEnabled());
     settleSearches();
     QCOMPARE(r.list().model()->rowCount(), 0);
     QCOMPARE(r.shownNote(), shown);
 
     r.search(QStringLiteral("lamp keeper"));
     QVERIFY(tab.isSearching());
-    QVERIFY(r.form.session().openFile(r.path(w)));
+    QVERIFY(r.mainWindow.session().openFile(r.path(w)));
     QVERIFY(!tab.isSearching());
     settleSearches();
     QCOMPARE(r.list().model()->rowCount(), 0);
@@ -294,7 +298,7 @@ void FindingTest::firstSearchShowsProgressAndIsDroppedByEscapeOrALoad() {
 void FindingTest::highlightingFollowsTheBoxAndTheCheckBox() {
     Reader r(lampWriter());
     r.focus(Colours);
-    r.form.navigatorPane().showTab(NavigatorPane::Tab::Search);
+    r.mainWindow.navigatorPane().showTab(NavigatorPane::Tab::Search);
     PageView& page = r.page();
     const QImage plain = painted(page);
     const QColor red(255, 0, 0);
@@ -326,15 +330,17 @@ void FindingTest::highlightingFollowsTheBoxAndTheCheckBox() {
 void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
     Reader r(lampWriter());
     r.focus(Colours);
-    QToolBar* toolbar = r.form.actions().mainToolbar();
-    QVERIFY(toolbar->actions().contains(r.form.actions().searchOnPageButton()));
-    QCOMPARE(r.form.actions().searchOnPage()->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
-    QTest::keyClick(&r.form, Qt::Key_F, Qt::ControlModifier);
-    QPointer<PageSearchWindow> window = r.form.finding().pageSearchWindow();
+    QToolBar* toolbar = r.mainWindow.actions().mainToolbar();
+    QVERIFY(
+        toolbar->actions().contains(r.mainWindow.actions().action(Command::SearchOnPageButton)));
+    QCOMPARE(r.mainWindow.actions().action(Command::SearchOnPage)->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+F")));
+    QTest::keyClick(&r.mainWindow, Qt::Key_F, Qt::ControlModifier);
+    QPointer<PageSearchWindow> window = partOf<FindingCommands>(r.mainWindow).pageSearchWindow();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Page Text Search"));
     // At the page's top right, away from the text that starts at its left.
-    const QWidget* area = r.form.display().pageArea();
+    const QWidget* area = r.mainWindow.display().pageArea();
     const QRect page(area->mapToGlobal(QPoint(0, 0)), area->size());
     QVERIFY(page.contains(window->frameGeometry().topRight()));
     QVERIFY(window->frameGeometry().center().x() > page.center().x());
@@ -344,8 +350,8 @@ void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
     QVERIFY(!window->findButton()->isEnabled());
     QVERIFY(!window->findNextButton()->isEnabled());
     QVERIFY(window->closeButton()->isEnabled());
-    r.form.actions().searchOnPageButton()->trigger();
-    QCOMPARE(r.form.finding().pageSearchWindow(), window.data());
+    r.mainWindow.actions().action(Command::SearchOnPageButton)->trigger();
+    QCOMPARE(partOf<FindingCommands>(r.mainWindow).pageSearchWindow(), window.data());
 
     // Enter finds from the top; Find next goes on; "catalogue" is no whole word.
     QTest::keyClicks(window->textBox(), QStringLiteral("cat"));
@@ -414,7 +420,7 @@ void FindingTest::pageSearchWindowFindsOnTheShownPageOnly() {
     press(*window, window->findButton());
     QTRY_COMPARE(message, QStringLiteral("No results were found in this current document."));
 
-    r.form.close();
+    r.mainWindow.close();
     QTRY_VERIFY(window.isNull());
 }
 
@@ -433,8 +439,8 @@ void FindingTest::pageSearchSaysWhenAnExpressionCannotFinish() {
     w.note(note).Content = rvfPage(paragraphs);
     Reader r(w);
     r.focus(77);
-    r.form.actions().searchOnPage()->trigger();
-    QPointer<PageSearchWindow> window = r.form.finding().pageSearchWindow();
+    r.mainWindow.actions().action(Command::SearchOnPage)->trigger();
+    QPointer<PageSearchWindow> window = partOf<FindingCommands>(r.mainWindow).pageSearchWindow();
     QVERIFY(window);
     const QString tooComplex =
         QStringLiteral("The search was stopped: the expression is too complex for this page.");
@@ -484,7 +490,8 @@ void FindingTest::pageSearchSaysWhenAnExpressionCannotFinish() {
     QVERIFY(window->findButton()->isEnabled());
     QString message;
     answerReaderMessage(message);
-    QTest::qWait(100);
+    // The dropped search has ended and told what it had to: nothing.
+    settleSearches();
     QVERIFY(message.isEmpty());
 }
 
@@ -514,23 +521,23 @@ void FindingTest::instantResultsFollowTheBox() {
 void FindingTest::forbiddingBookDropsTheMarksAndThePageSearch() {
     Reader r(lampWriter());
     const QColor red(255, 0, 0);
-    r.form.navigatorPane().showTab(NavigatorPane::Tab::Search);
+    r.mainWindow.navigatorPane().showTab(NavigatorPane::Tab::Search);
     QTest::keyClicks(r.tab().searchBox(), QStringLiteral("lamp"));
     QTRY_VERIFY(!boundsOf(painted(r.page()), red).isEmpty());
-    r.form.actions().searchOnPage()->trigger();
-    QPointer<PageSearchWindow> window = r.form.finding().pageSearchWindow();
+    r.mainWindow.actions().action(Command::SearchOnPage)->trigger();
+    QPointer<PageSearchWindow> window = partOf<FindingCommands>(r.mainWindow).pageSearchWindow();
     QVERIFY(window);
 
     const QString forbidding = r.dir.filePath(QStringLiteral("forbidding.svp"));
     QVERIFY(sv::test::writePublication(lampWriter(0), forbidding));
-    QVERIFY(r.form.session().openFile(forbidding));
+    QVERIFY(r.mainWindow.session().openFile(forbidding));
     QTRY_VERIFY(window.isNull());
     QTRY_VERIFY(r.page().page() != nullptr &&
                 r.page().page()->rawText().contains(QStringLiteral("lamp")));
     QVERIFY(boundsOf(painted(r.page()), red).isEmpty());
 
     // A book that allows searching marks the words again.
-    QVERIFY(r.form.session().openFile(r.path(lampWriter())));
+    QVERIFY(r.mainWindow.session().openFile(r.path(lampWriter())));
     QTRY_VERIFY(!boundsOf(painted(r.page()), red).isEmpty());
 }
 
@@ -542,8 +549,9 @@ void FindingTest::aResultShowsItsOwnNoteWhenNoteIdsRepeat() {
     Reader r(w);
     r.search(QStringLiteral("twin"));
     QTRY_COMPARE(r.tab().caption()->text(), QStringLiteral("1 result."));
-    const int shown = r.form.noteNavigator().currentNote();
-    QCOMPARE(r.form.session().publication()->notes.recordAt(shown).Title, QStringLiteral("Twin"));
+    const int shown = r.mainWindow.noteNavigator().currentNote();
+    QCOMPARE(r.mainWindow.session().publication()->notes.recordAt(shown).Title,
+             QStringLiteral("Twin"));
     QCOMPARE(r.selected(), QStringLiteral("twin"));
 }
 
@@ -557,23 +565,23 @@ void FindingTest::searchSwitchAndCommandsFollowAllowSearch() {
     QFETCH(qint32, allowSearch);
     const bool allowed = allowSearch == 1;
     Reader r(lampWriter(allowSearch), {QStringLiteral("-search"), QStringLiteral("keeper")});
-    QTRY_COMPARE(r.form.session().publication() != nullptr, true);
-    QCOMPARE(r.form.actions().searchOnPage()->isEnabled(), allowed);
-    QCOMPARE(r.form.actions().searchOnPageButton()->isVisible(), allowed);
-    QCOMPARE(r.form.navigatorPane().isTabVisible(int(NavigatorPane::Tab::Search)), allowed);
+    QTRY_COMPARE(r.mainWindow.session().publication() != nullptr, true);
+    QCOMPARE(r.mainWindow.actions().action(Command::SearchOnPage)->isEnabled(), allowed);
+    QCOMPARE(r.mainWindow.actions().action(Command::SearchOnPageButton)->isVisible(), allowed);
+    QCOMPARE(r.mainWindow.navigatorPane().isTabVisible(int(NavigatorPane::Tab::Search)), allowed);
     if (allowed) {
         QTRY_COMPARE(r.tab().caption()->text(), QStringLiteral("4 results."));
         QCOMPARE(r.tab().searchBox()->text(), QStringLiteral("keeper"));
-        QCOMPARE(r.form.navigatorPane().currentIndex(), int(NavigatorPane::Tab::Search));
+        QCOMPARE(r.mainWindow.navigatorPane().currentIndex(), int(NavigatorPane::Tab::Search));
         QCOMPARE(r.shownNote(), int(Keepers));
         QCOMPARE(r.selected(), QStringLiteral("keeper"));
     } else {
         settleSearches();
         QVERIFY(!r.tab().isSearching());
         QVERIFY(r.tab().searchBox()->text().isEmpty());
-        QCOMPARE(r.form.navigatorPane().currentIndex(), int(NavigatorPane::Tab::Contents));
-        QTest::keyClick(&r.form, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(r.form.finding().pageSearchWindow() == nullptr);
+        QCOMPARE(r.mainWindow.navigatorPane().currentIndex(), int(NavigatorPane::Tab::Contents));
+        QTest::keyClick(&r.mainWindow, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(partOf<FindingCommands>(r.mainWindow).pageSearchWindow() == nullptr);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "richtext/widgets/page_view.h"
 #include "storage/user_data_folder.h"
 #include "support/publication_writer.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -30,6 +31,7 @@
 #include <QtEndian>
 
 using namespace sv;
+using sv::test::partOf;
 
 namespace {
 
@@ -96,66 +98,66 @@ private slots:
 };
 
 void MainWindowTest::createsTheWindowAsDesigned() {
-    MainWindow form({QStringLiteral("/opt/books/MyBook"), {}});
-    QCOMPARE(form.applicationTitle(), QStringLiteral("mybook"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("MyBook")); // until shown
-    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
-    QCOMPARE(form.display().zoom(), 100);
+    MainWindow mainWindow({QStringLiteral("/opt/books/MyBook"), {}});
+    QCOMPARE(mainWindow.applicationTitle(), QStringLiteral("mybook"));
+    QCOMPARE(mainWindow.windowTitle(), QStringLiteral("MyBook")); // until shown
+    QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
+    QCOMPARE(mainWindow.display().zoom(), 100);
     QCOMPARE(themeColor(), 16115414);
-    QVERIFY(form.minimumWidth() == 480 && form.minimumHeight() == 312);
+    QVERIFY(mainWindow.minimumWidth() == 480 && mainWindow.minimumHeight() == 312);
 
-    QCOMPARE(actionTexts(form.menuBar()->actions()),
+    QCOMPARE(actionTexts(mainWindow.menuBar()->actions()),
              QStringList({"&File", "&Edit", "&View", "&Go To", "&Tools", "&Help"}));
-    QCOMPARE(actionTexts(form.actions().goToMenu()->actions()),
+    QCOMPARE(actionTexts(mainWindow.actions().menu(CommandPlace::GoToMenu)->actions()),
              QStringList({"Back", "Forward", "Next Note", "Previous Note", "First Note",
                           "Last Note", "Go to Top of Page", "Go to Bottom of Page", "Page Up",
                           "Page Down", "Where I Left Off"}));
-    const QList<QAction*> file = form.actions().fileMenu()->actions();
+    const QList<QAction*> file = mainWindow.actions().menu(CommandPlace::FileMenu)->actions();
     QCOMPARE(actionTexts(file).first(), QStringLiteral("&Open an Existing File..."));
     QCOMPARE(actionTexts(file).last(), QStringLiteral("E&xit"));
     QVERIFY(actionTexts(file).contains(QStringLiteral("&Print Current Page")));
     QCOMPARE(file.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    QCOMPARE(actionTexts(form.actions().editMenu()->actions()),
+    QCOMPARE(actionTexts(mainWindow.actions().menu(CommandPlace::EditMenu)->actions()),
              QStringList({"&Copy Selected Text to Clipboard", "&Select All Text", "Add a Bookmark",
                           "Rename Selected Bookmark", "Delete Selected Bookmark"}));
-    QCOMPARE(actionTexts(form.actions().helpMenu()->actions()),
+    QCOMPARE(actionTexts(mainWindow.actions().menu(CommandPlace::HelpMenu)->actions()),
              QStringList({"Customer &Support E-mail", "Web Site", "&About E-Book Reader"}));
-    QCOMPARE(form.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
+    QCOMPARE(mainWindow.actions().mainToolbar()->windowTitle(), QStringLiteral("Main Toolbar"));
     QCOMPARE(
-        actionTexts(form.actions().mainToolbar()->actions()),
+        actionTexts(mainWindow.actions().mainToolbar()->actions()),
         QStringList({"&Open an Existing File...", "Document Information", "Print", "Full Screen",
                      "Add a Bookmark", "Edit Selected Bookmark", "Delete Selected Bookmark",
                      "Search for Text", "Show or Hide the Navigator", "Change Theme Color", "About",
                      "Back", "Forward"}));
-    QCOMPARE(actionTexts(form.actions().pagePopup()->actions()),
+    QCOMPARE(actionTexts(mainWindow.actions().menu(CommandPlace::PagePopup)->actions()),
              QStringList({"Copy selected text to clipboard", "Back", "Forward", "Next Note",
                           "Previous Note", "First Note", "Last Note", "Go to Top of Page",
                           "Go to Bottom of Page", "Page Up", "Page Down", "Open a file...",
                           "Export...", "Close and Exit the Reader"}));
-    QVERIFY(!form.actions().saveAsExe()->isVisible());
+    QVERIFY(!mainWindow.actions().action(Command::SaveAsExe)->isVisible());
 
-    QCOMPARE(form.navigatorPane().count(), 3);
-    QCOMPARE(form.navigatorPane().tabText(0), QStringLiteral("&Contents"));
-    QCOMPARE(form.navigatorPane().tabText(1), QStringLiteral("&Bookmarks"));
-    QCOMPARE(form.navigatorPane().tabText(2), QStringLiteral("&Search"));
-    QCOMPARE(form.navigatorPane().widget(0), static_cast<QWidget*>(&form.navigator()));
-    QCOMPARE(form.navigatorPane().widget(1)->objectName(), QStringLiteral("vstBookmarks"));
-    QCOMPARE(form.display().pageArea()->panel(PageArea::Panel::Page)->objectName(),
+    QCOMPARE(mainWindow.navigatorPane().count(), 3);
+    QCOMPARE(mainWindow.navigatorPane().tabText(0), QStringLiteral("&Contents"));
+    QCOMPARE(mainWindow.navigatorPane().tabText(1), QStringLiteral("&Bookmarks"));
+    QCOMPARE(mainWindow.navigatorPane().tabText(2), QStringLiteral("&Search"));
+    QCOMPARE(mainWindow.navigatorPane().widget(0), static_cast<QWidget*>(&mainWindow.navigator()));
+    QCOMPARE(mainWindow.navigatorPane().widget(1)->objectName(), QStringLiteral("vstBookmarks"));
+    QCOMPARE(mainWindow.display().pageArea()->panel(PageArea::Panel::Page)->objectName(),
              QStringLiteral("PanelRVE"));
-    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
+    QCOMPARE(mainWindow.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
 
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Zorv zOvir Erivov"));
-    QVERIFY(!form.placement().navigatorCollapsed());
-    QCOMPARE(form.palette().color(QPalette::Window), QColor(214, 230, 245));
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Zorv zOvir Erivov"));
+    QVERIFY(!partOf<WindowPlacement>(mainWindow).navigatorCollapsed());
+    QCOMPARE(mainWindow.palette().color(QPalette::Window), QColor(214, 230, 245));
 }
 
 void MainWindowTest::canExeSwitchShowsSaveAsExe() {
     MainWindow exact({QStringLiteral("/x/svreader"), {QStringLiteral("-canexe")}});
-    QVERIFY(exact.actions().saveAsExe()->isVisible());
+    QVERIFY(exact.actions().action(Command::SaveAsExe)->isVisible());
     MainWindow capitals({QStringLiteral("/x/svreader"), {QStringLiteral("-CANEXE")}});
-    QVERIFY(!capitals.actions().saveAsExe()->isVisible());
+    QVERIFY(!capitals.actions().action(Command::SaveAsExe)->isVisible());
 }
 
 void MainWindowTest::settingsRoundTrip() {
@@ -172,19 +174,19 @@ void MainWindowTest::settingsRoundTrip() {
     in.themeColor = 0x00FF00;
     QVERIFY(saveReaderSettings(in, QStringLiteral("RoundTrip")));
     {
-        MainWindow form({QStringLiteral("/x/RoundTrip"), {}});
-        QCOMPARE(form.session().currentFileName(), QStringLiteral("/books/Garden.svp"));
-        QCOMPARE(form.fileCommands().dialogFolder(), QStringLiteral("/books"));
-        QCOMPARE(form.fileCommands().filterIndex(), 2);
+        MainWindow mainWindow({QStringLiteral("/x/RoundTrip"), {}});
+        QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("/books/Garden.svp"));
+        QCOMPARE(partOf<FileCommands>(mainWindow).dialogFolder(), QStringLiteral("/books"));
+        QCOMPARE(partOf<FileCommands>(mainWindow).filterIndex(), 2);
         QCOMPARE(themeColor(), 0x00FF00);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.pos(), QPoint(40, 30));
-        QCOMPARE(form.size(), QSize(700, 500));
-        QVERIFY(form.placement().navigatorCollapsed());
-        QCOMPARE(form.placement().navigatorWidth(), 150);
-        QCOMPARE(form.palette().color(QPalette::Window), QColor(0, 255, 0));
-        form.close();
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        QCOMPARE(mainWindow.pos(), QPoint(40, 30));
+        QCOMPARE(mainWindow.size(), QSize(700, 500));
+        QVERIFY(partOf<WindowPlacement>(mainWindow).navigatorCollapsed());
+        QCOMPARE(partOf<WindowPlacement>(mainWindow).navigatorWidth(), 150);
+        QCOMPARE(mainWindow.palette().color(QPalette::Window), QColor(0, 255, 0));
+        mainWindow.close();
     }
     const ReaderSettings out = loadReaderSettings(QStringLiteral("RoundTrip"));
     QCOMPARE(out.maximized, in.maximized);
@@ -210,11 +212,11 @@ void MainWindowTest::maximizedWindowKeepsItsRestoredSize() {
     in.height = 420;
     QVERIFY(saveReaderSettings(in, QStringLiteral("Maximized")));
     {
-        MainWindow form({QStringLiteral("/x/Maximized"), {}});
-        form.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(form.isMaximized());
-        form.close();
+        MainWindow mainWindow({QStringLiteral("/x/Maximized"), {}});
+        mainWindow.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        QTRY_VERIFY(mainWindow.isMaximized());
+        mainWindow.close();
     }
     const ReaderSettings out = loadReaderSettings(QStringLiteral("Maximized"));
     QCOMPARE(out.maximized, std::optional<bool>(true));
@@ -230,12 +232,13 @@ void MainWindowTest::maximizedWindowKeepsItsRestoredSize() {
 }
 
 void MainWindowTest::firstStartUsesTheDesignedPlacement() {
-    MainWindow form({QStringLiteral("/x/FirstStart"), {}});
-    QCOMPARE(form.size(), QSize(538, 372));
-    QVERIFY(!form.placement().navigatorCollapsed());
-    QCOMPARE(form.placement().navigatorWidth(), WindowPlacement::kDesignedPaneWidth);
+    MainWindow mainWindow({QStringLiteral("/x/FirstStart"), {}});
+    QCOMPARE(mainWindow.size(), QSize(538, 372));
+    QVERIFY(!partOf<WindowPlacement>(mainWindow).navigatorCollapsed());
+    QCOMPARE(partOf<WindowPlacement>(mainWindow).navigatorWidth(),
+             WindowPlacement::kDesignedPaneWidth);
     QCOMPARE(themeColor(), 16115414);
-    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
+    QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
 void MainWindowTest::unreadableThemeColorKeepsTheDefault() {
@@ -252,11 +255,11 @@ void MainWindowTest::unreadableThemeColorKeepsTheDefault() {
     ini.write(text);
     ini.close();
     {
-        MainWindow form({QStringLiteral("/x/BadTheme"), {}});
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.palette().color(QPalette::Window), QColor(214, 230, 245));
-        form.close();
+        MainWindow mainWindow({QStringLiteral("/x/BadTheme"), {}});
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        QCOMPARE(mainWindow.palette().color(QPalette::Window), QColor(214, 230, 245));
+        mainWindow.close();
     }
     QCOMPARE(loadReaderSettings(QStringLiteral("BadTheme")).themeColor,
              std::optional<qint32>(kDefaultThemeColor));
@@ -271,11 +274,11 @@ void MainWindowTest::startNoteStandsInTheMiddleOfTheNavigator() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Long.svp"));
     QVERIFY(sv::test::writePublication(w, path));
-    MainWindow form({QStringLiteral("/x/svreader"), {path}});
-    form.resize(700, 600);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    NavigatorView& view = form.navigator();
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {path}});
+    mainWindow.resize(700, 600);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    NavigatorView& view = mainWindow.navigator();
     const QModelIndex start = view.noteModel().indexOfNote(100);
     QCOMPARE(view.currentIndex(), start);
     const int middle = view.viewport()->height() / 2;
@@ -299,13 +302,13 @@ void MainWindowTest::openNotebooksShowTheirOpenIconAtStart() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Garden.svp"));
     QVERIFY(sv::test::writePublication(w, path));
-    MainWindow form({QStringLiteral("/x/svreader"), {path}});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    NavigatorView& view = form.navigator();
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {path}});
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    NavigatorView& view = mainWindow.navigator();
     const QModelIndex beds = view.noteModel().indexOfNote(0);
     QVERIFY(view.isExpanded(beds));
-    const qint32 closedIcon = form.session().publication()->notes.recordAt(0).IconIndex;
+    const qint32 closedIcon = mainWindow.session().publication()->notes.recordAt(0).IconIndex;
     const auto shownIcon = [&] {
         return beds.data(Qt::DecorationRole).value<QIcon>().cacheKey();
     };
@@ -359,34 +362,35 @@ void MainWindowTest::applyPublicationSettings() {
     QFETCH(bool, email);
     QFETCH(QString, caption);
 
-    MainWindow form({QStringLiteral("/x/svreader"), {}});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.session().take(loadBytes(gardenWriter(settings).bytes())));
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QVERIFY(mainWindow.session().take(loadBytes(gardenWriter(settings).bytes())));
 
-    QCOMPARE(form.actions().mainToolbar()->isVisible(), toolbar);
-    QCOMPARE(form.placement().navigatorCollapsed(), collapsed);
-    QCOMPARE(form.navigatorPane().isTabVisible(2), searchTab);
-    QCOMPARE(form.navigatorPane().isTabEnabled(2), searchTab);
-    QCOMPARE(form.actions().webButton()->isVisible(), web);
-    QCOMPARE(form.actions().emailButton()->isVisible(), email);
-    QCOMPARE(form.windowTitle(), caption);
-    QCOMPARE(form.display().zoom(), 100);
+    QCOMPARE(mainWindow.actions().mainToolbar()->isVisible(), toolbar);
+    QCOMPARE(partOf<WindowPlacement>(mainWindow).navigatorCollapsed(), collapsed);
+    QCOMPARE(mainWindow.navigatorPane().isTabVisible(2), searchTab);
+    QCOMPARE(mainWindow.navigatorPane().isTabEnabled(2), searchTab);
+    QCOMPARE(mainWindow.actions().action(Command::WebButton)->isVisible(), web);
+    QCOMPARE(mainWindow.actions().action(Command::EmailButton)->isVisible(), email);
+    QCOMPARE(mainWindow.windowTitle(), caption);
+    QCOMPARE(mainWindow.display().zoom(), 100);
 }
 
 void MainWindowTest::showNavigatorOneKeepsTheCollapsedPane() {
-    MainWindow form({QStringLiteral("/x/svreader"), {}});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.placement().setNavigatorCollapsed(true);
-    QVERIFY(form.session().take(loadBytes(gardenWriter().bytes())));
-    QVERIFY(form.placement().navigatorCollapsed());
-    form.placement().setNavigatorCollapsed(false);
-    QCOMPARE(form.placement().navigatorWidth(), WindowPlacement::kDesignedPaneWidth);
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    partOf<WindowPlacement>(mainWindow).setNavigatorCollapsed(true);
+    QVERIFY(mainWindow.session().take(loadBytes(gardenWriter().bytes())));
+    QVERIFY(partOf<WindowPlacement>(mainWindow).navigatorCollapsed());
+    partOf<WindowPlacement>(mainWindow).setNavigatorCollapsed(false);
+    QCOMPARE(partOf<WindowPlacement>(mainWindow).navigatorWidth(),
+             WindowPlacement::kDesignedPaneWidth);
 }
 
 void MainWindowTest::undecodableLogoIsReportedAndTheCaptionStillSet() {
-    MainWindow form({QStringLiteral("/x/svreader"), {}});
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
     PublicationWriter w = gardenWriter();
     w.setLogoPicture(QByteArray("BMnot a bitmap at all"));
     QString reported;
@@ -394,10 +398,10 @@ void MainWindowTest::undecodableLogoIsReportedAndTheCaptionStillSet() {
         reported = modal->windowTitle();
         static_cast<QMessageBox*>(modal)->accept();
     });
-    QVERIFY(form.session().take(loadBytes(w.bytes())));
+    QVERIFY(mainWindow.session().take(loadBytes(w.bytes())));
     QCOMPARE(reported, QStringLiteral("svreader"));
     // A bad logo must not leave the caption of the reader or of the previous book.
-    QCOMPARE(form.windowTitle(), QStringLiteral("Garden"));
+    QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Garden"));
 }
 
 void MainWindowTest::openDialogLoadsTheChosenFile() {
@@ -405,44 +409,46 @@ void MainWindowTest::openDialogLoadsTheChosenFile() {
     const QString path = dir.filePath(QStringLiteral("Garden.svo"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
 
-    MainWindow form({QStringLiteral("/x/svreader"), {}});
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
     QString title;
     QStringList filters;
-    form.fileCommands().setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
-        title = dialog.windowTitle();
-        filters = dialog.nameFilters();
-        if (dialog.defaultSuffix() != QStringLiteral("svp")) {
-            return std::nullopt;
-        }
-        dialog.selectNameFilter(filters.value(1));
-        return path;
-    });
-    form.actions().open()->trigger();
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+            title = dialog.windowTitle();
+            filters = dialog.nameFilters();
+            if (dialog.defaultSuffix() != QStringLiteral("svp")) {
+                return std::nullopt;
+            }
+            dialog.selectNameFilter(filters.value(1));
+            return path;
+        });
+    mainWindow.actions().action(Command::Open)->trigger();
     QCOMPARE(title, QStringLiteral("Zorv zOvir Erivov - Open a file"));
     QCOMPARE(filters,
              QStringList({"Scrivolo Publication files (*.svp)", "Scrivolo files (*.svo)"}));
-    QCOMPARE(form.session().currentFileName(), path);
-    QCOMPARE(form.fileCommands().filterIndex(), 2);
-    QCOMPARE(form.fileCommands().dialogFolder(), dir.path());
-    QCOMPARE(form.windowTitle(), QStringLiteral("Garden"));
-    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
-    QVERIFY(form.session().publication() != nullptr);
-    QCOMPARE(form.session().publication()->notes.size(), 4);
+    QCOMPARE(mainWindow.session().currentFileName(), path);
+    QCOMPARE(partOf<FileCommands>(mainWindow).filterIndex(), 2);
+    QCOMPARE(partOf<FileCommands>(mainWindow).dialogFolder(), dir.path());
+    QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Garden"));
+    QCOMPARE(mainWindow.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
+    QVERIFY(mainWindow.session().publication() != nullptr);
+    QCOMPARE(mainWindow.session().publication()->notes.size(), 4);
 }
 
 void MainWindowTest::cancelledOpenDialogChangesNothing() {
-    MainWindow form({QStringLiteral("/x/svreader"), {}});
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
     bool asked = false;
-    form.fileCommands().setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
-        asked = true;
-        return std::nullopt;
-    });
-    form.actions().open()->trigger();
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+            asked = true;
+            return std::nullopt;
+        });
+    mainWindow.actions().action(Command::Open)->trigger();
     QVERIFY(asked);
-    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
-    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
-    QVERIFY(form.session().publication() == nullptr);
-    QCOMPARE(form.fileCommands().filterIndex(), 1);
+    QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
+    QCOMPARE(mainWindow.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
+    QVERIFY(mainWindow.session().publication() == nullptr);
+    QCOMPARE(partOf<FileCommands>(mainWindow).filterIndex(), 1);
 }
 
 void MainWindowTest::failedOpenLeavesTheShownBookAsItWas() {
@@ -460,12 +466,12 @@ void MainWindowTest::failedOpenLeavesTheShownBookAsItWas() {
     f.write(whole.left(whole.size() - 200));
     f.close();
 
-    MainWindow form({QStringLiteral("/x/MyBook"), {good}});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Garden"));
-    const int shown = form.navigator().currentNote();
-    const QString page = form.display().pageArea()->pageView()->toPlainText();
+    MainWindow mainWindow({QStringLiteral("/x/MyBook"), {good}});
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Garden"));
+    const int shown = mainWindow.navigator().currentNote();
+    const QString page = mainWindow.display().pageArea()->pageView()->toPlainText();
 
     QString title;
     QString text;
@@ -477,20 +483,22 @@ void MainWindowTest::failedOpenLeavesTheShownBookAsItWas() {
         QCOMPARE(box->icon(), QMessageBox::Critical);
         box->accept();
     });
-    form.fileCommands().setFileDialogRunner([&](QFileDialog&) { return std::optional(cut); });
-    form.actions().open()->trigger();
+    partOf<FileCommands>(mainWindow).setFileDialogRunner([&](QFileDialog&) {
+        return std::optional(cut);
+    });
+    mainWindow.actions().action(Command::Open)->trigger();
     QCOMPARE(title, QStringLiteral("mybook"));
     QCOMPARE(text, QStringLiteral("Stream read error."));
 
     // Title, tree, page and indicator all still belong to the book shown before.
-    QCOMPARE(form.windowTitle(), QStringLiteral("Garden"));
-    QCOMPARE(form.session().currentFileName(), good);
-    QCOMPARE(form.navigator().model()->rowCount(), 2);
-    const QModelIndex herbs = form.navigator().model()->index(1, 0);
+    QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Garden"));
+    QCOMPARE(mainWindow.session().currentFileName(), good);
+    QCOMPARE(mainWindow.navigator().model()->rowCount(), 2);
+    const QModelIndex herbs = mainWindow.navigator().model()->index(1, 0);
     QCOMPARE(herbs.data().toString(), QStringLiteral("Herbs"));
-    QCOMPARE(form.navigator().currentNote(), shown);
-    QCOMPARE(form.display().pageArea()->pageView()->toPlainText(), page);
-    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
+    QCOMPARE(mainWindow.navigator().currentNote(), shown);
+    QCOMPARE(mainWindow.display().pageArea()->pageView()->toPlainText(), page);
+    QCOMPARE(mainWindow.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
 }
 
 void MainWindowTest::failedFirstLoadLeavesTheWindowEmpty() {
@@ -502,10 +510,10 @@ void MainWindowTest::failedFirstLoadLeavesTheWindowEmpty() {
     f.write(whole.left(whole.size() - 10));
     f.close();
     sv::test::answerNextModal([](QWidget* modal) { static_cast<QMessageBox*>(modal)->accept(); });
-    MainWindow form({QStringLiteral("/x/svreader"), {cut}});
-    QVERIFY(form.session().publication() == nullptr);
-    QCOMPARE(form.navigator().model()->rowCount(), 0);
-    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {cut}});
+    QVERIFY(mainWindow.session().publication() == nullptr);
+    QCOMPARE(mainWindow.navigator().model()->rowCount(), 0);
+    QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
 void MainWindowTest::loadsTheAppendedPublicationWhenNoFileIsNamed() {
@@ -516,12 +524,12 @@ void MainWindowTest::loadsTheAppendedPublicationWhenNoFileIsNamed() {
     f.write(PublicationWriter::appendToExecutable(QByteArray(1000, 'x'), gardenWriter().bytes(),
                                                   0x3D6B222Du));
     f.close();
-    MainWindow form({book, {}});
-    QVERIFY(form.session().publication() != nullptr);
-    QCOMPARE(form.session().publication()->notes.size(), 4);
+    MainWindow mainWindow({book, {}});
+    QVERIFY(mainWindow.session().publication() != nullptr);
+    QCOMPARE(mainWindow.session().publication()->notes.size(), 4);
     // An appended Publication does not become the current file.
-    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
-    QCOMPARE(form.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
+    QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
+    QCOMPARE(mainWindow.actions().pageIndicator()->text(), QStringLiteral("2 of 3"));
 }
 
 void MainWindowTest::namedFileThatFailsDoesNotFallBackToTheAppendedOne() {
@@ -537,9 +545,9 @@ void MainWindowTest::namedFileThatFailsDoesNotFallBackToTheAppendedOne() {
     QVERIFY(j.open(QIODevice::WriteOnly));
     j.write(QByteArray(100, 'j'));
     j.close();
-    MainWindow form({book, {junk}});
-    QVERIFY(form.session().publication() == nullptr);
-    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
+    MainWindow mainWindow({book, {junk}});
+    QVERIFY(mainWindow.session().publication() == nullptr);
+    QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
 void MainWindowTest::searchSwitchActsOnceShown_data() {
@@ -555,41 +563,42 @@ void MainWindowTest::searchSwitchActsOnceShown_data() {
 void MainWindowTest::searchSwitchActsOnceShown() {
     QFETCH(QStringList, params);
     QFETCH(bool, searchTab);
-    MainWindow form({QStringLiteral("/x/svreader"), params});
-    QCOMPARE(form.navigatorPane().currentIndex(), 0); // not before the window is shown
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), params});
+    QCOMPARE(mainWindow.navigatorPane().currentIndex(), 0); // not before the window is shown
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     QCoreApplication::processEvents(); // runs the queued call made by the show
-    QCOMPARE(form.navigatorPane().currentIndex(), searchTab ? 2 : 0);
+    QCOMPARE(mainWindow.navigatorPane().currentIndex(), searchTab ? 2 : 0);
 }
 
 void MainWindowTest::handOffActsOnTheStoredSwitchesOnly() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Garden.svp"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
-    MainWindow form({QStringLiteral("/x/svreader"), {}});
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
 
     // Word 0 of the hand-off value is never a switch.
     writeLastParams(QStringLiteral("-search cat "));
-    form.handOff();
-    QCOMPARE(form.navigatorPane().currentIndex(), 0);
+    mainWindow.handOff();
+    QCOMPARE(mainWindow.navigatorPane().currentIndex(), 0);
 
     // A file named in a hand-off is not opened; a quoted value arrives whole.
     writeLastParams(path + QStringLiteral(" -search \"red roses\" "));
-    form.handOff();
-    QCOMPARE(form.navigatorPane().currentIndex(), 2);
-    QVERIFY(form.session().publication() == nullptr);
-    QCOMPARE(form.session().currentFileName(), QStringLiteral("untitled.svp"));
+    mainWindow.handOff();
+    QCOMPARE(mainWindow.navigatorPane().currentIndex(), 2);
+    QVERIFY(mainWindow.session().publication() == nullptr);
+    QCOMPARE(mainWindow.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
 void MainWindowTest::saveAsExeNeedsAPublicationFile() {
-    MainWindow form({QStringLiteral(SVREADER_BINARY), {QStringLiteral("-canexe")}});
+    MainWindow mainWindow({QStringLiteral(SVREADER_BINARY), {QStringLiteral("-canexe")}});
     bool asked = false;
-    form.fileCommands().setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
-        asked = true;
-        return std::nullopt;
-    });
-    form.actions().saveAsExe()->trigger();
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog&) -> std::optional<QString> {
+            asked = true;
+            return std::nullopt;
+        });
+    mainWindow.actions().action(Command::SaveAsExe)->trigger();
     QVERIFY(!asked);
 }
 
@@ -597,17 +606,18 @@ void MainWindowTest::savedBookStartsAndOpensItsPublication() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Garden.svp"));
     QVERIFY(sv::test::writePublication(gardenWriter(), path));
-    MainWindow form({QStringLiteral(SVREADER_BINARY), {path, QStringLiteral("-canexe")}});
-    QCOMPARE(form.session().currentFileName(), path);
+    MainWindow mainWindow({QStringLiteral(SVREADER_BINARY), {path, QStringLiteral("-canexe")}});
+    QCOMPARE(mainWindow.session().currentFileName(), path);
 
     QString proposed;
     const QString output = dir.filePath(QStringLiteral("out/Garden"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
-    form.fileCommands().setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
-        proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
-        return output;
-    });
-    form.actions().saveAsExe()->trigger();
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+            proposed = QFileInfo(dialog.selectedFiles().value(0)).fileName();
+            return output;
+        });
+    mainWindow.actions().action(Command::SaveAsExe)->trigger();
     QCOMPARE(proposed, QStringLiteral("Garden"));
 
     QFile exe(QStringLiteral(SVREADER_BINARY));

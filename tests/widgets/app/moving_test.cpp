@@ -16,6 +16,7 @@
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
+#include "support/window_parts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 
 using namespace sv;
+using sv::test::partOf;
 
 namespace {
 
@@ -143,40 +145,42 @@ const ItemPath kOutsideLink{3};
 
 struct Reader {
     QTemporaryDir dir;
-    MainWindow form{{QStringLiteral("/x/svreader"), {}}};
+    MainWindow mainWindow{{QStringLiteral("/x/svreader"), {}}};
 
     Reader() {
         const QString path = dir.filePath(QStringLiteral("book.svp"));
         if (sv::test::writePublication(bookWriter(), path)) {
-            form.session().openFile(path);
+            mainWindow.session().openFile(path);
         }
     }
     // Shown and active: window shortcuts only reach an active window.
     bool showActive() {
-        form.resize(900, 600);
-        form.show();
-        form.activateWindow();
-        return QTest::qWaitForWindowActive(&form);
+        mainWindow.resize(900, 600);
+        mainWindow.show();
+        mainWindow.activateWindow();
+        return QTest::qWaitForWindowActive(&mainWindow);
     }
-    int indexOf(qint32 id) const { return *form.session().publication()->notes.findNoteId(id); }
+    int indexOf(qint32 id) const {
+        return *mainWindow.session().publication()->notes.findNoteId(id);
+    }
     qint32 focusedId() const {
-        const int note = form.noteNavigator().currentNote();
-        return note < 0 ? -1 : form.session().publication()->notes.recordAt(note).NoteId;
+        const int note = mainWindow.noteNavigator().currentNote();
+        return note < 0 ? -1 : mainWindow.session().publication()->notes.recordAt(note).NoteId;
     }
     bool isExpanded(qint32 id) {
-        return form.navigator().isExpanded(form.navigator().noteModel().indexOfNote(indexOf(id)));
+        return mainWindow.navigator().isExpanded(
+            mainWindow.navigator().noteModel().indexOfNote(indexOf(id)));
     }
-    PageView* page() const { return form.display().pageArea()->pageView(); }
+    PageView* page() const { return mainWindow.display().pageArea()->pageView(); }
     QScrollBar* bar() const { return page()->verticalScrollBar(); }
-    QString indicator() const { return form.actions().pageIndicator()->text(); }
-    QAction* command(MoveCommand c) const { return form.actions().moveCommand(c); }
-    QAction* button(MoveCommand c) const { return form.actions().moveButton(c); }
+    QString indicator() const { return mainWindow.actions().pageIndicator()->text(); }
+    QAction* command(Command c) const { return mainWindow.actions().action(c); }
     // Which of First, Previous, Next and Last the status bar offers.
     QString noteButtons() const {
         QString s;
-        for (MoveCommand c : {MoveCommand::FirstNote, MoveCommand::PreviousNote,
-                              MoveCommand::NextNote, MoveCommand::LastNote}) {
-            s += button(c)->isEnabled() ? QLatin1Char('+') : QLatin1Char('-');
+        for (Command c : {Command::FirstNoteButton, Command::PreviousNoteButton,
+                          Command::NextNoteButton, Command::LastNoteButton}) {
+            s += command(c)->isEnabled() ? QLatin1Char('+') : QLatin1Char('-');
         }
         return s;
     }
@@ -243,35 +247,37 @@ private slots:
 
 void MovingTest::commandsStandWhereTheReaderLooksForThem() {
     Reader r;
-    const ReaderActions& a = r.form.actions();
+    const ReaderActions& a = r.mainWindow.actions();
     const QStringList goTo{
         "Back=Alt+Left",           "Forward=Alt+Right",        "Next Note=Ctrl+PgDown",
         "Previous Note=Ctrl+PgUp", "First Note=Ctrl+Home",     "Last Note=Ctrl+End",
         "Go to Top of Page=Home",  "Go to Bottom of Page=End", "Page Up=PgUp",
         "Page Down=PgDown",
     };
-    QCOMPARE(texts(a.goToMenu()->actions()), goTo + QStringList{"Where I Left Off"});
-    QCOMPARE(texts(a.pagePopup()->actions()).mid(1, 11),
+    QCOMPARE(texts(a.menu(CommandPlace::GoToMenu)->actions()),
+             goTo + QStringList{"Where I Left Off"});
+    QCOMPARE(texts(a.menu(CommandPlace::PagePopup)->actions()).mid(1, 11),
              goTo + QStringList{QStringLiteral("Auto Scroll Speed")});
-    QCOMPARE(texts(a.popupAutoScrollMenu()->actions()), texts(a.autoScrollMenu()->actions()));
-    QCOMPARE(texts(a.autoScrollMenu()->actions()),
+    QCOMPARE(texts(a.menu(CommandPlace::PopupAutoScrollMenu)->actions()),
+             texts(a.menu(CommandPlace::AutoScrollMenu)->actions()));
+    QCOMPARE(texts(a.menu(CommandPlace::AutoScrollMenu)->actions()),
              QStringList({"Stop Scrolling", "Snails Pace", "Very Slow", "Slow", "Medium", "Fast",
                           "Jack Rabbit", "Use Mouse Move Scrolling"}));
     QCOMPARE(a.scrollSpeeds().at(5)->data().toInt(), 32);
     const QList<QAction*> toolbar = a.mainToolbar()->actions();
-    QVERIFY(toolbar.contains(r.command(MoveCommand::Back)) &&
-            toolbar.contains(r.command(MoveCommand::Forward)));
+    QVERIFY(toolbar.contains(r.command(Command::Back)) &&
+            toolbar.contains(r.command(Command::Forward)));
 
     QStringList statusBar;
-    for (const QToolButton* b : r.form.statusBar()->findChildren<QToolButton*>()) {
+    for (const QToolButton* b : r.mainWindow.statusBar()->findChildren<QToolButton*>()) {
         statusBar << b->text();
     }
     QCOMPARE(statusBar, QStringList({"A+", "A-", "A", "Auto scroll", "First Note", "Last Note",
                                      "Previous Note", "Next Note", "Top Of Page", "Bottom Of Page",
                                      "Page Up", "Page Down"}));
     // Back and Forward wait for a history, the note buttons for the indicator's rule.
-    QVERIFY(!r.command(MoveCommand::Back)->isEnabled());
-    QVERIFY(!r.command(MoveCommand::Forward)->isEnabled());
+    QVERIFY(!r.command(Command::Back)->isEnabled());
+    QVERIFY(!r.command(Command::Forward)->isEnabled());
     QCOMPARE(r.noteButtons(), QStringLiteral("--++")); // the cover, page 1 of 5
 }
 
@@ -286,9 +292,9 @@ void MovingTest::shortcutsWorkWhereverTheFocusIs() {
     QFETCH(QString, where);
     Reader r;
     QVERIFY(r.showActive());
-    QWidget* focus = where == u"navigator" ? static_cast<QWidget*>(&r.form.navigator())
+    QWidget* focus = where == u"navigator" ? static_cast<QWidget*>(&r.mainWindow.navigator())
                      : where == u"page"    ? static_cast<QWidget*>(r.page())
-                                           : r.form.navigatorPane().tabBar();
+                                           : r.mainWindow.navigatorPane().tabBar();
     focus->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), focus);
     const auto press = [focus](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
@@ -303,11 +309,11 @@ void MovingTest::shortcutsWorkWhereverTheFocusIs() {
     QCOMPARE(r.indicator(), QStringLiteral("2 of 5"));
     QCOMPARE(r.noteButtons(), QStringLiteral("++++"));
     QVERIFY(!r.isExpanded(PartOne));
-    QCOMPARE(r.form.navigator().currentNote(), r.indexOf(ChapterOne));
+    QCOMPARE(r.mainWindow.navigator().currentNote(), r.indexOf(ChapterOne));
 
     // The bottom is the page's whole height, laid out or not when the key came.
     press(Qt::Key_End);
-    QTRY_VERIFY(!r.form.moveCommands().pageScroller().isLayingOut());
+    QTRY_VERIFY(!partOf<MoveCommands>(r.mainWindow).pageScroller().isLayingOut());
     QTRY_COMPARE(r.bar()->value(), r.trueBottom());
     QVERIFY(r.bar()->value() > 2000);
     press(Qt::Key_Home);
@@ -342,11 +348,11 @@ void MovingTest::shortcutsWorkWhereverTheFocusIs() {
 void MovingTest::textFieldKeepsItsEditingKeys() {
     Reader r;
     // A field being typed in, as the search box or a bookmark being renamed.
-    auto* field = new QLineEdit(QStringLiteral("red roses"), &r.form);
-    r.form.statusBar()->addWidget(field);
+    auto* field = new QLineEdit(QStringLiteral("red roses"), &r.mainWindow);
+    r.mainWindow.statusBar()->addWidget(field);
     QVERIFY(r.showActive());
-    r.form.moveCommands().focusNote(r.indexOf(ChapterOne));
-    r.form.moveCommands().movePage(PageMove::PageDown);
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterOne));
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::PageDown);
     const int position = r.bar()->value();
     QVERIFY(position > 0);
     field->setFocus();
@@ -365,7 +371,7 @@ void MovingTest::textFieldKeepsItsEditingKeys() {
 void MovingTest::pageKeysAndWheelMoveByTheirSteps() {
     Reader r;
     QVERIFY(r.showActive());
-    r.form.moveCommands().focusNote(r.indexOf(ChapterOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterOne));
     r.page()->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), r.page());
 
@@ -384,7 +390,7 @@ void MovingTest::pageKeysAndWheelMoveByTheirSteps() {
              16 + QApplication::wheelScrollLines() * PageView::kWheelLinePixels + 32);
 
     // Up at the top stays at the top.
-    r.form.moveCommands().movePage(PageMove::Top);
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::Top);
     QTest::keyClick(r.page(), Qt::Key_Up);
     QCOMPARE(r.bar()->value(), 0);
 
@@ -395,17 +401,17 @@ void MovingTest::pageKeysAndWheelMoveByTheirSteps() {
 
 void MovingTest::backAndForwardRetraceTheShownNotes() {
     Reader r;
-    QAction* back = r.command(MoveCommand::Back);
-    QAction* forward = r.command(MoveCommand::Forward);
+    QAction* back = r.command(Command::Back);
+    QAction* forward = r.command(Command::Forward);
     // Opened from the navigator: the cover (the start note), two chapters, the links.
     for (qint32 id : {ChapterOne, ChapterTwo, Links}) {
-        r.form.navigator().setCurrentNote(r.indexOf(id));
+        r.mainWindow.navigator().setCurrentNote(r.indexOf(id));
     }
     back->trigger();
     back->trigger();
     QCOMPARE(r.focusedId(), ChapterOne);
     QVERIFY(forward->isEnabled());
-    r.form.navigator().setCurrentNote(r.indexOf(LastWords));
+    r.mainWindow.navigator().setCurrentNote(r.indexOf(LastWords));
     QVERIFY(!forward->isEnabled());
     back->trigger();
     QCOMPARE(r.focusedId(), ChapterOne);
@@ -415,12 +421,12 @@ void MovingTest::backAndForwardRetraceTheShownNotes() {
     forward->trigger();
     forward->trigger();
     QCOMPARE(r.focusedId(), LastWords);
-    QCOMPARE(r.form.moveCommands().history().entries(),
+    QCOMPARE(partOf<MoveCommands>(r.mainWindow).history().entries(),
              QList<qint32>({Cover, ChapterOne, LastWords}));
 
     // Every load starts a new history with its start note.
-    QVERIFY(r.form.session().openFile(r.dir.filePath(QStringLiteral("book.svp"))));
-    QCOMPARE(r.form.moveCommands().history().entries(), QList<qint32>({Cover}));
+    QVERIFY(r.mainWindow.session().openFile(r.dir.filePath(QStringLiteral("book.svp"))));
+    QCOMPARE(partOf<MoveCommands>(r.mainWindow).history().entries(), QList<qint32>({Cover}));
     QVERIFY(!back->isEnabled() && !forward->isEnabled());
 }
 
@@ -428,27 +434,28 @@ void MovingTest::linksLeadWhereTheySay() {
     Reader r;
     QVERIFY(r.showActive());
     QList<QUrl> opened;
-    r.form.linkFollower().setExternalLinkHooks({[&opened](const QUrl& url) {
-                                                    opened << url;
-                                                    return true;
-                                                },
-                                                {}});
-    r.form.navigator().setCurrentNote(r.indexOf(Links));
+    partOf<LinkFollower>(r.mainWindow)
+        .setExternalLinkHooks({[&opened](const QUrl& url) {
+                                   opened << url;
+                                   return true;
+                               },
+                               {}});
+    r.mainWindow.navigator().setCurrentNote(r.indexOf(Links));
 
     // The hint says where a link leads: short in the tooltip, long in the status bar.
     QTest::mouseMove(r.page()->viewport(), r.pointOf(kCellLink));
-    QTRY_COMPARE(r.form.actions().linkHint()->text(),
+    QTRY_COMPARE(r.mainWindow.actions().linkHint()->text(),
                  QStringLiteral("Left Click to launch: Chapter One (deep)"));
     QCOMPARE(r.page()->viewport()->toolTip(),
              QStringLiteral("Left Click to launch \nChapter One (deep)"));
     QTest::mouseMove(r.page()->viewport(),
                      QPoint(r.page()->viewport()->width() - 5, r.page()->viewport()->height() - 5));
-    QTRY_COMPARE(r.form.actions().linkHint()->text(), QString());
+    QTRY_COMPARE(r.mainWindow.actions().linkHint()->text(), QString());
 
     // A link in a table cell opens its page with the anchor's line at the top.
     r.click(kCellLink);
     QCOMPARE(r.focusedId(), ChapterOne);
-    QCOMPARE(r.form.actions().linkHint()->text(), QString()); // the old page's hint went
+    QCOMPARE(r.mainWindow.actions().linkHint()->text(), QString()); // the old page's hint went
     QCOMPARE(r.page()->viewport()->toolTip(), QString());
     QVERIFY(!r.isExpanded(PartOne));
     const int anchorTop = int(*r.page()->page()->findCheckpointScrollY(QStringLiteral("deep")));
@@ -457,7 +464,7 @@ void MovingTest::linksLeadWhereTheySay() {
     const int anchorLine = r.pointOf({kChapterParagraphs * 3 / 4, 0, 1, 0}).y();
     QVERIFY2(anchorLine > 0 && anchorLine < 30, qPrintable(QString::number(anchorLine)));
 
-    r.command(MoveCommand::Back)->trigger();
+    r.command(Command::Back)->trigger();
     QCOMPARE(r.focusedId(), Links);
     QString warning;
     expectReaderMessage(warning);
@@ -509,22 +516,22 @@ void MovingTest::switchesFollowTheirLinkAtStartAndFromALaterReader() {
 void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
     Reader r;
     QVERIFY(r.showActive());
-    PageAutoScroll& autoScroll = r.form.autoScroll();
+    PageAutoScroll& autoScroll = partOf<PageAutoScroll>(r.mainWindow);
     AutoScroller& scroller = autoScroll.scroller();
     quint32 now = 0;
     autoScroll.setClock([&now] { return now; });
     QVERIFY(scroller.isTimerActive()); // armed by the start note's show
 
-    r.form.moveCommands().focusNote(r.indexOf(ChapterTwo));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterTwo));
     QCOMPARE(autoScroll.shownAt(), now);
-    r.form.actions().scrollSpeeds().at(3)->trigger(); // "Medium"
+    r.mainWindow.actions().scrollSpeeds().at(3)->trigger(); // "Medium"
     QVERIFY(scroller.isScrolling());
     scroller.tick();
     scroller.tick();
     QCOMPARE(r.bar()->value(), 16);
 
     // At the end of the page the next one waits for more than two whole seconds.
-    r.form.moveCommands().movePage(PageMove::Bottom);
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::Bottom);
     QTRY_COMPARE(r.bar()->value(), r.trueBottom());
     now += 2;
     scroller.tick();
@@ -535,19 +542,19 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
     QCOMPARE(r.bar()->value(), 0);
 
     // The last page ends it; a speed starts it again.
-    r.form.moveCommands().focusNote(r.indexOf(LastWords));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(LastWords));
     now = autoScroll.shownAt() + 3;
     scroller.tick();
     QCOMPARE(r.focusedId(), LastWords);
     QVERIFY(!scroller.isScrolling());
-    r.form.actions().scrollSpeeds().at(4)->trigger();
+    r.mainWindow.actions().scrollSpeeds().at(4)->trigger();
     QCOMPARE(scroller.step(), 16);
-    r.form.actions().stopScrolling()->trigger();
+    r.mainWindow.actions().action(Command::StopScrolling)->trigger();
     QVERIFY(!scroller.isScrolling());
 
     // Mouse-move mode: the lower third of the page scrolls down a pixel a tick.
-    r.form.moveCommands().focusNote(r.indexOf(ChapterOne));
-    r.form.actions().mouseMoveScrolling()->trigger();
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterOne));
+    r.mainWindow.actions().action(Command::MouseMoveScrolling)->trigger();
     QVERIFY(scroller.mouseMoveMode());
     const int height = r.page()->viewport()->height();
     QTest::mouseMove(r.page()->viewport(), QPoint(50, height - height / 6));
@@ -555,30 +562,30 @@ void MovingTest::autoScrollCarriesThePageAndTurnsIt() {
     QCOMPARE(scroller.step(), 1);
     scroller.tick();
     QCOMPARE(r.bar()->value(), 1);
-    r.form.actions().mouseMoveScrolling()->trigger();
+    r.mainWindow.actions().action(Command::MouseMoveScrolling)->trigger();
     QVERIFY(!scroller.isScrolling());
-    QVERIFY(!r.form.actions().mouseMoveScrolling()->isChecked());
+    QVERIFY(!r.mainWindow.actions().action(Command::MouseMoveScrolling)->isChecked());
 
-    r.form.close();
+    r.mainWindow.close();
     QVERIFY(!scroller.isTimerActive());
 }
 
 void MovingTest::autoScrollWaitsBehindModalsAndOffPages() {
     Reader r;
     QVERIFY(r.showActive());
-    PageAutoScroll& autoScroll = r.form.autoScroll();
+    PageAutoScroll& autoScroll = partOf<PageAutoScroll>(r.mainWindow);
     AutoScroller& scroller = autoScroll.scroller();
     quint32 now = 0;
     autoScroll.setClock([&now] { return now; });
-    r.form.moveCommands().focusNote(r.indexOf(ChapterTwo));
-    r.form.actions().scrollSpeeds().at(3)->trigger();
-    r.form.moveCommands().movePage(PageMove::Bottom);
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterTwo));
+    r.mainWindow.actions().scrollSpeeds().at(3)->trigger();
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::Bottom);
     QTRY_COMPARE(r.bar()->value(), r.trueBottom());
     now += 3;
 
     // A modal window (a note password prompt, a message) holds the ticks.
     {
-        QDialog modal(&r.form);
+        QDialog modal(&r.mainWindow);
         modal.setModal(true);
         modal.show();
         QVERIFY(QApplication::activeModalWidget() == &modal);
@@ -587,9 +594,9 @@ void MovingTest::autoScrollWaitsBehindModalsAndOffPages() {
     }
 
     // A zoom step shows the page again, and the wait starts again.
-    r.form.actions().view().decreaseFontSize->trigger();
+    r.mainWindow.actions().action(Command::DecreaseFontSize)->trigger();
     QCOMPARE(autoScroll.shownAt(), now);
-    r.form.moveCommands().movePage(PageMove::Bottom);
+    partOf<MoveCommands>(r.mainWindow).movePage(PageMove::Bottom);
     QTRY_COMPARE(r.bar()->value(), r.trueBottom());
     scroller.tick();
     QCOMPARE(r.focusedId(), ChapterTwo);
@@ -598,7 +605,7 @@ void MovingTest::autoScrollWaitsBehindModalsAndOffPages() {
     QCOMPARE(r.focusedId(), Links);
 
     // A board in sight: the hidden page neither moves nor turns.
-    r.form.moveCommands().focusNote(r.indexOf(PartOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(PartOne));
     const int hiddenPosition = r.bar()->value();
     now += 3;
     for (int i = 0; i < 3; ++i) {
@@ -612,10 +619,10 @@ void MovingTest::autoScrollWaitsBehindModalsAndOffPages() {
 void MovingTest::zoomKeepsTheHistoryTheFocusAndTheReadingPlace() {
     Reader r;
     QVERIFY(r.showActive());
-    QSignalSpy shown(&r.form.display(), &NoteDisplay::noteShown);
-    r.form.moveCommands().focusNote(r.indexOf(ChapterOne));
-    r.form.moveCommands().focusNote(r.indexOf(ChapterTwo));
-    r.form.moveCommands().goBack();
+    QSignalSpy shown(&r.mainWindow.display(), &NoteDisplay::noteShown);
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(ChapterTwo));
+    partOf<MoveCommands>(r.mainWindow).goBack();
     QCOMPARE(r.focusedId(), ChapterOne);
     QTRY_VERIFY(r.bar()->maximum() > 3000);
     r.bar()->setValue(3000);
@@ -625,29 +632,29 @@ void MovingTest::zoomKeepsTheHistoryTheFocusAndTheReadingPlace() {
     for (const Qt::Key key : {Qt::Key_F9, Qt::Key_F9, Qt::Key_F8, Qt::Key_F7}) {
         // The line of the character at the top of the view comes to the top again.
         const int top = r.page()->cursorForPosition(QPoint(0, 0)).position();
-        QTest::keyClick(&r.form, key);
+        QTest::keyClick(&r.mainWindow, key);
         QTRY_COMPARE(r.bar()->value(), int(r.page()->page()->lineTop(top)));
         const qreal firstLine = r.page()->page()->lineTop(firstTop);
         QVERIFY(firstLine >= r.bar()->value());
         QVERIFY(firstLine < r.bar()->value() + r.page()->viewport()->height());
     }
     QCOMPARE(shown.count(), 0);
-    QVERIFY(r.command(MoveCommand::Forward)->isEnabled());
+    QVERIFY(r.command(Command::Forward)->isEnabled());
 
     // On a board there is no text to zoom: it is not shown again.
-    r.form.moveCommands().focusNote(r.indexOf(PartOne));
+    partOf<MoveCommands>(r.mainWindow).focusNote(r.indexOf(PartOne));
     shown.clear();
-    QTest::keyClick(&r.form, Qt::Key_F9);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F9);
     QCOMPARE(shown.count(), 0);
     QCOMPARE(r.focusedId(), PartOne);
 
     // Back and Forward retrace the moves as if no zoom had been.
-    r.form.moveCommands().goBack();
+    partOf<MoveCommands>(r.mainWindow).goBack();
     QCOMPARE(r.focusedId(), ChapterOne);
-    r.form.moveCommands().goBack();
+    partOf<MoveCommands>(r.mainWindow).goBack();
     QCOMPARE(r.focusedId(), Cover);
-    r.form.moveCommands().goForward();
-    r.form.moveCommands().goForward();
+    partOf<MoveCommands>(r.mainWindow).goForward();
+    partOf<MoveCommands>(r.mainWindow).goForward();
     QCOMPARE(r.focusedId(), PartOne);
 }
 

@@ -10,6 +10,7 @@
 #include "display/widgets/page_area.h"
 #include "display/widgets/picture_view.h"
 #include "navigation/note_navigator.h"
+#include "publication/page_content.h"
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
@@ -108,7 +109,7 @@ int addNote(PublicationWriter& w, qint32 id, NoteKind kind, int parent = -1) {
 
 void addPage(PublicationWriter& w, qint32 id, const char* text, int parent = -1) {
     const int index = addNote(w, id, NoteKind::Page, parent);
-    w.note(index).ContentFormat = 35;
+    w.note(index).ContentFormat = kContentFormatRtf;
     w.note(index).Content = rtfPage(text);
 }
 
@@ -128,7 +129,7 @@ PublicationWriter everyKindWriter() {
     w.note(boxPicture).BoxHeight = 40;
     addNote(w, BoxNone, NoteKind::None, board);
     const int picture = addNote(w, Picture, NoteKind::Picture);
-    w.note(picture).PictureFormat = 102;
+    w.note(picture).PictureFormat = qint32(NotePictureFormat::Png);
     w.note(picture).Content = pngBytes({30, 20}, Qt::red);
     addNote(w, Doodle, NoteKind::Doodle);
     addNote(w, Drawing, NoteKind::Drawing);
@@ -140,30 +141,32 @@ PublicationWriter everyKindWriter() {
     addPage(w, LockedOther, "Behind another lock");
     w.setNotePassword(LockedOther - 1, "other");
     const int broken = addNote(w, BrokenPicture, NoteKind::Picture);
-    w.note(broken).PictureFormat = 102;
+    w.note(broken).PictureFormat = qint32(NotePictureFormat::Png);
     w.note(broken).Content = QByteArray("\x89PNG\r\n\x1a\n but no picture");
     return w;
 }
 
 struct Reader {
     QTemporaryDir dir;
-    MainWindow form{{QStringLiteral("/x/svreader"), {}}};
+    MainWindow mainWindow{{QStringLiteral("/x/svreader"), {}}};
     PromptDouble prompts;
 
     explicit Reader(const PublicationWriter& writer,
                     QList<std::optional<QByteArray>> answers = {}) {
         prompts.answers = std::move(answers);
-        form.setPasswordPrompt(prompts.prompt());
+        mainWindow.setPasswordPrompt(prompts.prompt());
         const QString path = dir.filePath(QStringLiteral("every-kind.svp"));
         if (sv::test::writePublication(writer, path)) {
-            form.session().openFile(path);
+            mainWindow.session().openFile(path);
         }
     }
-    int indexOf(qint32 id) const { return *form.session().publication()->notes.findNoteId(id); }
-    void focus(qint32 id) { form.navigator().setCurrentNote(indexOf(id)); }
-    std::optional<Panel> panel() const { return form.display().pageArea()->visiblePanel(); }
+    int indexOf(qint32 id) const {
+        return *mainWindow.session().publication()->notes.findNoteId(id);
+    }
+    void focus(qint32 id) { mainWindow.navigator().setCurrentNote(indexOf(id)); }
+    std::optional<Panel> panel() const { return mainWindow.display().pageArea()->visiblePanel(); }
     QString pageText() const {
-        return form.display().pageArea()->pageView()->document()->toPlainText();
+        return mainWindow.display().pageArea()->pageView()->document()->toPlainText();
     }
 };
 
@@ -224,53 +227,54 @@ void NoteDisplayTest::protectedFileAsksOnceUnderTheCaptionOfItsVersion() {
     const QString path = dir.filePath(QStringLiteral("locked.svp"));
     QVERIFY(sv::test::writePublication(protectedWriter(version), path));
 
-    MainWindow form({QStringLiteral("/x/svreader"), {}});
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
     PromptDouble prompts;
     prompts.answers = {typed};
-    form.setPasswordPrompt(prompts.prompt());
+    mainWindow.setPasswordPrompt(prompts.prompt());
     QString shown;
     if (!message.isEmpty()) {
         answerReaderMessage(shown);
     }
-    QCOMPARE(form.session().openFile(path), opens);
+    QCOMPARE(mainWindow.session().openFile(path), opens);
     QCOMPARE(prompts.captions, QStringList{caption});
     QCOMPARE(shown, message);
-    QCOMPARE((form.session().publication() != nullptr), opens);
+    QCOMPARE((mainWindow.session().publication() != nullptr), opens);
 }
 
 void NoteDisplayTest::showsEachNoteKindInItsPanel() {
     Reader r(everyKindWriter());
-    QVERIFY((r.form.session().publication() != nullptr));
-    QCOMPARE(r.form.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
+    QVERIFY((r.mainWindow.session().publication() != nullptr));
+    QCOMPARE(r.mainWindow.actions().pageIndicator()->text(), QStringLiteral("1 of 1"));
 
     r.focus(FirstPage);
     QCOMPARE(r.panel(), Panel::Page);
     QVERIFY(r.pageText().contains(QStringLiteral("The first page")));
-    QVERIFY(r.form.display().pageArea()->pageView()->selectionAllowed());
-    QCOMPARE(r.form.actions().pageIndicator()->text(), QStringLiteral("1 of 5"));
-    QVERIFY(r.form.session().publication()->notes.recordAt(r.indexOf(FirstPage)).ViewedDate > 0);
+    QVERIFY(r.mainWindow.display().pageArea()->pageView()->selectionAllowed());
+    QCOMPARE(r.mainWindow.actions().pageIndicator()->text(), QStringLiteral("1 of 5"));
+    QVERIFY(r.mainWindow.session().publication()->notes.recordAt(r.indexOf(FirstPage)).ViewedDate >
+            0);
 
     r.focus(Board);
     QCOMPARE(r.panel(), Panel::Board);
-    const NotebookBoard& board = r.form.display().pageArea()->board()->board();
+    const NotebookBoard& board = r.mainWindow.display().pageArea()->board()->board();
     QCOMPARE(board.boxCount(), 2); // the note of no view gets no box
     QCOMPARE(board.boxAt(0).id, quint32(BoxPage));
     QCOMPARE(board.boxAt(1).id, quint32(BoxPicture));
 
     r.focus(Picture);
     QCOMPARE(r.panel(), Panel::Picture);
-    QCOMPARE(r.form.display().pageArea()->pictureView()->bitmap().size(), QSize(30, 20));
+    QCOMPARE(r.mainWindow.display().pageArea()->pictureView()->bitmap().size(), QSize(30, 20));
 
     r.focus(Doodle);
     QCOMPARE(r.panel(), Panel::Picture);
-    QCOMPARE(r.form.display().pageArea()->pictureView()->bitmap().size(), QSize(400, 400));
+    QCOMPARE(r.mainWindow.display().pageArea()->pictureView()->bitmap().size(), QSize(400, 400));
 
     r.focus(Drawing);
     QCOMPARE(r.panel(), Panel::Drawing);
     // A note of no view leaves the area as it was, but its page number shows.
     r.focus(NoView);
     QCOMPARE(r.panel(), Panel::Drawing);
-    QCOMPARE(r.form.actions().pageIndicator()->text(), QStringLiteral("2 of 5"));
+    QCOMPARE(r.mainWindow.actions().pageIndicator()->text(), QStringLiteral("2 of 5"));
 }
 
 void NoteDisplayTest::everyVersionShowsItsPagesAndBoards_data() {
@@ -292,21 +296,21 @@ void NoteDisplayTest::everyVersionShowsItsPagesAndBoards() {
     w.note(page).Content = rvfPage(QStringLiteral("Written as version %1").arg(version));
     w.setStartNoteId(2);
     Reader r(w);
-    QVERIFY((r.form.session().publication() != nullptr));
+    QVERIFY((r.mainWindow.session().publication() != nullptr));
     // Version 1.0 has no start note: nothing shows until the reader picks a note.
     if (version == 10) {
-        QCOMPARE(r.form.navigator().currentNote(), -1);
-        r.form.navigator().setCurrentNote(page);
+        QCOMPARE(r.mainWindow.navigator().currentNote(), -1);
+        r.mainWindow.navigator().setCurrentNote(page);
     }
     QCOMPARE(r.panel(), Panel::Page);
     // No settings block: selecting text is not allowed, from the start note on.
-    QVERIFY(!r.form.display().pageArea()->pageView()->selectionAllowed());
+    QVERIFY(!r.mainWindow.display().pageArea()->pageView()->selectionAllowed());
     // Versions 1.0 and 1.5 never read a page's body.
     const bool hasBody = version > 20;
     QCOMPARE(r.pageText().contains(QStringLiteral("Written as version %1").arg(version)), hasBody);
-    r.form.navigator().setCurrentNote(book);
+    r.mainWindow.navigator().setCurrentNote(book);
     QCOMPARE(r.panel(), Panel::Board);
-    QCOMPARE(r.form.display().pageArea()->board()->board().boxCount(), 1);
+    QCOMPARE(r.mainWindow.display().pageArea()->board()->board().boxCount(), 1);
 }
 
 void NoteDisplayTest::lockedNotesShowOnlyOnceOpened() {
@@ -320,12 +324,12 @@ void NoteDisplayTest::lockedNotesShowOnlyOnceOpened() {
     QCOMPARE(message, QStringLiteral("The password you entered was incorrect."));
     QCOMPARE(r.prompts.captions, QStringList{QStringLiteral("Zorv zOvir Erivov - Password")});
     // The locked note keeps the focus, and nothing of it or of the page before shows.
-    QCOMPARE(r.form.navigator().currentNote(), r.indexOf(LockedA));
-    QVERIFY(r.form.noteNavigator().refusedLock());
+    QCOMPARE(r.mainWindow.navigator().currentNote(), r.indexOf(LockedA));
+    QVERIFY(r.mainWindow.noteNavigator().refusedLock());
     QCOMPARE(r.panel(), std::nullopt);
 
     r.focus(FirstPage);
-    QVERIFY(!r.form.noteNavigator().refusedLock());
+    QVERIFY(!r.mainWindow.noteNavigator().refusedLock());
     r.prompts.answers = {QByteArray("secret")};
     r.focus(LockedA);
     QCOMPARE(r.panel(), Panel::Page);
@@ -358,17 +362,17 @@ void NoteDisplayTest::everyLoadForgetsTheNotePassword() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(64, 'x'));
     file.close();
-    QVERIFY(!r.form.session().openFile(junk));
+    QVERIFY(!r.mainWindow.session().openFile(junk));
     r.prompts.captions.clear();
     r.focus(LockedB);
     QCOMPARE(r.prompts.captions.size(), 0);
     QCOMPARE(r.panel(), Panel::Page);
 
     // A load that succeeds forgets it.
-    QVERIFY(r.form.session().openFile(r.dir.filePath(QStringLiteral("every-kind.svp"))));
+    QVERIFY(r.mainWindow.session().openFile(r.dir.filePath(QStringLiteral("every-kind.svp"))));
     r.focus(LockedB);
     QCOMPARE(r.prompts.captions.size(), 1);
-    QVERIFY(r.form.noteNavigator().refusedLock());
+    QVERIFY(r.mainWindow.noteNavigator().refusedLock());
 }
 
 void NoteDisplayTest::lockedStartNoteAsksBeforeItShows() {
@@ -376,8 +380,8 @@ void NoteDisplayTest::lockedStartNoteAsksBeforeItShows() {
     writer.setStartNoteId(LockedA);
     Reader cancelled(writer);
     QCOMPARE(cancelled.prompts.captions.size(), 1);
-    QCOMPARE(cancelled.form.navigator().currentNote(), cancelled.indexOf(LockedA));
-    QVERIFY(cancelled.form.noteNavigator().refusedLock());
+    QCOMPARE(cancelled.mainWindow.navigator().currentNote(), cancelled.indexOf(LockedA));
+    QVERIFY(cancelled.mainWindow.noteNavigator().refusedLock());
     QVERIFY(cancelled.pageText().isEmpty());
 
     writer.setStartNoteId(LockedB);
@@ -388,30 +392,31 @@ void NoteDisplayTest::lockedStartNoteAsksBeforeItShows() {
 
 void NoteDisplayTest::boardClickFocusesTheBoxNote() {
     Reader r(everyKindWriter());
-    r.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&r.form));
+    r.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.mainWindow));
     r.focus(Board);
-    BoardView* view = r.form.display().pageArea()->board();
+    BoardView* view = r.mainWindow.display().pageArea()->board();
     const BoardBox& box = view->board().boxAt(1);
     // Unplaced boxes stack by their own height: the second (40 high) at (50, 50 + 5).
     QCOMPARE(QPoint(box.left, box.top), QPoint(50, 55));
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(box.left + 20, box.top + 25));
-    QCOMPARE(r.form.navigator().currentNote(), r.indexOf(BoxPicture));
+    QCOMPARE(r.mainWindow.navigator().currentNote(), r.indexOf(BoxPicture));
     QCOMPARE(r.panel(), Panel::Picture);
 }
 
 void NoteDisplayTest::pageShowsTheReadersMenu() {
     Reader r(everyKindWriter());
-    r.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&r.form));
+    r.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.mainWindow));
     r.focus(FirstPage);
-    QWidget* page = r.form.display().pageArea()->pageView()->viewport();
+    QWidget* page = r.mainWindow.display().pageArea()->pageView()->viewport();
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
                             page->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(page, &click);
-    QTRY_VERIFY(r.form.actions().pagePopup()->isVisible());
-    QCOMPARE(r.form.actions().pagePopup()->pos(), page->mapToGlobal(QPoint(20, 20)));
-    r.form.actions().pagePopup()->hide();
+    QTRY_VERIFY(r.mainWindow.actions().menu(CommandPlace::PagePopup)->isVisible());
+    QCOMPARE(r.mainWindow.actions().menu(CommandPlace::PagePopup)->pos(),
+             page->mapToGlobal(QPoint(20, 20)));
+    r.mainWindow.actions().menu(CommandPlace::PagePopup)->hide();
 }
 
 void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
@@ -431,19 +436,19 @@ void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
         return w;
     };
     QTemporaryDir dir;
-    MainWindow form({QStringLiteral("/x/svreader"), {}});
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {}});
     const auto open = [&](const PublicationWriter& writer) {
         const QString path = dir.filePath(QStringLiteral("n%1.svp").arg(writer.version()));
-        return sv::test::writePublication(writer, path) && form.session().openFile(path);
+        return sv::test::writePublication(writer, path) && mainWindow.session().openFile(path);
     };
     QVERIFY(open(writerWith(40, bitmap)));
-    QCOMPARE(form.navigator().backgroundPicture().size(), QSize(20, 10));
+    QCOMPARE(mainWindow.navigator().backgroundPicture().size(), QSize(20, 10));
     // A version-2.5 file has no picture block: the previous picture stays.
     QVERIFY(open(writerWith(25, std::nullopt)));
-    QCOMPARE(form.navigator().backgroundPicture().size(), QSize(20, 10));
+    QCOMPARE(mainWindow.navigator().backgroundPicture().size(), QSize(20, 10));
     // An empty block turns it off.
     QVERIFY(open(writerWith(30, QByteArray())));
-    QVERIFY(form.navigator().backgroundPicture().isNull());
+    QVERIFY(mainWindow.navigator().backgroundPicture().isNull());
 
     // A picture that is no bitmap is reported: the notes are in the tree, the start note is
     // not shown.
@@ -451,15 +456,15 @@ void NoteDisplayTest::navigatorPictureFollowsEachLoad() {
     acceptErrorReport(reported);
     QVERIFY(open(writerWith(36, QByteArray("BM not a bitmap"))));
     QVERIFY(!reported.isEmpty());
-    QCOMPARE(form.session().publication()->notes.size(), 1);
-    QCOMPARE(form.session().publication()->version, 36);
-    QCOMPARE(form.navigator().model()->rowCount(), 1);
-    QCOMPARE(form.noteNavigator().currentNote(), -1);
+    QCOMPARE(mainWindow.session().publication()->notes.size(), 1);
+    QCOMPARE(mainWindow.session().publication()->version, 36);
+    QCOMPARE(mainWindow.navigator().model()->rowCount(), 1);
+    QCOMPARE(mainWindow.noteNavigator().currentNote(), -1);
 }
 
 void NoteDisplayTest::showsAreToldUnlessThePictureFails() {
     Reader r(everyKindWriter());
-    QSignalSpy shown(&r.form.display(), &NoteDisplay::noteShown);
+    QSignalSpy shown(&r.mainWindow.display(), &NoteDisplay::noteShown);
     r.focus(FirstPage);
     r.focus(NoView);
     QCOMPARE(shown.count(), 2);
@@ -482,8 +487,8 @@ void NoteDisplayTest::aFileCutAfterItWasOpenedIsToldPerNoteUntilLoadedAgain() {
     // Another program rewrites the file in place: it is cut in the middle of its notes.
     QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
 
-    QSignalSpy shown(&r.form.display(), &NoteDisplay::noteShown);
-    QSignalSpy failed(&r.form.display(), &NoteDisplay::showFailed);
+    QSignalSpy shown(&r.mainWindow.display(), &NoteDisplay::noteShown);
+    QSignalSpy failed(&r.mainWindow.display(), &NoteDisplay::showFailed);
     const QString changed = QStringLiteral("The Publication file has changed on disk");
     struct Step {
         qint32 id;
@@ -510,7 +515,7 @@ void NoteDisplayTest::aFileCutAfterItWasOpenedIsToldPerNoteUntilLoadedAgain() {
     PublicationWriter now = everyKindWriter();
     now.note(FirstPage - 1).Content = rtfPage("The page as saved again");
     QVERIFY(sv::test::writePublication(now, path));
-    QVERIFY(r.form.session().openFile(path));
+    QVERIFY(r.mainWindow.session().openFile(path));
     r.focus(BoxPage);
     r.focus(FirstPage);
     QCOMPARE(r.pageText(), QStringLiteral("The page as saved again"));
@@ -522,4 +527,5 @@ int runNoteDisplayTest(int argc, char** argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
+#include "display/render/picture_decoder.h"
 #include "note_display_test.moc"

@@ -5,10 +5,12 @@
 #include "app_widgets_test_support.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
-#include "looks_fixtures.h"
 #include "richtext/widgets/page_view.h"
+#include "support/window_parts.h"
+#include "view_fixtures.h"
 
 #include <QAbstractPrintDialog>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPrintDialog>
@@ -58,16 +60,16 @@ private slots:
 };
 
 void PagePrinterTest::twentyPagePageGoesIntoATwentyPagePdf() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     r.focus(LongPage);
     const QString pdf = r.dir.filePath(QStringLiteral("long.pdf"));
-    QPrinter& printer = r.form.pagePrinter().printer();
+    QPrinter& printer = partOf<PagePrinter>(r.mainWindow).printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     bool offered = true;
     acceptPrintDialog(offered);
-    QTest::keyClick(&r.form, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(&r.mainWindow, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(pdfPageCount(pdf), 20);
     QVERIFY(!offered);
     QCOMPARE(printer.docName(), QStringLiteral("eBook printing"));
@@ -79,33 +81,33 @@ void PagePrinterTest::twentyPagePageGoesIntoATwentyPagePdf() {
         p.setFromTo(3, 5);
         p.setCopyCount(2);
     });
-    r.form.actions().view().printCurrentPageButton->trigger();
+    r.mainWindow.actions().action(Command::PrintCurrentPageButton)->trigger();
     QCOMPARE(pdfPageCount(pdf), 6);
 }
 
 void PagePrinterTest::selectionIsOfferedOnlyWhenTextIsSelected() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     r.focus(LongPage);
-    PageView* view = r.form.display().pageArea()->pageView();
+    PageView* view = r.mainWindow.display().pageArea()->pageView();
     QTextCursor cursor(view->document());
     cursor.setPosition(0);
     cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3); // pages 1 and 2
     view->setTextCursor(cursor);
     const QString pdf = r.dir.filePath(QStringLiteral("selection.pdf"));
-    QPrinter& printer = r.form.pagePrinter().printer();
+    QPrinter& printer = partOf<PagePrinter>(r.mainWindow).printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     bool offered = false;
     acceptPrintDialog(offered, [](QPrinter& p) { p.setPrintRange(QPrinter::Selection); });
-    r.form.actions().view().printCurrentPage->trigger();
+    r.mainWindow.actions().action(Command::PrintCurrentPage)->trigger();
     QVERIFY(offered);
     // The selection, not nothing and not the whole page.
     QCOMPARE(pdfPageCount(pdf), 2);
 }
 
 void PagePrinterTest::noteThatIsNotAPageDoesNotPrint() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     r.focus(PlainBoard);
     bool asked = false;
@@ -113,27 +115,28 @@ void PagePrinterTest::noteThatIsNotAPageDoesNotPrint() {
         asked = true;
         modal->close();
     });
-    r.form.actions().view().printCurrentPage->trigger();
-    QTest::qWait(100);
+    r.mainWindow.actions().action(Command::PrintCurrentPage)->trigger();
+    // A print dialog would have run, and been answered, inside the trigger.
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(!asked);
     delete watcher;
 }
 
 void PagePrinterTest::pageReplacedWhileTheDialogIsOpenIsNotPrinted() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     r.focus(LongPage);
     const QString pdf = r.dir.filePath(QStringLiteral("replaced.pdf"));
-    QPrinter& printer = r.form.pagePrinter().printer();
+    QPrinter& printer = partOf<PagePrinter>(r.mainWindow).printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     // Shown again (as a zoom step or a later reader's link does), the page is a new one,
     // which the allocator readily puts where the old one was.
     answerNextModal([&r](QWidget* modal) {
-        r.form.actions().view().increaseFontSize->trigger();
+        r.mainWindow.actions().action(Command::IncreaseFontSize)->trigger();
         static_cast<QDialog*>(modal)->accept();
     });
-    r.form.actions().view().printCurrentPage->trigger();
+    r.mainWindow.actions().action(Command::PrintCurrentPage)->trigger();
     QVERIFY(!QFile::exists(pdf));
 }
 

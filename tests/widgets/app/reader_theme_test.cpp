@@ -10,7 +10,8 @@
 #include "display/widgets/board_view.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
-#include "looks_fixtures.h"
+#include "support/window_parts.h"
+#include "view_fixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,8 +31,8 @@ quint32 windowsColor(int r, int g, int b) {
 }
 
 // A pixel of the board well away from its one box (top left) and its scroll bars.
-QColor boardBackground(const MainWindow& form) {
-    BoardView* board = form.display().pageArea()->board();
+QColor boardBackground(const MainWindow& mainWindow) {
+    BoardView* board = mainWindow.display().pageArea()->board();
     const QImage image = board->grab().toImage();
     return image.pixelColor(image.width() * 3 / 4, image.height() * 3 / 4);
 }
@@ -76,49 +77,52 @@ void ReaderThemeTest::cleanup() {
 }
 
 void ReaderThemeTest::boardOfNoColourIsWhiteUnderTheDefaultTheme() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     r.focus(PlainBoard);
-    QCOMPARE(r.form.display().pageArea()->visiblePanel(), PageArea::Panel::Board);
-    QCOMPARE(boardBackground(r.form), QColor(Qt::white));
-    QCOMPARE(r.form.display().themeWindowColor(), QColor(Qt::white));
+    QCOMPARE(r.mainWindow.display().pageArea()->visiblePanel(), PageArea::Panel::Board);
+    QCOMPARE(boardBackground(r.mainWindow), QColor(Qt::white));
+    QCOMPARE(r.mainWindow.display().themeWindowColor(), QColor(Qt::white));
     // The window itself is the theme colour; its text dark.
-    QCOMPARE(r.form.palette().color(QPalette::Window), QColor(214, 230, 245));
-    QCOMPARE(r.form.palette().color(QPalette::WindowText), QColor(14, 30, 45));
+    QCOMPARE(r.mainWindow.palette().color(QPalette::Window), QColor(214, 230, 245));
+    QCOMPARE(r.mainWindow.palette().color(QPalette::WindowText), QColor(14, 30, 45));
 }
 
 void ReaderThemeTest::darkThemeGivesLightTextAndADarkBoard() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     r.focus(PlainBoard);
-    r.form.theme().choose(windowsColor(40, 40, 60));
+    partOf<ReaderTheme>(r.mainWindow).choose(windowsColor(40, 40, 60));
 
-    QCOMPARE(boardBackground(r.form), QColor(72, 72, 92));
-    const QFrame* drawing = r.form.display().pageArea()->panel(PageArea::Panel::Drawing);
+    QCOMPARE(boardBackground(r.mainWindow), QColor(72, 72, 92));
+    const QFrame* drawing = r.mainWindow.display().pageArea()->panel(PageArea::Panel::Drawing);
     QCOMPARE(drawing->palette().color(QPalette::Base), QColor(72, 72, 92));
-    QCOMPARE(r.form.palette().color(QPalette::Window), QColor(40, 40, 60));
-    QCOMPARE(r.form.palette().color(QPalette::WindowText), QColor(240, 240, 255));
+    QCOMPARE(r.mainWindow.palette().color(QPalette::Window), QColor(40, 40, 60));
+    QCOMPARE(r.mainWindow.palette().color(QPalette::WindowText), QColor(240, 240, 255));
     // The buttons' pictures are drawn again in the new text colour.
-    const QAction* nextNote = r.form.actions().moveButton(MoveCommand::NextNote);
+    const QAction* nextNote = r.mainWindow.actions().action(Command::NextNoteButton);
     QVERIFY(pictureDrawnIn(nextNote, QColor(240, 240, 255)));
-    QCOMPARE(r.form.actions().mainToolbar()->palette().color(QPalette::Window), QColor(40, 40, 60));
-    QCOMPARE(r.form.actions().viewMenu()->palette().color(QPalette::Window), QColor(40, 40, 60));
-    QCOMPARE(r.form.actions().viewMenu()->palette().color(QPalette::WindowText),
-             QColor(240, 240, 255));
+    QCOMPARE(r.mainWindow.actions().mainToolbar()->palette().color(QPalette::Window),
+             QColor(40, 40, 60));
+    QCOMPARE(r.mainWindow.actions().menu(CommandPlace::ViewMenu)->palette().color(QPalette::Window),
+             QColor(40, 40, 60));
+    QCOMPARE(
+        r.mainWindow.actions().menu(CommandPlace::ViewMenu)->palette().color(QPalette::WindowText),
+        QColor(240, 240, 255));
     QCOMPARE(menuColor(QPalette::Window), QColor(40, 40, 60)); // menus made later too
-    const QScrollBar* bar = r.form.display().pageArea()->board()->verticalScrollBar();
+    const QScrollBar* bar = r.mainWindow.display().pageArea()->board()->verticalScrollBar();
     QCOMPARE(bar->palette().color(QPalette::Button), QColor(40, 40, 60));
     // Pages keep the system's colours.
-    QCOMPARE(r.form.display().pageArea()->palette().color(QPalette::Text),
+    QCOMPARE(r.mainWindow.display().pageArea()->palette().color(QPalette::Text),
              QApplication::palette().color(QPalette::Text));
     // A window made afterwards takes the theme.
-    ReaderMessageBox box(MessageKind::Information, QStringLiteral("Themed"), {}, {}, &r.form);
+    ReaderMessageBox box(MessageKind::Information, QStringLiteral("Themed"), {}, {}, &r.mainWindow);
     QCOMPARE(box.palette().color(QPalette::Window), QColor(40, 40, 60));
     QCOMPARE(box.palette().color(QPalette::WindowText), QColor(240, 240, 255));
 
-    r.form.actions().view().defaultTheme->trigger();
+    r.mainWindow.actions().action(Command::DefaultTheme)->trigger();
     QCOMPARE(themeColor(), kDefaultThemeColor);
-    QCOMPARE(boardBackground(r.form), QColor(Qt::white));
+    QCOMPARE(boardBackground(r.mainWindow), QColor(Qt::white));
     QCOMPARE(box.palette().color(QPalette::Window), QColor(214, 230, 245));
     QCOMPARE(menuColor(QPalette::WindowText), QColor(14, 30, 45));
     QVERIFY(pictureDrawnIn(nextNote, QColor(14, 30, 45)));
@@ -127,19 +131,19 @@ void ReaderThemeTest::darkThemeGivesLightTextAndADarkBoard() {
 
 void ReaderThemeTest::windowsStyleFollowsTheSystemAndIsSaved() {
     {
-        LooksReader r(looksWriter(), QStringLiteral("SystemTheme"));
+        ViewReader r(viewBookWriter(), QStringLiteral("SystemTheme"));
         QVERIFY(r.showActive());
-        r.form.actions().view().systemTheme->trigger();
+        r.mainWindow.actions().action(Command::SystemTheme)->trigger();
         QCOMPARE(quint32(themeColor()), kSystemThemeColor);
         const QPalette system = QApplication::palette();
         for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base,
                                          QPalette::Highlight, QPalette::Button}) {
-            QCOMPARE(r.form.palette().color(role), system.color(role));
+            QCOMPARE(r.mainWindow.palette().color(role), system.color(role));
             QCOMPARE(menuColor(role), system.color(role));
         }
         r.focus(PlainBoard);
-        QCOMPARE(boardBackground(r.form), system.color(QPalette::Base));
-        r.form.close();
+        QCOMPARE(boardBackground(r.mainWindow), system.color(QPalette::Base));
+        r.mainWindow.close();
     }
     // System colours are saved as their negative value.
     QCOMPARE(loadReaderSettings(QStringLiteral("SystemTheme")).themeColor,
@@ -147,14 +151,14 @@ void ReaderThemeTest::windowsStyleFollowsTheSystemAndIsSaved() {
 }
 
 void ReaderThemeTest::paletteCellsAndTheColourDialog() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
-    const ViewCommandActions& v = r.form.actions().view();
-    auto* cell = qobject_cast<QAbstractButton*>(v.themePalette->cell(20));
+    const ReaderActions& v = r.mainWindow.actions();
+    auto* cell = qobject_cast<QAbstractButton*>(v.themePalette()->cell(20));
     QVERIFY(cell != nullptr);
     cell->click();
     QCOMPARE(quint32(themeColor()), windowsColor(234, 138, 106));
-    QCOMPARE(r.form.palette().color(QPalette::Window), QColor(234, 138, 106));
+    QCOMPARE(r.mainWindow.palette().color(QPalette::Window), QColor(234, 138, 106));
 
     // Cancelled: nothing changes.
     answerNextModal([](QWidget* modal) {
@@ -164,7 +168,7 @@ void ReaderThemeTest::paletteCellsAndTheColourDialog() {
         dialog->setCurrentColor(QColor(10, 20, 30));
         dialog->reject();
     });
-    v.otherThemeColor->trigger();
+    v.action(Command::OtherThemeColor)->trigger();
     QCOMPARE(quint32(themeColor()), windowsColor(234, 138, 106));
 
     answerNextModal([](QWidget* modal) {
@@ -173,11 +177,11 @@ void ReaderThemeTest::paletteCellsAndTheColourDialog() {
         dialog->setCurrentColor(QColor(10, 20, 30));
         dialog->accept();
     });
-    v.otherThemeColor->trigger();
+    v.action(Command::OtherThemeColor)->trigger();
     QCOMPARE(quint32(themeColor()), windowsColor(10, 20, 30));
-    QCOMPARE(r.form.palette().color(QPalette::WindowText), QColor(210, 220, 230));
+    QCOMPARE(r.mainWindow.palette().color(QPalette::WindowText), QColor(210, 220, 230));
 
-    v.cancelTheme->trigger();
+    v.action(Command::CancelTheme)->trigger();
     QCOMPARE(quint32(themeColor()), windowsColor(10, 20, 30));
 }
 

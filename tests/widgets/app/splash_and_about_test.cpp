@@ -5,7 +5,7 @@
 #include "app/widgets/reader_message_box.h"
 #include "app/widgets/reader_splash.h"
 #include "app_widgets_test_support.h"
-#include "looks_fixtures.h"
+#include "view_fixtures.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -54,7 +54,7 @@ QByteArray jpegBytes(QSize size) {
 }
 
 PublicationWriter splashWriter(QByteArray splash) {
-    PublicationWriter w = looksWriter([](PublicationSettings& s) { s.BookTitle = "Splashed"; });
+    PublicationWriter w = viewBookWriter([](PublicationSettings& s) { s.BookTitle = "Splashed"; });
     w.setSplashPicture(std::move(splash));
     return w;
 }
@@ -149,8 +149,8 @@ void SplashAndAboutTest::fadeInStepsByTenUntilOpaque() {
 }
 
 void SplashAndAboutTest::escapeOnTheSplashClosesTheReader() {
-    LooksReader r(splashWriter(jpegBytes(QSize(400, 300))));
-    QSignalSpy closed(&r.form, &MainWindow::closed);
+    ViewReader r(splashWriter(jpegBytes(QSize(400, 300))));
+    QSignalSpy closed(&r.mainWindow, &MainWindow::closed);
     QString title;
     answerNextModal([&title](QWidget* modal) {
         auto* splash = qobject_cast<PublicationSplash*>(modal);
@@ -158,14 +158,14 @@ void SplashAndAboutTest::escapeOnTheSplashClosesTheReader() {
         title = splash->titleBand()->text();
         QTest::keyClick(splash, Qt::Key_Escape);
     });
-    r.form.show();
+    r.mainWindow.show();
     QTRY_COMPARE(closed.count(), 1);
     QCOMPARE(title, QStringLiteral("Splashed"));
-    QVERIFY(!r.form.isVisible());
+    QVERIFY(!r.mainWindow.isVisible());
 }
 
 void SplashAndAboutTest::enterOnTheSplashOpensTheBook() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     // A book opened later hides the window while its splash is up.
     const QString path = r.dir.filePath(QStringLiteral("splashed.svp"));
@@ -173,19 +173,19 @@ void SplashAndAboutTest::enterOnTheSplashOpensTheBook() {
     bool hidden = false;
     answerNextModal([&](QWidget* modal) {
         QVERIFY(qobject_cast<PublicationSplash*>(modal) != nullptr);
-        hidden = !r.form.isVisible();
+        hidden = !r.mainWindow.isVisible();
         QTest::keyClick(modal, Qt::Key_Return);
     });
-    QSignalSpy closed(&r.form, &MainWindow::closed);
-    QVERIFY(r.form.session().openFile(path));
+    QSignalSpy closed(&r.mainWindow, &MainWindow::closed);
+    QVERIFY(r.mainWindow.session().openFile(path));
     QVERIFY(hidden);
-    QVERIFY(r.form.isVisible());
+    QVERIFY(r.mainWindow.isVisible());
     QCOMPARE(closed.count(), 0);
-    QCOMPARE(r.form.windowTitle(), QStringLiteral("Splashed"));
+    QCOMPARE(r.mainWindow.windowTitle(), QStringLiteral("Splashed"));
 }
 
 void SplashAndAboutTest::undecodableSplashIsReportedAndTheCaptionStillSet() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     const QString path = r.dir.filePath(QStringLiteral("broken.svp"));
     QVERIFY(writePublication(splashWriter(QByteArray("\xFF\xD8\xFF not a picture")), path));
@@ -198,10 +198,10 @@ void SplashAndAboutTest::undecodableSplashIsReportedAndTheCaptionStillSet() {
             modal->close();
         }
     });
-    QVERIFY(r.form.session().openFile(path));
+    QVERIFY(r.mainWindow.session().openFile(path));
     QTRY_VERIFY(reported);
-    QCOMPARE(r.form.windowTitle(), QStringLiteral("Splashed"));
-    QVERIFY(r.form.isVisible());
+    QCOMPARE(r.mainWindow.windowTitle(), QStringLiteral("Splashed"));
+    QVERIFY(r.mainWindow.isVisible());
 }
 
 void SplashAndAboutTest::readerSplashStaysUpForMoreThanASecond() {
@@ -232,7 +232,7 @@ void SplashAndAboutTest::aboutWindowShowsTheMachinesMemory() {
     QCOMPARE(about.availableMemory()->text(), QStringLiteral("3.0 GB  ( Virt. RAM: 1024.0 GB)"));
     QCOMPARE(about.size(), QSize(454, 321));
 
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     bool shown = false;
     answerNextModal([&shown](QWidget* modal) {
@@ -241,7 +241,7 @@ void SplashAndAboutTest::aboutWindowShowsTheMachinesMemory() {
         shown = !window->totalMemory()->text().isEmpty();
         window->closeButton()->click();
     });
-    QTest::keyClick(&r.form, Qt::Key_F1);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F1);
     QVERIFY(shown);
 }
 

@@ -8,9 +8,10 @@
 #include "app_widgets_test_support.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
-#include "looks_fixtures.h"
 #include "richtext/render/page_document.h"
 #include "richtext/widgets/page_view.h"
+#include "support/window_parts.h"
+#include "view_fixtures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +31,8 @@ using namespace sv::test;
 namespace {
 
 // Point size of the page's normal text as laid out.
-int shownTextSize(const MainWindow& form) {
-    const PageDocument* page = form.display().pageArea()->pageView()->page();
+int shownTextSize(const MainWindow& mainWindow) {
+    const PageDocument* page = mainWindow.display().pageArea()->pageView()->page();
     return page != nullptr ? page->textStyles().value(0).size : -1;
 }
 
@@ -54,114 +55,121 @@ private slots:
 };
 
 void ViewCommandsTest::zoomStepsBetween20And1000AndShowsThePageAgain() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
-    QCOMPARE(shownTextSize(r.form), 10);
-    QSignalSpy shown(&r.form.display(), &NoteDisplay::pageShownAgain);
+    QCOMPARE(shownTextSize(r.mainWindow), 10);
+    QSignalSpy shown(&r.mainWindow.display(), &NoteDisplay::pageShownAgain);
     for (int i = 0; i < 8; ++i) {
-        QTest::keyClick(&r.form, Qt::Key_F8);
+        QTest::keyClick(&r.mainWindow, Qt::Key_F8);
     }
-    QCOMPARE(r.form.display().zoom(), 20);
+    QCOMPARE(r.mainWindow.display().zoom(), 20);
     QCOMPARE(shown.count(), 8);
     QCOMPARE(shown.last().at(0).toInt(), r.indexOf(CountedPage));
-    QCOMPARE(shownTextSize(r.form), 4); // 10 points at 20 % is 2, raised to 4
-    QTest::keyClick(&r.form, Qt::Key_F8);
-    QCOMPARE(r.form.display().zoom(), 20);
+    QCOMPARE(shownTextSize(r.mainWindow), 4); // 10 points at 20 % is 2, raised to 4
+    QTest::keyClick(&r.mainWindow, Qt::Key_F8);
+    QCOMPARE(r.mainWindow.display().zoom(), 20);
 
-    QTest::keyClick(&r.form, Qt::Key_F7);
-    QCOMPARE(r.form.display().zoom(), 100);
-    QCOMPARE(shownTextSize(r.form), 10);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F7);
+    QCOMPARE(r.mainWindow.display().zoom(), 100);
+    QCOMPARE(shownTextSize(r.mainWindow), 10);
     // The status bar's buttons do the same.
-    r.form.actions().view().increaseFontButton->trigger();
-    QCOMPARE(r.form.display().zoom(), 110);
+    r.mainWindow.actions().action(Command::IncreaseFontButton)->trigger();
+    QCOMPARE(r.mainWindow.display().zoom(), 110);
     for (int i = 0; i < 100; ++i) {
-        QTest::keyClick(&r.form, Qt::Key_F9);
+        QTest::keyClick(&r.mainWindow, Qt::Key_F9);
     }
-    QCOMPARE(r.form.display().zoom(), 1000);
-    QCOMPARE(shownTextSize(r.form), 100);
-    r.form.actions().view().normalFontButton->trigger();
-    QCOMPARE(r.form.display().zoom(), 100);
+    QCOMPARE(r.mainWindow.display().zoom(), 1000);
+    QCOMPARE(shownTextSize(r.mainWindow), 100);
+    r.mainWindow.actions().action(Command::NormalFontButton)->trigger();
+    QCOMPARE(r.mainWindow.display().zoom(), 100);
 }
 
 void ViewCommandsTest::bookThatForbidsZoomShowsAt100WithTheCommandsOff() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
-    QTest::keyClick(&r.form, Qt::Key_F9);
-    QTest::keyClick(&r.form, Qt::Key_F9);
-    QCOMPARE(r.form.display().zoom(), 120);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F9);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F9);
+    QCOMPARE(r.mainWindow.display().zoom(), 120);
 
     // Opened while the zoom is 120: its start page shows at 100 already.
     const QString path = r.dir.filePath(QStringLiteral("nozoom.svp"));
-    QVERIFY(writePublication(looksWriter([](PublicationSettings& s) { s.AllowZoom = 0; }), path));
-    QVERIFY(r.form.session().openFile(path));
-    QCOMPARE(r.form.display().zoom(), 100);
-    QCOMPARE(shownTextSize(r.form), 10);
-    const ViewCommandActions& v = r.form.actions().view();
-    for (QAction* a : {v.increaseFontSize, v.decreaseFontSize, v.normalFontSize,
-                       v.increaseFontButton, v.decreaseFontButton, v.normalFontButton}) {
+    QVERIFY(
+        writePublication(viewBookWriter([](PublicationSettings& s) { s.AllowZoom = 0; }), path));
+    QVERIFY(r.mainWindow.session().openFile(path));
+    QCOMPARE(r.mainWindow.display().zoom(), 100);
+    QCOMPARE(shownTextSize(r.mainWindow), 10);
+    const ReaderActions& v = r.mainWindow.actions();
+    for (QAction* a :
+         {v.action(Command::IncreaseFontSize), v.action(Command::DecreaseFontSize),
+          v.action(Command::NormalFontSize), v.action(Command::IncreaseFontButton),
+          v.action(Command::DecreaseFontButton), v.action(Command::NormalFontButton)}) {
         QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
         QVERIFY2(a->isVisible(), qPrintable(a->text()));
     }
-    QTest::keyClick(&r.form, Qt::Key_F9);
-    QCOMPARE(r.form.display().zoom(), 100);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F9);
+    QCOMPARE(r.mainWindow.display().zoom(), 100);
 }
 
 void ViewCommandsTest::zoomLeavesALockedNoteOutOfSight() {
-    LooksReader r(looksWriter());
-    r.form.setPasswordPrompt([](const QString&) { return std::nullopt; });
+    ViewReader r(viewBookWriter());
+    r.mainWindow.setPasswordPrompt([](const QString&) { return std::nullopt; });
     QVERIFY(r.showActive());
     r.focus(LockedPage);
-    QCOMPARE(r.form.display().pageArea()->visiblePanel(), std::nullopt);
-    QTest::keyClick(&r.form, Qt::Key_F9);
-    QCOMPARE(r.form.display().zoom(), 110);
-    QCOMPARE(r.form.display().pageArea()->visiblePanel(), std::nullopt);
+    QCOMPARE(r.mainWindow.display().pageArea()->visiblePanel(), std::nullopt);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F9);
+    QCOMPARE(r.mainWindow.display().zoom(), 110);
+    QCOMPARE(r.mainWindow.display().pageArea()->visiblePanel(), std::nullopt);
 }
 
 void ViewCommandsTest::fullScreenThereAndBackByF12() {
-    LooksReader r(looksWriter());
-    r.form.move(40, 50);
-    r.form.resize(600, 420);
+    ViewReader r(viewBookWriter());
+    r.mainWindow.move(40, 50);
+    r.mainWindow.resize(600, 420);
     QVERIFY(r.showActive());
-    const QPoint place = r.form.pos();
-    const QSize size = r.form.size();
-    const ViewCommandActions& v = r.form.actions().view();
+    const QPoint place = r.mainWindow.pos();
+    const QSize size = r.mainWindow.size();
+    const ReaderActions& v = r.mainWindow.actions();
     // On the bar, or in its overflow menu when the screen is narrow.
     auto toolbarShows = [&](QAction* a) {
-        return r.form.actions().mainToolbar()->actions().contains(a) && a->isVisible();
+        return r.mainWindow.actions().mainToolbar()->actions().contains(a) && a->isVisible();
     };
 
-    QTest::keyClick(&r.form, Qt::Key_F12);
-    QTRY_VERIFY(r.form.isFullScreen());
-    QTRY_COMPARE(r.form.geometry(), r.form.screen()->geometry());
-    QVERIFY(!v.fullScreen->isVisible() && v.backToNormalWindow->isVisible());
-    QTRY_VERIFY(!toolbarShows(v.fullScreen) && toolbarShows(v.backToNormalWindow));
-    QVERIFY(v.backToNormalWindow->isEnabled());
+    QTest::keyClick(&r.mainWindow, Qt::Key_F12);
+    QTRY_VERIFY(r.mainWindow.isFullScreen());
+    QTRY_COMPARE(r.mainWindow.geometry(), r.mainWindow.screen()->geometry());
+    QVERIFY(!v.action(Command::FullScreen)->isVisible() &&
+            v.action(Command::BackToNormalWindow)->isVisible());
+    QTRY_VERIFY(!toolbarShows(v.action(Command::FullScreen)) &&
+                toolbarShows(v.action(Command::BackToNormalWindow)));
+    QVERIFY(v.action(Command::BackToNormalWindow)->isEnabled());
 
-    QTest::keyClick(&r.form, Qt::Key_F12);
-    QTRY_VERIFY(!r.form.isFullScreen());
-    QTRY_COMPARE(r.form.pos(), place);
-    QCOMPARE(r.form.size(), size);
-    QVERIFY(v.fullScreen->isVisible() && !v.backToNormalWindow->isVisible());
-    QTRY_VERIFY(toolbarShows(v.fullScreen) && !toolbarShows(v.backToNormalWindow));
+    QTest::keyClick(&r.mainWindow, Qt::Key_F12);
+    QTRY_VERIFY(!r.mainWindow.isFullScreen());
+    QTRY_COMPARE(r.mainWindow.pos(), place);
+    QCOMPARE(r.mainWindow.size(), size);
+    QVERIFY(v.action(Command::FullScreen)->isVisible() &&
+            !v.action(Command::BackToNormalWindow)->isVisible());
+    QTRY_VERIFY(toolbarShows(v.action(Command::FullScreen)) &&
+                !toolbarShows(v.action(Command::BackToNormalWindow)));
 
     // The menu commands stay usable both ways, again and again.
-    v.fullScreen->trigger();
-    QTRY_VERIFY(r.form.isFullScreen());
-    v.backToNormalWindow->trigger();
-    QTRY_VERIFY(!r.form.isFullScreen());
-    QTRY_COMPARE(r.form.size(), size);
+    v.action(Command::FullScreen)->trigger();
+    QTRY_VERIFY(r.mainWindow.isFullScreen());
+    v.action(Command::BackToNormalWindow)->trigger();
+    QTRY_VERIFY(!r.mainWindow.isFullScreen());
+    QTRY_COMPARE(r.mainWindow.size(), size);
 }
 
 void ViewCommandsTest::closingInFullScreenSavesTheNormalPlace() {
     {
-        LooksReader r(looksWriter(), QStringLiteral("FullScreenClose"));
-        r.form.move(30, 40);
-        r.form.resize(610, 430);
+        ViewReader r(viewBookWriter(), QStringLiteral("FullScreenClose"));
+        r.mainWindow.move(30, 40);
+        r.mainWindow.resize(610, 430);
         QVERIFY(r.showActive());
-        const QPoint place = r.form.pos();
-        r.form.actions().view().fullScreen->trigger();
-        QTRY_VERIFY(r.form.isFullScreen());
-        r.form.close();
+        const QPoint place = r.mainWindow.pos();
+        r.mainWindow.actions().action(Command::FullScreen)->trigger();
+        QTRY_VERIFY(r.mainWindow.isFullScreen());
+        r.mainWindow.close();
         const ReaderSettings saved = loadReaderSettings(QStringLiteral("FullScreenClose"));
         QCOMPARE(saved.maximized, std::optional<bool>(false));
         QCOMPARE(saved.left, std::optional<qint32>(place.x()));
@@ -178,21 +186,21 @@ void ViewCommandsTest::navigatorOfNoWidthOpensAtAQuarterOfTheWindow() {
     in.vstShrunken = true;
     in.lastVstPositionW2 = 0;
     QVERIFY(saveReaderSettings(in, QStringLiteral("PaneRepair")));
-    LooksReader r(looksWriter(), QStringLiteral("PaneRepair"));
+    ViewReader r(viewBookWriter(), QStringLiteral("PaneRepair"));
     QVERIFY(r.showActive());
-    QCOMPARE(r.form.width(), 800);
-    QAction* toggle = r.form.actions().view().toggleNavigator;
-    QVERIFY(r.form.placement().navigatorCollapsed());
+    QCOMPARE(r.mainWindow.width(), 800);
+    QAction* toggle = r.mainWindow.actions().action(Command::ToggleNavigator);
+    QVERIFY(partOf<WindowPlacement>(r.mainWindow).navigatorCollapsed());
     QVERIFY(!toggle->isChecked());
 
-    QTest::keyClick(&r.form, Qt::Key_F2);
-    QVERIFY(!r.form.placement().navigatorCollapsed());
-    QCOMPARE(r.form.placement().navigatorWidth(), 200);
-    QTRY_COMPARE(r.form.navigatorPane().width(), 200);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F2);
+    QVERIFY(!partOf<WindowPlacement>(r.mainWindow).navigatorCollapsed());
+    QCOMPARE(partOf<WindowPlacement>(r.mainWindow).navigatorWidth(), 200);
+    QTRY_COMPARE(r.mainWindow.navigatorPane().width(), 200);
     QVERIFY(toggle->isChecked());
 
-    r.form.actions().view().toggleNavigatorButton->trigger();
-    QVERIFY(r.form.placement().navigatorCollapsed());
+    r.mainWindow.actions().action(Command::ToggleNavigatorButton)->trigger();
+    QVERIFY(partOf<WindowPlacement>(r.mainWindow).navigatorCollapsed());
     QVERIFY(!toggle->isChecked());
     // A window too narrow for a quarter to be seen gets half.
     QCOMPARE(WindowPlacement::repairedPaneWidth(0, 19), 9);
@@ -201,10 +209,10 @@ void ViewCommandsTest::navigatorOfNoWidthOpensAtAQuarterOfTheWindow() {
 }
 
 void ViewCommandsTest::mainToolbarComesAndGoesWithItsCheckMark() {
-    LooksReader r(looksWriter([](PublicationSettings& s) { s.ShowMainToolbar = 0; }));
+    ViewReader r(viewBookWriter([](PublicationSettings& s) { s.ShowMainToolbar = 0; }));
     QVERIFY(r.showActive());
-    QAction* show = r.form.actions().view().showMainToolbar;
-    QToolBar* toolbar = r.form.actions().mainToolbar();
+    QAction* show = r.mainWindow.actions().action(Command::ShowMainToolbar);
+    QToolBar* toolbar = r.mainWindow.actions().mainToolbar();
     QVERIFY(toolbar->isHidden());
     QVERIFY(!show->isChecked());
     show->trigger();
@@ -216,7 +224,8 @@ void ViewCommandsTest::mainToolbarComesAndGoesWithItsCheckMark() {
 
     // A right click on a toolbar offers no menu that could hide it behind the check mark.
     show->trigger();
-    for (QToolBar* bar : {toolbar, r.form.actions().logoToolbar()}) {
+    for (QToolBar* bar :
+         {toolbar, r.mainWindow.findChild<QToolBar*>(QStringLiteral("LogoToolbar"))}) {
         const QPoint at(bar->width() - 2, bar->height() / 2);
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
         QApplication::sendEvent(bar, &click);
@@ -234,7 +243,7 @@ void ViewCommandsTest::publicationSettingsGovernTheCommands_data() {
 
 void ViewCommandsTest::publicationSettingsGovernTheCommands() {
     QFETCH(QString, flag);
-    LooksReader r(looksWriter([&](PublicationSettings& s) {
+    ViewReader r(viewBookWriter([&](PublicationSettings& s) {
         if (flag == u"AllowPrinting") {
             s.AllowPrinting = 0;
         } else if (flag == u"AllowNavigatorToggle") {
@@ -244,34 +253,34 @@ void ViewCommandsTest::publicationSettingsGovernTheCommands() {
         }
     }));
     QVERIFY(r.showActive());
-    const ViewCommandActions& v = r.form.actions().view();
+    const ReaderActions& v = r.mainWindow.actions();
     const bool printing = flag != u"AllowPrinting";
     const bool toggling = flag != u"AllowNavigatorToggle";
     const bool selecting = flag != u"AllowSelection";
-    QCOMPARE(v.printCurrentPage->isEnabled(), printing);
-    QCOMPARE(v.printerSetup->isEnabled(), printing);
-    QCOMPARE(v.printButton->isVisible(), printing);
-    QCOMPARE(v.toggleNavigator->isEnabled(), toggling);
-    QCOMPARE(v.toggleNavigatorButton->isVisible(), toggling);
-    QCOMPARE(v.copy->isEnabled(), selecting);
-    QCOMPARE(v.selectAll->isEnabled(), selecting);
-    QCOMPARE(v.popupCopy->isVisible(), selecting);
-    QTest::keyClick(&r.form, Qt::Key_F2);
-    QCOMPARE(r.form.placement().navigatorCollapsed(), toggling);
-    QCOMPARE(v.toggleNavigator->isChecked(), !toggling);
+    QCOMPARE(v.action(Command::PrintCurrentPage)->isEnabled(), printing);
+    QCOMPARE(v.action(Command::PrinterSetup)->isEnabled(), printing);
+    QCOMPARE(v.action(Command::PrintButton)->isVisible(), printing);
+    QCOMPARE(v.action(Command::ToggleNavigator)->isEnabled(), toggling);
+    QCOMPARE(v.action(Command::ToggleNavigatorButton)->isVisible(), toggling);
+    QCOMPARE(v.action(Command::Copy)->isEnabled(), selecting);
+    QCOMPARE(v.action(Command::SelectAll)->isEnabled(), selecting);
+    QCOMPARE(v.action(Command::PopupCopy)->isVisible(), selecting);
+    QTest::keyClick(&r.mainWindow, Qt::Key_F2);
+    QCOMPARE(partOf<WindowPlacement>(r.mainWindow).navigatorCollapsed(), toggling);
+    QCOMPARE(v.action(Command::ToggleNavigator)->isChecked(), !toggling);
 }
 
 void ViewCommandsTest::copyPutsPlainTextAndHtmlOnTheClipboard() {
-    LooksReader r(looksWriter());
+    ViewReader r(viewBookWriter());
     QVERIFY(r.showActive());
     QGuiApplication::clipboard()->clear();
-    const ViewCommandActions& v = r.form.actions().view();
-    v.copy->trigger(); // nothing selected: nothing copied
+    const ReaderActions& v = r.mainWindow.actions();
+    v.action(Command::Copy)->trigger(); // nothing selected: nothing copied
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 
-    v.selectAll->trigger();
-    QVERIFY(r.form.display().pageArea()->pageView()->textCursor().hasSelection());
-    v.popupCopy->trigger();
+    v.action(Command::SelectAll)->trigger();
+    QVERIFY(r.mainWindow.display().pageArea()->pageView()->textCursor().hasSelection());
+    v.action(Command::PopupCopy)->trigger();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data != nullptr);
     QCOMPARE(data->text(), QStringLiteral("Two wordslink\ndon't well-known"));

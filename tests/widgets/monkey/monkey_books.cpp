@@ -1,8 +1,10 @@
 #include "monkey_books.h"
 
 #include "app/command_states.h"
+#include "display/render/picture_decoder.h"
 #include "monkey_random.h"
 #include "publication/note_record.h"
+#include "publication/page_content.h"
 #include "support/component_stream_writer.h"
 #include "support/publication_writer.h"
 #include "support/rvf_writer.h"
@@ -236,7 +238,7 @@ PublicationSettings openSettings(const QString& title) {
     s.BookAuthor = QStringLiteral("The monkey");
     s.WebAddress = QStringLiteral("https://example.invalid/book");
     s.EmailAddress = QStringLiteral("book@example.invalid");
-    s.LogoAction = 3;
+    s.LogoAction = qint32(LogoAction::DocumentInformation);
     return s;
 }
 
@@ -257,11 +259,11 @@ PublicationWriter richWriter(const QString& title) {
                                             QStringLiteral("scrivolo://go.Start"));
     }
     const int pictureNote = addNote(w, 13, NoteKind::Picture, QStringLiteral("Picture"), board);
-    w.note(pictureNote).PictureFormat = 102;
+    w.note(pictureNote).PictureFormat = qint32(NotePictureFormat::Png);
     w.note(pictureNote).Content = imageBytes(120, 80, "PNG", Qt::cyan);
     w.note(pictureNote).PictureData = imageBytes(60, 40, "BMP", Qt::yellow);
     const int badPicture = addNote(w, 14, NoteKind::Picture, QStringLiteral("Bad picture"), board);
-    w.note(badPicture).PictureFormat = 102;
+    w.note(badPicture).PictureFormat = qint32(NotePictureFormat::Png);
     w.note(badPicture).Content = noise(14, 300);
     const int doodle = addNote(w, 15, NoteKind::Doodle, QStringLiteral("Doodle"), board);
     w.note(doodle).Content = imageBytes(50, 50, "PNG", Qt::magenta);
@@ -282,10 +284,10 @@ PublicationWriter richWriter(const QString& title) {
         addNote(w, 19, NoteKind::Page, QStringLiteral("Inside the locked board"), lockedBoard);
     w.note(lockedChild).Content = writeRvf(smallNote(QStringLiteral("Inside."), {}));
     const int cyrillic = addNote(w, 6, NoteKind::Page, QStringLiteral("Глава первая"));
-    w.note(cyrillic).ContentFormat = 35;
+    w.note(cyrillic).ContentFormat = kContentFormatRtf;
     w.note(cyrillic).Content = rtfPage();
     const int packed = addNote(w, 7, NoteKind::Page, QStringLiteral("Packed"));
-    w.note(packed).ContentFormat = 25;
+    w.note(packed).ContentFormat = kContentFormatCompressed;
     w.note(packed).Content = writeRvf(
         smallNote(QStringLiteral("Stored packed."), QStringLiteral("scrivolo://id.3#mark")));
     w.setCompressed(packed, true);
@@ -311,7 +313,7 @@ PublicationWriter damagedWriter() {
     PublicationWriter w = richWriter(QStringLiteral("Damaged"));
     w.setLogoPicture(noise(1, 200));
     w.setNavigatorBackground(QByteArray("BM") + noise(2, 100));
-    for (int format : {0, 25, 35, 7}) {
+    for (int format : {0, int(kContentFormatCompressed), int(kContentFormatRtf), 7}) {
         const int index =
             addNote(w, 100 + format, NoteKind::Page, QStringLiteral("Noise %1").arg(format));
         w.note(index).ContentFormat = format;
@@ -324,7 +326,7 @@ PublicationWriter damagedWriter() {
     w.note(claim).Content = writeRvf(page({text(QStringLiteral("A picture that claims a lot: ")),
                                            picture(hugeClaimGif(), QStringLiteral("TGIFImage"))}));
     const int claimNote = addNote(w, 132, NoteKind::Picture, QStringLiteral("Huge claim note"));
-    w.note(claimNote).PictureFormat = 103;
+    w.note(claimNote).PictureFormat = qint32(NotePictureFormat::Gif);
     w.note(claimNote).Content = hugeClaimGif();
     return w;
 }
@@ -340,7 +342,7 @@ PublicationWriter restrictedWriter() {
     s.AllowSearch = 0;
     s.AllowBookmarks = 0;
     s.AllowZoom = 0;
-    s.LogoAction = 1;
+    s.LogoAction = qint32(LogoAction::OpenWebAddress);
     w.setSettings(s);
     return w;
 }

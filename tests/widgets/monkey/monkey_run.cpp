@@ -22,6 +22,7 @@
 #include "richtext/widgets/annotation_popup_window.h"
 #include "richtext/widgets/page_controls.h"
 #include "richtext/widgets/page_view.h"
+#include "support/window_parts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -68,6 +69,8 @@
 #endif
 
 namespace sv::monkey {
+
+using sv::test::partOf;
 
 namespace {
 
@@ -231,7 +234,7 @@ private:
     QFile m_log;
     std::unique_ptr<InstanceGuard> m_guard;
     std::unique_ptr<MainWindow> m_window;
-    MainWindow* m_form = nullptr; // what a hand-off reaches; null while a window is made
+    MainWindow* m_handOffWindow = nullptr; // what a hand-off reaches; null while a window is made
     bool m_windowClosed = false;
     bool m_behindBox = false; // notes of what happens behind an open box are indented
     ModalAnswerer* m_answerer = nullptr;
@@ -309,8 +312,8 @@ int Monkey::run() {
         return 1;
     }
     connect(m_guard.get(), &InstanceGuard::handOffArrived, this, [this] {
-        if (m_form != nullptr) {
-            m_form->handOff();
+        if (m_handOffWindow != nullptr) {
+            m_handOffWindow->handOff();
         }
     });
     QTimer beat;
@@ -476,23 +479,23 @@ void Monkey::startReader(const QStringList& params) {
     note(QStringLiteral("    svreader ") + params.join(QLatin1Char(' ')));
     m_windowClosed = false;
     m_window = std::make_unique<MainWindow>(ReaderStartup{m_exePath, params});
-    m_form = m_window.get();
-    connect(m_form, &MainWindow::closed, this, [this] { m_windowClosed = true; });
+    m_handOffWindow = m_window.get();
+    connect(m_handOffWindow, &MainWindow::closed, this, [this] { m_windowClosed = true; });
     ExternalLinkHooks hooks;
     hooks.open = [this](const QUrl& url) {
         note(QStringLiteral("    link opened outside: ") + url.toString());
         return true;
     };
-    m_form->linkFollower().setExternalLinkHooks(hooks);
-    m_form->show();
-    m_form->activateWindow();
+    partOf<LinkFollower>(*m_handOffWindow).setExternalLinkHooks(hooks);
+    m_handOffWindow->show();
+    m_handOffWindow->activateWindow();
 }
 
 void Monkey::closeReader() {
     if (!m_window) {
         return;
     }
-    m_form = nullptr;
+    m_handOffWindow = nullptr;
     if (!m_windowClosed) {
         m_window->close();
     }
@@ -538,7 +541,7 @@ QList<QAction*> Monkey::commands(bool inReach) const {
     }
     add(static_cast<QWidget&>(w).actions());
     if (!inReach || w.display().pageArea()->isVisible()) {
-        add(w.actions().pagePopup()->actions());
+        add(w.actions().menu(CommandPlace::PagePopup)->actions());
     }
     QList<QAction*> found;
     for (qsizetype i = 0; i < queue.size(); ++i) {
@@ -901,7 +904,7 @@ void Monkey::pageStep(MonkeyRandom& dice) {
 }
 
 void Monkey::searchStep(MonkeyRandom& dice) {
-    SearchTab& tab = m_window->finding().searchTab();
+    SearchTab& tab = partOf<FindingCommands>(*m_window).searchTab();
     if (!showPaneTab(&tab)) {
         note(QStringLiteral("search: the Search tab is not in sight"));
         return;
@@ -936,9 +939,10 @@ void Monkey::searchStep(MonkeyRandom& dice) {
 }
 
 void Monkey::pageSearchStep(MonkeyRandom& dice) {
-    PageSearchWindow* window = m_window->finding().pageSearchWindow();
+    PageSearchWindow* window = partOf<FindingCommands>(*m_window).pageSearchWindow();
     if (window == nullptr || !window->isVisible()) {
-        trigger(m_window->actions().searchOnPage(), QStringLiteral("page search: open"));
+        trigger(m_window->actions().action(Command::SearchOnPage),
+                QStringLiteral("page search: open"));
         return;
     }
     switch (dice.below(6)) {
@@ -977,13 +981,14 @@ void Monkey::bookmarkStep(MonkeyRandom& dice) {
     BookmarkListView* list = m_window->navigatorPane().bookmarks();
     switch (dice.below(6)) {
     case 0:
-        trigger(a.addBookmark(), QStringLiteral("bookmark: add"));
+        trigger(a.action(Command::AddBookmark), QStringLiteral("bookmark: add"));
         return;
     case 1:
-        trigger(a.deleteBookmark(), QStringLiteral("bookmark: delete the selected one"));
+        trigger(a.action(Command::DeleteBookmark),
+                QStringLiteral("bookmark: delete the selected one"));
         return;
     case 2:
-        trigger(a.whereILeftOff(), QStringLiteral("bookmark: where I left off"));
+        trigger(a.action(Command::WhereILeftOff), QStringLiteral("bookmark: where I left off"));
         return;
     default:
         break;
@@ -996,7 +1001,7 @@ void Monkey::bookmarkStep(MonkeyRandom& dice) {
         clickRow(*list, dice, QStringLiteral("bookmarks"));
         return;
     }
-    trigger(a.renameBookmark(), QStringLiteral("bookmark: rename"));
+    trigger(a.action(Command::RenameBookmark), QStringLiteral("bookmark: rename"));
     QLineEdit* editor = nullptr;
     for (QLineEdit* edit : list->findChildren<QLineEdit*>()) {
         if (edit->isVisible()) {

@@ -1,4 +1,4 @@
-#include "looks_fixtures.h"
+#include "view_fixtures.h"
 
 #include "app/command_states.h"
 #include "app/reader_session.h"
@@ -49,10 +49,10 @@ int addNote(PublicationWriter& w, qint32 id, NoteKind kind, const QString& title
 
 } // namespace
 
-PublicationWriter looksWriter(const std::function<void(PublicationSettings&)>& adjust) {
+PublicationWriter viewBookWriter(const std::function<void(PublicationSettings&)>& adjust) {
     PublicationWriter w(40);
     PublicationSettings settings = defaultPublicationSettings();
-    settings.BookTitle = QStringLiteral("Looks");
+    settings.BookTitle = QStringLiteral("Viewed");
     settings.BookAuthor = QStringLiteral("A. Writer");
     settings.BookCopyright = QStringLiteral("Public domain");
     if (adjust) {
@@ -74,27 +74,27 @@ PublicationWriter looksWriter(const std::function<void(PublicationSettings&)>& a
     return w;
 }
 
-LooksReader::LooksReader(const PublicationWriter& writer, const QString& exeName)
-    : form({QStringLiteral("/x/") + exeName, {}}) {
-    const QString path = dir.filePath(QStringLiteral("looks.svp"));
+ViewReader::ViewReader(const PublicationWriter& writer, const QString& exeName)
+    : mainWindow({QStringLiteral("/x/") + exeName, {}}) {
+    const QString path = dir.filePath(QStringLiteral("viewed.svp"));
     if (writePublication(writer, path)) {
-        form.session().openFile(path);
+        mainWindow.session().openFile(path);
     }
 }
 
-int LooksReader::indexOf(qint32 id) const {
-    const Publication* publication = form.session().publication();
+int ViewReader::indexOf(qint32 id) const {
+    const Publication* publication = mainWindow.session().publication();
     return publication != nullptr ? publication->notes.findNoteId(id).value_or(-1) : -1;
 }
 
-void LooksReader::focus(qint32 id) {
-    form.navigator().setCurrentNote(indexOf(id));
+void ViewReader::focus(qint32 id) {
+    mainWindow.navigator().setCurrentNote(indexOf(id));
 }
 
-bool LooksReader::showActive() {
-    form.show();
-    form.activateWindow();
-    return QTest::qWaitForWindowActive(&form);
+bool ViewReader::showActive() {
+    mainWindow.show();
+    mainWindow.activateWindow();
+    return QTest::qWaitForWindowActive(&mainWindow);
 }
 
 } // namespace sv::test

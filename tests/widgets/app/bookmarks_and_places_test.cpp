@@ -15,8 +15,10 @@
 #include "navigation/last_place_store.h"
 #include "navigation/note_navigator.h"
 #include "navigation/widgets/bookmark_list_view.h"
+#include "publication/page_content.h"
 #include "richtext/widgets/page_view.h"
 #include "support/publication_writer.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <memory>
 
 using namespace sv;
+using sv::test::partOf;
 
 namespace {
 
@@ -65,21 +68,21 @@ QByteArray unevenRtfPage(int pairs) {
 PublicationWriter bookWriter(qint32 allowBookmarks = 1) {
     PublicationWriter w(40);
     PublicationSettings settings = defaultPublicationSettings();
-    settings.BookTitle = QStringLiteral("Keeping");
+    settings.BookTitle = QStringLiteral("Places");
     settings.AllowBookmarks = allowBookmarks;
     w.setSettings(settings);
     w.addNote(QStringLiteral("Welcome"));
-    w.note(Welcome).ContentFormat = 35;
+    w.note(Welcome).ContentFormat = kContentFormatRtf;
     w.note(Welcome).Content = longRtfPage(3);
     w.addNote(QStringLiteral("A long page"));
-    w.note(LongPage).ContentFormat = 35;
+    w.note(LongPage).ContentFormat = kContentFormatRtf;
     w.note(LongPage).Content = longRtfPage(300);
     w.addNote(QStringLiteral("Notebook"));
     w.note(Notebook).setKind(NoteKind::Notebook);
     w.addNote(QStringLiteral("Locked page"));
     w.setNotePassword(LockedPage, "secret");
     w.addNote(QStringLiteral("An uneven page"));
-    w.note(UnevenPage).ContentFormat = 35;
+    w.note(UnevenPage).ContentFormat = kContentFormatRtf;
     w.note(UnevenPage).Content = unevenRtfPage(2000);
     w.setStartNoteId(Welcome + 1);
     BookmarkRecord stored;
@@ -96,26 +99,27 @@ QString writeBook(const QTemporaryDir& dir, const QString& name) {
 }
 
 std::unique_ptr<MainWindow> shownWindow(const QStringList& params) {
-    auto form = std::make_unique<MainWindow>(ReaderStartup{QStringLiteral("/x/svreader"), params});
-    form->resize(700, 500);
-    form->show();
-    return QTest::qWaitForWindowExposed(form.get()) ? std::move(form) : nullptr;
+    auto mainWindow =
+        std::make_unique<MainWindow>(ReaderStartup{QStringLiteral("/x/svreader"), params});
+    mainWindow->resize(700, 500);
+    mainWindow->show();
+    return QTest::qWaitForWindowExposed(mainWindow.get()) ? std::move(mainWindow) : nullptr;
 }
 
-PageView* pageView(const MainWindow& form) {
-    return form.display().pageArea()->pageView();
+PageView* pageView(const MainWindow& mainWindow) {
+    return mainWindow.display().pageArea()->pageView();
 }
 
-int pagePosition(const MainWindow& form) {
-    return pageView(form)->verticalScrollBar()->value();
+int pagePosition(const MainWindow& mainWindow) {
+    return pageView(mainWindow)->verticalScrollBar()->value();
 }
 
-void scrollPage(const MainWindow& form, int position) {
-    pageView(form)->verticalScrollBar()->setValue(position);
+void scrollPage(const MainWindow& mainWindow, int position) {
+    pageView(mainWindow)->verticalScrollBar()->setValue(position);
 }
 
-QStringList bookmarkNames(const MainWindow& form) {
-    const BookmarkList& list = form.bookmarkCommands().bookmarks();
+QStringList bookmarkNames(const MainWindow& mainWindow) {
+    const BookmarkList& list = partOf<BookmarkCommands>(mainWindow).bookmarks();
     QStringList names;
     for (int row = 0; row < list.count(); ++row) {
         names << list.bookmarkAt(row).Name;
@@ -134,7 +138,7 @@ QLineEdit* openEditor() {
 
 } // namespace
 
-class KeepingPlaceTest : public QObject {
+class BookmarksAndPlacesTest : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { sv::test::stopAnsweringModals(); }
@@ -152,30 +156,30 @@ private slots:
     void openDialogStartsInTheShownBooksFolder();
 };
 
-void KeepingPlaceTest::bookmarkShowsItsPageAtItsScrollPosition() {
+void BookmarksAndPlacesTest::bookmarkShowsItsPageAtItsScrollPosition() {
     QTemporaryDir dir;
     const QString path = writeBook(dir, QStringLiteral("Marked.svp"));
-    const auto form = shownWindow({path});
-    QVERIFY(form);
-    BookmarkListView* view = form->navigatorPane().bookmarks();
+    const auto mainWindow = shownWindow({path});
+    QVERIFY(mainWindow);
+    BookmarkListView* view = mainWindow->navigatorPane().bookmarks();
     QAbstractItemModel* rows = view->model();
-    QCOMPARE(bookmarkNames(*form), QStringList{"Far down"});
+    QCOMPARE(bookmarkNames(*mainWindow), QStringList{"Far down"});
     QCOMPARE(rows->index(0, 0).data(int(BookmarkRole::ImageIndex)).toInt(), -1);
 
     // Only a page can be bookmarked.
-    form->noteNavigator().focusNote(Notebook);
-    form->actions().addBookmark()->trigger();
+    mainWindow->noteNavigator().focusNote(Notebook);
+    mainWindow->actions().action(Command::AddBookmark)->trigger();
     QCOMPARE(rows->rowCount(), 1);
 
-    form->noteNavigator().focusNote(LongPage);
-    scrollPage(*form, 480);
-    QCOMPARE(pagePosition(*form), 480);
-    form->actions().addBookmarkButton()->trigger();
-    QCOMPARE(bookmarkNames(*form), QStringList({"Far down", "A long page"}));
+    mainWindow->noteNavigator().focusNote(LongPage);
+    scrollPage(*mainWindow, 480);
+    QCOMPARE(pagePosition(*mainWindow), 480);
+    mainWindow->actions().action(Command::AddBookmarkButton)->trigger();
+    QCOMPARE(bookmarkNames(*mainWindow), QStringList({"Far down", "A long page"}));
     QCOMPARE(view->focusedRow(), std::optional<int>(1));
     QCOMPARE(view->selectedRow(), std::optional<int>(1));
     QCOMPARE(rows->index(1, 0).data(int(BookmarkRole::ImageIndex)).toInt(), kBookmarkIconIndex);
-    QCOMPARE(form->navigatorPane().currentIndex(), int(NavigatorPane::Tab::Contents));
+    QCOMPARE(mainWindow->navigatorPane().currentIndex(), int(NavigatorPane::Tab::Contents));
     const QByteArray ini = bookmarkFile();
     for (const char* line : {"[Marked.svp]", "Bookmarks.Count=1", "Bookmarks.Name.1=A long page",
                              "Bookmarks.NoteId.1=2", "Bookmarks.LastTopRow.1=480"}) {
@@ -183,37 +187,37 @@ void KeepingPlaceTest::bookmarkShowsItsPageAtItsScrollPosition() {
     }
 
     // Another note, then a double click on the bookmark: the page, 480 pixels down.
-    form->noteNavigator().focusNote(Welcome);
-    QVERIFY(form->navigatorPane().showTab(NavigatorPane::Tab::Bookmarks));
+    mainWindow->noteNavigator().focusNote(Welcome);
+    QVERIFY(mainWindow->navigatorPane().showTab(NavigatorPane::Tab::Bookmarks));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                        view->visualRect(rows->index(1, 0)).center());
-    QCOMPARE(form->noteNavigator().currentNote(), int(LongPage));
-    QCOMPARE(form->navigator().currentNote(), int(LongPage));
-    QCOMPARE(pagePosition(*form), 480);
+    QCOMPARE(mainWindow->noteNavigator().currentNote(), int(LongPage));
+    QCOMPARE(mainWindow->navigator().currentNote(), int(LongPage));
+    QCOMPARE(pagePosition(*mainWindow), 480);
 
     // Enter on the Publication's bookmark: far below the end of the page, so at its end.
-    form->noteNavigator().focusNote(Welcome);
+    mainWindow->noteNavigator().focusNote(Welcome);
     view->setCurrentIndex(rows->index(0, 0));
     QTest::keyClick(view, Qt::Key_Return);
-    QCOMPARE(form->noteNavigator().currentNote(), int(LongPage));
-    QVERIFY(pagePosition(*form) > 480);
-    QCOMPARE(pagePosition(*form), pageView(*form)->verticalScrollBar()->maximum());
+    QCOMPARE(mainWindow->noteNavigator().currentNote(), int(LongPage));
+    QVERIFY(pagePosition(*mainWindow) > 480);
+    QCOMPARE(pagePosition(*mainWindow), pageView(*mainWindow)->verticalScrollBar()->maximum());
 }
 
-void KeepingPlaceTest::bookmarksAreRenamedInPlaceAndDeletedForGood() {
+void BookmarksAndPlacesTest::bookmarksAreRenamedInPlaceAndDeletedForGood() {
     QTemporaryDir dir;
     const QString path = writeBook(dir, QStringLiteral("Renamed.svp"));
-    const auto form = shownWindow({path});
-    QVERIFY(form);
-    BookmarkListView* view = form->navigatorPane().bookmarks();
-    form->noteNavigator().focusNote(LongPage);
-    form->actions().addBookmark()->trigger();
+    const auto mainWindow = shownWindow({path});
+    QVERIFY(mainWindow);
+    BookmarkListView* view = mainWindow->navigatorPane().bookmarks();
+    mainWindow->noteNavigator().focusNote(LongPage);
+    mainWindow->actions().action(Command::AddBookmark)->trigger();
 
     // Renaming waits for the Bookmarks tab.
-    form->actions().renameBookmark()->trigger();
+    mainWindow->actions().action(Command::RenameBookmark)->trigger();
     QVERIFY(!view->isEditing());
-    QVERIFY(form->navigatorPane().showTab(NavigatorPane::Tab::Bookmarks));
-    form->actions().editBookmarkButton()->trigger();
+    QVERIFY(mainWindow->navigatorPane().showTab(NavigatorPane::Tab::Bookmarks));
+    mainWindow->actions().action(Command::EditBookmarkButton)->trigger();
     QVERIFY(view->isEditing());
     QLineEdit* editor = openEditor();
     QVERIFY(editor);
@@ -221,38 +225,39 @@ void KeepingPlaceTest::bookmarksAreRenamedInPlaceAndDeletedForGood() {
     editor->setText(QStringLiteral("Where the roses are"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The edit is committed once the editor has had the key.
-    QTRY_COMPARE(bookmarkNames(*form), QStringList({"Far down", "Where the roses are"}));
+    QTRY_COMPARE(bookmarkNames(*mainWindow), QStringList({"Far down", "Where the roses are"}));
 
     // A cancelled edit changes and writes nothing.
     const QByteArray before = bookmarkFile();
-    form->actions().renameBookmark()->trigger();
+    mainWindow->actions().action(Command::RenameBookmark)->trigger();
     editor = openEditor();
     QVERIFY(editor);
     editor->setText(QStringLiteral("Something else"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!view->isEditing());
     QCoreApplication::processEvents();
-    QCOMPARE(bookmarkNames(*form), QStringList({"Far down", "Where the roses are"}));
+    QCOMPARE(bookmarkNames(*mainWindow), QStringList({"Far down", "Where the roses are"}));
     QCOMPARE(bookmarkFile(), before);
 
     // Deleting the Publication's own bookmark lasts until the next load.
-    form->noteNavigator().focusNote(Welcome);
-    form->actions().addBookmark()->trigger();
+    mainWindow->noteNavigator().focusNote(Welcome);
+    mainWindow->actions().action(Command::AddBookmark)->trigger();
     view->showRow(0);
-    form->actions().deleteBookmarkButton()->trigger();
-    QCOMPARE(bookmarkNames(*form), QStringList({"Where the roses are", "Welcome"}));
+    mainWindow->actions().action(Command::DeleteBookmarkButton)->trigger();
+    QCOMPARE(bookmarkNames(*mainWindow), QStringList({"Where the roses are", "Welcome"}));
 
-    form->fileCommands().openFile(path);
-    QCOMPARE(bookmarkNames(*form), QStringList({"Far down", "Where the roses are", "Welcome"}));
+    partOf<FileCommands>(*mainWindow).openFile(path);
+    QCOMPARE(bookmarkNames(*mainWindow),
+             QStringList({"Far down", "Where the roses are", "Welcome"}));
 
     // A deleted bookmark of the user's stays deleted.
     view->showRow(2);
-    form->actions().deleteBookmark()->trigger();
-    form->fileCommands().openFile(path);
-    QCOMPARE(bookmarkNames(*form), QStringList({"Far down", "Where the roses are"}));
+    mainWindow->actions().action(Command::DeleteBookmark)->trigger();
+    partOf<FileCommands>(*mainWindow).openFile(path);
+    QCOMPARE(bookmarkNames(*mainWindow), QStringList({"Far down", "Where the roses are"}));
 }
 
-void KeepingPlaceTest::aFullBookmarkListRefusesAddWithAMessage() {
+void BookmarksAndPlacesTest::aFullBookmarkListRefusesAddWithAMessage() {
     QTemporaryDir dir;
     const QString path = writeBook(dir, QStringLiteral("Full.svp"));
     QList<BookmarkRecord> mine;
@@ -260,146 +265,147 @@ void KeepingPlaceTest::aFullBookmarkListRefusesAddWithAMessage() {
         mine.append(storedBookmark(LongPage + 1, QString::number(i), 0));
     }
     FileBookmarkStore().saveBookmarks(QStringLiteral("Full.svp"), mine);
-    const auto form = shownWindow({path});
-    QVERIFY(form);
-    const BookmarkList& list = form->bookmarkCommands().bookmarks();
+    const auto mainWindow = shownWindow({path});
+    QVERIFY(mainWindow);
+    const BookmarkList& list = partOf<BookmarkCommands>(*mainWindow).bookmarks();
     QCOMPARE(list.count(), kMaxStoredBookmarks + 1);
     const QByteArray before = bookmarkFile();
 
-    form->noteNavigator().focusNote(LongPage);
+    mainWindow->noteNavigator().focusNote(LongPage);
     QString said;
     sv::test::answerReaderMessage(said);
-    form->actions().addBookmark()->trigger();
+    mainWindow->actions().action(Command::AddBookmark)->trigger();
     QCOMPARE(said, bookmarksFullMessage());
     QCOMPARE(list.count(), kMaxStoredBookmarks + 1);
     QCOMPARE(bookmarkFile(), before);
 
     // Anything but a page is still no bookmark, and no message.
-    form->noteNavigator().focusNote(Notebook);
-    form->actions().addBookmark()->trigger();
+    mainWindow->noteNavigator().focusNote(Notebook);
+    mainWindow->actions().action(Command::AddBookmark)->trigger();
     QCOMPARE(list.count(), kMaxStoredBookmarks + 1);
 }
 
-void KeepingPlaceTest::appendedBookKeepsBookmarksUnderItsOwnName() {
+void BookmarksAndPlacesTest::appendedBookKeepsBookmarksUnderItsOwnName() {
     QTemporaryDir dir;
-    const QString book = dir.filePath(QStringLiteral("KeepingBook"));
+    const QString book = dir.filePath(QStringLiteral("PlacesBook"));
     QFile f(book);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(PublicationWriter::appendToExecutable(QByteArray(1000, 'x'), bookWriter().bytes(),
                                                   kTrailerMagic));
     f.close();
     {
-        MainWindow form({book, {}});
-        form.noteNavigator().focusNote(LongPage);
-        form.actions().addBookmark()->trigger();
-        QCOMPARE(form.bookmarkCommands().bookmarks().section(), QStringLiteral("KeepingBook"));
+        MainWindow mainWindow({book, {}});
+        mainWindow.noteNavigator().focusNote(LongPage);
+        mainWindow.actions().action(Command::AddBookmark)->trigger();
+        QCOMPARE(partOf<BookmarkCommands>(mainWindow).bookmarks().section(),
+                 QStringLiteral("PlacesBook"));
     }
     MainWindow again({book, {}});
     QCOMPARE(bookmarkNames(again), QStringList({"Far down", "A long page"}));
-    QVERIFY(again.bookmarkCommands().bookmarks().isUserRow(1));
+    QVERIFY(partOf<BookmarkCommands>(again).bookmarks().isUserRow(1));
     QCOMPARE(again.session().currentFileName(), QStringLiteral("untitled.svp"));
 }
 
-void KeepingPlaceTest::bookmarkCommandsFollowAllowBookmarks_data() {
+void BookmarksAndPlacesTest::bookmarkCommandsFollowAllowBookmarks_data() {
     QTest::addColumn<qint32>("allowBookmarks");
     QTest::newRow("allowed") << 1;
     QTest::newRow("forbidden") << 0;
 }
 
-void KeepingPlaceTest::bookmarkCommandsFollowAllowBookmarks() {
+void BookmarksAndPlacesTest::bookmarkCommandsFollowAllowBookmarks() {
     QFETCH(qint32, allowBookmarks);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Allowed.svp"));
     QVERIFY(sv::test::writePublication(bookWriter(allowBookmarks), path));
-    MainWindow form({QStringLiteral("/x/svreader"), {path}});
-    form.show();
-    const ReaderActions& a = form.actions();
-    for (QAction* command : {a.addBookmark(), a.renameBookmark(), a.deleteBookmark()}) {
-        QCOMPARE(command->isEnabled(), allowBookmarks == 1);
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {path}});
+    mainWindow.show();
+    const ReaderActions& a = mainWindow.actions();
+    for (Command c : {Command::AddBookmark, Command::RenameBookmark, Command::DeleteBookmark}) {
+        QCOMPARE(a.action(c)->isEnabled(), allowBookmarks == 1);
     }
-    for (QAction* button :
-         {a.addBookmarkButton(), a.editBookmarkButton(), a.deleteBookmarkButton()}) {
-        QCOMPARE(button->isVisible(), allowBookmarks == 1);
+    for (Command c :
+         {Command::AddBookmarkButton, Command::EditBookmarkButton, Command::DeleteBookmarkButton}) {
+        QCOMPARE(a.action(c)->isVisible(), allowBookmarks == 1);
     }
 }
 
-void KeepingPlaceTest::reopenedFileOffersTheWayBack() {
+void BookmarksAndPlacesTest::reopenedFileOffersTheWayBack() {
     QTemporaryDir dir;
     const QString path = writeBook(dir, QStringLiteral("Left.svp"));
     const QString other = writeBook(dir, QStringLiteral("Other.svp"));
     {
-        const auto form = shownWindow({path});
-        QVERIFY(form);
-        QVERIFY(!form->lastPlaceKeeper().bar()->isVisible());
-        QVERIFY(!form->actions().whereILeftOff()->isEnabled());
-        form->noteNavigator().focusNote(LongPage);
-        scrollPage(*form, 480);
-        form->close();
+        const auto mainWindow = shownWindow({path});
+        QVERIFY(mainWindow);
+        QVERIFY(!partOf<LastPlaceKeeper>(*mainWindow).bar()->isVisible());
+        QVERIFY(!mainWindow->actions().action(Command::WhereILeftOff)->isEnabled());
+        mainWindow->noteNavigator().focusNote(LongPage);
+        scrollPage(*mainWindow, 480);
+        mainWindow->close();
     }
 
-    const auto form = shownWindow({path});
-    QVERIFY(form);
+    const auto mainWindow = shownWindow({path});
+    QVERIFY(mainWindow);
     // The start note shows as always; the bar offers the way back.
-    QCOMPARE(form->noteNavigator().currentNote(), int(Welcome));
-    ContinueReadingBar* bar = form->lastPlaceKeeper().bar();
+    QCOMPARE(mainWindow->noteNavigator().currentNote(), int(Welcome));
+    ContinueReadingBar* bar = partOf<LastPlaceKeeper>(*mainWindow).bar();
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->textLabel()->text(), QStringLiteral("Continue where you left off: A long page"));
-    QVERIFY(form->actions().whereILeftOff()->isEnabled());
+    QVERIFY(mainWindow->actions().action(Command::WhereILeftOff)->isEnabled());
     bar->continueButton()->click();
-    QCOMPARE(form->noteNavigator().currentNote(), int(LongPage));
-    QCOMPARE(pagePosition(*form), 480);
+    QCOMPARE(mainWindow->noteNavigator().currentNote(), int(LongPage));
+    QCOMPARE(pagePosition(*mainWindow), 480);
     QVERIFY(!bar->isVisible());
 
     // Replacing the Publication remembers its place as well.
-    scrollPage(*form, 200);
-    form->fileCommands().openFile(other);
+    scrollPage(*mainWindow, 200);
+    partOf<FileCommands>(*mainWindow).openFile(other);
     QVERIFY(!bar->isVisible());
-    QVERIFY(!form->actions().whereILeftOff()->isEnabled());
-    form->fileCommands().openFile(path);
+    QVERIFY(!mainWindow->actions().action(Command::WhereILeftOff)->isEnabled());
+    partOf<FileCommands>(*mainWindow).openFile(path);
     QVERIFY(bar->isVisible());
-    form->actions().whereILeftOff()->trigger();
-    QCOMPARE(form->noteNavigator().currentNote(), int(LongPage));
-    QCOMPARE(pagePosition(*form), 200);
+    mainWindow->actions().action(Command::WhereILeftOff)->trigger();
+    QCOMPARE(mainWindow->noteNavigator().currentNote(), int(LongPage));
+    QCOMPARE(pagePosition(*mainWindow), 200);
 
     // A locked note is not offered.
-    form->fileCommands().openFile(other);
+    partOf<FileCommands>(*mainWindow).openFile(other);
     LastPlaceStore().rememberPlace(path, {LockedPage + 1, 0});
-    form->fileCommands().openFile(path);
-    QCOMPARE(form->noteNavigator().currentNote(), int(Welcome));
+    partOf<FileCommands>(*mainWindow).openFile(path);
+    QCOMPARE(mainWindow->noteNavigator().currentNote(), int(Welcome));
     QVERIFY(!bar->isVisible());
-    QVERIFY(!form->actions().whereILeftOff()->isEnabled());
+    QVERIFY(!mainWindow->actions().action(Command::WhereILeftOff)->isEnabled());
 
     // Started with no file, the reader opens none.
     MainWindow empty({QStringLiteral("/x/svreader"), {}});
     QVERIFY(empty.session().publication() == nullptr);
-    QVERIFY(!empty.actions().whereILeftOff()->isEnabled());
+    QVERIFY(!empty.actions().action(Command::WhereILeftOff)->isEnabled());
 }
 
-void KeepingPlaceTest::placeFarDownAnUnevenPageIsReachedInAFreshReader() {
+void BookmarksAndPlacesTest::placeFarDownAnUnevenPageIsReachedInAFreshReader() {
     QTemporaryDir dir;
     const QString path = writeBook(dir, QStringLiteral("Uneven.svp"));
     const int place = 400000;
     LastPlaceStore().rememberPlace(path, {UnevenPage + 1, place});
-    const auto form = shownWindow({path});
-    QVERIFY(form);
-    form->actions().whereILeftOff()->trigger();
-    QCOMPARE(form->noteNavigator().currentNote(), int(UnevenPage));
+    const auto mainWindow = shownWindow({path});
+    QVERIFY(mainWindow);
+    mainWindow->actions().action(Command::WhereILeftOff)->trigger();
+    QCOMPARE(mainWindow->noteNavigator().currentNote(), int(UnevenPage));
     // The page is not laid out that far yet: the place is reached as the layout grows.
-    QVERIFY(pageView(*form)->verticalScrollBar()->maximum() < place);
-    QTRY_COMPARE_WITH_TIMEOUT(pagePosition(*form), place, 30000);
+    QVERIFY(pageView(*mainWindow)->verticalScrollBar()->maximum() < place);
+    QTRY_COMPARE_WITH_TIMEOUT(pagePosition(*mainWindow), place, 30000);
 }
 
-void KeepingPlaceTest::recentFilesListTheOpenedFiles() {
+void BookmarksAndPlacesTest::recentFilesListTheOpenedFiles() {
     QTemporaryDir first;
     QTemporaryDir second;
     const QString a = writeBook(first, QStringLiteral("RecentA.svp"));
     const QString b = writeBook(second, QStringLiteral("RecentB.svp"));
     const QString c = writeBook(second, QStringLiteral("RecentC.svp"));
-    MainWindow form({QStringLiteral("/x/svreader"), {a}});
-    form.fileCommands().openFile(b);
-    QMenu* recent = form.actions().recentFilesMenu();
+    MainWindow mainWindow({QStringLiteral("/x/svreader"), {a}});
+    partOf<FileCommands>(mainWindow).openFile(b);
+    QMenu* recent = mainWindow.actions().menu(CommandPlace::RecentFilesMenu);
     const auto entries = [&] {
-        emit form.actions().fileMenu()->aboutToShow();
+        emit mainWindow.actions().menu(CommandPlace::FileMenu)->aboutToShow();
         QStringList texts;
         for (QAction* entry : recent->actions()) {
             texts << entry->text();
@@ -410,25 +416,26 @@ void KeepingPlaceTest::recentFilesListTheOpenedFiles() {
                                      "&2 " + QDir::toNativeSeparators(a)}));
 
     // A file that has gone is dropped when the menu opens.
-    form.fileCommands().openFile(c);
+    partOf<FileCommands>(mainWindow).openFile(c);
     QVERIFY(QFile::remove(c));
     QCOMPARE(entries(), QStringList({"&1 " + QDir::toNativeSeparators(b),
                                      "&2 " + QDir::toNativeSeparators(a)}));
     recent->actions().at(1)->trigger();
-    QCOMPARE(form.session().currentFileName(), a);
+    QCOMPARE(mainWindow.session().currentFileName(), a);
 
     // The open dialog offers their folders.
     QList<QUrl> sidebar;
-    form.fileCommands().setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
-        sidebar = dialog.sidebarUrls();
-        return std::nullopt;
-    });
-    form.actions().open()->trigger();
+    partOf<FileCommands>(mainWindow)
+        .setFileDialogRunner([&](QFileDialog& dialog) -> std::optional<QString> {
+            sidebar = dialog.sidebarUrls();
+            return std::nullopt;
+        });
+    mainWindow.actions().action(Command::Open)->trigger();
     QVERIFY(sidebar.contains(QUrl::fromLocalFile(first.path())));
     QVERIFY(sidebar.contains(QUrl::fromLocalFile(second.path())));
 }
 
-void KeepingPlaceTest::droppedPublicationOpensAndAnythingElseIsRefused() {
+void BookmarksAndPlacesTest::droppedPublicationOpensAndAnythingElseIsRefused() {
     QTemporaryDir dir;
     const QString book = writeBook(dir, QStringLiteral("Dropped.svp"));
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
@@ -436,8 +443,8 @@ void KeepingPlaceTest::droppedPublicationOpensAndAnythingElseIsRefused() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("Not a Publication");
     f.close();
-    const auto form = shownWindow({});
-    QVERIFY(form);
+    const auto mainWindow = shownWindow({});
+    QVERIFY(mainWindow);
 
     // True when the window took the drag and then the drop.
     const auto drop = [&](const QList<QUrl>& urls) {
@@ -445,9 +452,9 @@ void KeepingPlaceTest::droppedPublicationOpensAndAnythingElseIsRefused() {
         data.setUrls(urls);
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
         QDragEnterEvent enter(QPoint(50, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &enter);
+        QApplication::sendEvent(mainWindow.get(), &enter);
         QDropEvent dropped(QPointF(50, 50), actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &dropped);
+        QApplication::sendEvent(mainWindow.get(), &dropped);
         return enter.isAccepted() && dropped.isAccepted();
     };
     QVERIFY(!drop({QUrl::fromLocalFile(text)}));
@@ -455,23 +462,23 @@ void KeepingPlaceTest::droppedPublicationOpensAndAnythingElseIsRefused() {
     QVERIFY(!drop({QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone.svp")))}));
     QVERIFY(!drop({QUrl(QStringLiteral("https://example.com/Dropped.svp"))}));
     QCoreApplication::processEvents();
-    QVERIFY(form->session().publication() == nullptr);
+    QVERIFY(mainWindow->session().publication() == nullptr);
 
     QVERIFY(drop({QUrl::fromLocalFile(book)}));
-    QTRY_COMPARE(form->session().currentFileName(), book);
-    QCOMPARE(form->windowTitle(), QStringLiteral("Keeping"));
-    QCOMPARE(form->fileCommands().dialogFolder(), dir.path());
-    QCOMPARE(bookmarkNames(*form), QStringList{"Far down"});
+    QTRY_COMPARE(mainWindow->session().currentFileName(), book);
+    QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Places"));
+    QCOMPARE(partOf<FileCommands>(*mainWindow).dialogFolder(), dir.path());
+    QCOMPARE(bookmarkNames(*mainWindow), QStringList{"Far down"});
 }
 
-void KeepingPlaceTest::openDialogStartsInTheShownBooksFolder_data() {
+void BookmarksAndPlacesTest::openDialogStartsInTheShownBooksFolder_data() {
     QTest::addColumn<QString>("source");
     QTest::newRow("command line") << "command line";
     QTest::newRow("recent files") << "recent files";
     QTest::newRow("drop") << "drop";
 }
 
-void KeepingPlaceTest::openDialogStartsInTheShownBooksFolder() {
+void BookmarksAndPlacesTest::openDialogStartsInTheShownBooksFolder() {
     QFETCH(QString, source);
     QTemporaryDir before;
     QTemporaryDir shelf;
@@ -480,7 +487,7 @@ void KeepingPlaceTest::openDialogStartsInTheShownBooksFolder() {
     {
         // The last file the settings remember lies elsewhere.
         MainWindow remembered({QStringLiteral("/x/svreader"), {}});
-        remembered.fileCommands().openFile(earlier);
+        partOf<FileCommands>(remembered).openFile(earlier);
         remembered.close();
     }
     const bool fromCommandLine = source == QStringLiteral("command line");
@@ -488,14 +495,15 @@ void KeepingPlaceTest::openDialogStartsInTheShownBooksFolder() {
         // Listed among the recent files by an earlier reader.
         MainWindow listed({QStringLiteral("/x/svreader"), {book}});
         MainWindow remembered({QStringLiteral("/x/svreader"), {}});
-        remembered.fileCommands().openFile(earlier);
+        partOf<FileCommands>(remembered).openFile(earlier);
         remembered.close();
     }
-    const auto form = shownWindow(fromCommandLine ? QStringList{book} : QStringList{});
-    QVERIFY(form);
+    const auto mainWindow = shownWindow(fromCommandLine ? QStringList{book} : QStringList{});
+    QVERIFY(mainWindow);
     if (source == QStringLiteral("recent files")) {
-        emit form->actions().fileMenu()->aboutToShow();
-        QAction* entry = form->actions().recentFilesMenu()->actions().value(1);
+        emit mainWindow->actions().menu(CommandPlace::FileMenu)->aboutToShow();
+        QAction* entry =
+            mainWindow->actions().menu(CommandPlace::RecentFilesMenu)->actions().value(1);
         QVERIFY(entry != nullptr && entry->text().endsWith(QStringLiteral("Shelved.svp")));
         entry->trigger();
     } else if (source == QStringLiteral("drop")) {
@@ -503,23 +511,23 @@ void KeepingPlaceTest::openDialogStartsInTheShownBooksFolder() {
         data.setUrls({QUrl::fromLocalFile(book)});
         QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &enter);
+        QApplication::sendEvent(mainWindow.get(), &enter);
         QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &dropped);
+        QApplication::sendEvent(mainWindow.get(), &dropped);
     }
-    QTRY_COMPARE(form->session().currentFileName(), book);
+    QTRY_COMPARE(mainWindow->session().currentFileName(), book);
     QString folder;
-    form->fileCommands().setFileDialogRunner([&folder](QFileDialog& dialog) {
+    partOf<FileCommands>(*mainWindow).setFileDialogRunner([&folder](QFileDialog& dialog) {
         folder = dialog.directory().absolutePath();
         return std::optional<QString>();
     });
-    form->actions().open()->trigger();
+    mainWindow->actions().action(Command::Open)->trigger();
     QCOMPARE(folder, QDir(shelf.path()).absolutePath());
 }
 
-int runKeepingPlaceTest(int argc, char** argv) {
-    KeepingPlaceTest test;
+int runBookmarksAndPlacesTest(int argc, char** argv) {
+    BookmarksAndPlacesTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "keeping_place_test.moc"
+#include "bookmarks_and_places_test.moc"
