@@ -99,7 +99,7 @@ const std::array<CommandRow, kCommandCount> kRows = {
         .picture(G::Open),
     Row(C::PrinterSetup, "P&rinter Setup", in(P::FileMenu)).keys("Shift+Ctrl+P").in(kPrinting),
     Row(C::PrintCurrentPage, "&Print Current Page", in(P::FileMenu)).keys("Ctrl+P").in(kPrinting),
-    Row(C::Export, "E&xport...", in(P::FileMenu))
+    Row(C::Export, "&Export...", in(P::FileMenu))
         .status("Save the book as EPUB, HTML or Markdown")
         .in(kPrinting)
         .named("ExportCommand"),

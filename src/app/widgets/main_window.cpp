@@ -5,6 +5,7 @@
 #include "app/widgets/about_window.h"
 #include "app/widgets/annotation_popup.h"
 #include "app/widgets/bookmark_commands.h"
+#include "app/widgets/continue_reading_bar.h"
 #include "app/widgets/export_commands.h"
 #include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"

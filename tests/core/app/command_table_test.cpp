@@ -116,6 +116,48 @@ TEST(CommandTable, GroupsGreyOutMenuCommandsAndHideButtonsButTheFontSizeOnes) {
     }
 }
 
+// The letter after "&", lower-cased; none for a caption without one ("&&" is a plain "&").
+QChar accessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (caption[i + 1] != u'&') {
+                return caption[i + 1].toLower();
+            }
+            ++i;
+        }
+    }
+    return {};
+}
+
+TEST(CommandTable, AccessKeysAreUniqueInEveryMenu) {
+    // Two entries on one key only take turns being selected: neither runs at the first press.
+    std::map<QString, QStringList> menus;
+    for (CommandPlace menu : menuBarMenus()) {
+        menus["menu bar"] << text(placeRow(menu).title);
+    }
+    for (int p = 0; p < kCommandPlaceCount; ++p) {
+        for (const PlaceEntry& e : placeEntries(CommandPlace(p))) {
+            const char* caption = e.kind == PlaceEntry::Kind::Command ? commandRow(e.command).caption
+                                  : e.kind == PlaceEntry::Kind::Submenu ? placeRow(e.submenu).title
+                                                                        : "";
+            menus[QString::number(p)] << text(caption);
+        }
+    }
+    for (const auto& [menu, entries] : menus) {
+        std::map<QChar, QString> taken;
+        for (const QString& caption : entries) {
+            const QChar key = accessKey(caption);
+            if (key.isNull()) {
+                continue;
+            }
+            EXPECT_FALSE(taken.contains(key))
+                << qPrintable(menu) << ": " << qPrintable(caption) << " and "
+                << qPrintable(taken[key]);
+            taken[key] = caption;
+        }
+    }
+}
+
 TEST(CommandTable, MenusStandInTheDesignedOrder) {
     QStringList bar;
     for (CommandPlace menu : menuBarMenus()) {
@@ -123,7 +165,7 @@ TEST(CommandTable, MenusStandInTheDesignedOrder) {
     }
     EXPECT_EQ(bar, QStringList({"&File", "&Edit", "&View", "&Go To", "&Tools", "&Help"}));
     EXPECT_EQ(captions(CommandPlace::FileMenu),
-              QStringList({"&Open an Existing File...", "[Recent Files]", "-", "E&xport...",
+              QStringList({"&Open an Existing File...", "[Recent Files]", "-", "&Export...",
                            "P&rinter Setup", "&Print Current Page", "-", "E&xit"}));
     EXPECT_EQ(
         captions(CommandPlace::EditMenu),
