@@ -6,8 +6,10 @@
 #include "export/page_blocks.h"
 #include "export/xhtml_page.h"
 #include "publication/publication.h"
+#include "richtext/embedded_controls.h"
 #include "richtext/page_loader.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -121,6 +123,8 @@ private:
     }
     QString noteHref(int note, const QString& anchor);
     QString storePicture(const std::optional<ExportedPicture>& picture);
+    QString storeOnce(QCryptographicHash& digest,
+                      const std::function<std::optional<ExportedPicture>()>& make);
     bool fail(const QString& message) {
         if (m_result.message.isEmpty()) {
             m_result.status = ExportStatus::Failed;
@@ -164,6 +168,9 @@ private:
         QString mediaType;
     };
     std::vector<Stored> m_stored; // pictures, for the EPUB's manifest
+    // A picture's file by the digest of what it was made from, "" when it could not be
+    // made: a picture the book holds many times is decoded and written once.
+    QHash<QByteArray, QString> m_pictureFiles;
     QHash<int, QSet<QString>> m_anchors;
     int m_previous = -1; // the last note written, for the HTML pages' "Previous"
 };
@@ -204,6 +211,16 @@ QString BookExporter::storePicture(const std::optional<ExportedPicture>& picture
     }
     m_stored.push_back({name, picture->mediaType});
     return name;
+}
+
+QString BookExporter::storeOnce(QCryptographicHash& digest,
+                                const std::function<std::optional<ExportedPicture>()>& make) {
+    const QByteArray key = digest.result();
+    auto it = m_pictureFiles.constFind(key);
+    if (it == m_pictureFiles.constEnd()) {
+        it = m_pictureFiles.insert(key, storePicture(make()));
+    }
+    return *it;
 }
 
 void BookExporter::addChildren(int note, ExportPage& page) {
@@ -249,8 +266,14 @@ ExportPage BookExporter::notebookPage(int note) {
 ExportPage BookExporter::picturePage(int note, const QByteArray& content) {
     ExportPage page;
     const NoteRecord& record = m_pub.notes.recordAt(note);
-    const QString source =
-        content.isEmpty() ? QString() : storePicture(m_pictures.notePicture(record, content));
+    QString source;
+    if (!content.isEmpty()) {
+        QCryptographicHash digest(QCryptographicHash::Blake2b_256);
+        digest.addData(QByteArray::number(record.NoteKind) + ' ' +
+                       QByteArray::number(record.PictureFormat) + '\n');
+        digest.addData(content);
+        source = storeOnce(digest, [&] { return m_pictures.notePicture(record, content); });
+    }
     if (!source.isEmpty()) {
         ExportBlock block;
         ExportRun run;
@@ -289,10 +312,18 @@ bool BookExporter::writeNote(int note) {
             return noteHref(target, anchor);
         };
         context.picture = [this](const PictureItem& picture) {
-            return storePicture(m_pictures.pagePicture(picture.data, picture.className));
+            QCryptographicHash digest(QCryptographicHash::Blake2b_256);
+            digest.addData(QByteArray("page ") + picture.className.toUtf8() + '\n');
+            digest.addData(picture.data);
+            return storeOnce(
+                digest, [&] { return m_pictures.pagePicture(picture.data, picture.className); });
         };
         context.drawing = [this](const PaintBitmap& bitmap) {
-            return storePicture(m_pictures.drawing(bitmap));
+            QCryptographicHash digest(QCryptographicHash::Blake2b_256);
+            digest.addData(QByteArray("drawing ") + QByteArray::number(bitmap.width) + ' ' +
+                           QByteArray::number(bitmap.height) + '\n');
+            digest.addData(bitmap.pixels);
+            return storeOnce(digest, [&] { return m_pictures.drawing(bitmap); });
         };
         ExportPage page = buildExportPage(loaded.document, context);
         if (loaded.error) {

@@ -1,0 +1,52 @@
+#include "export/render/png_writer.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+QImage patterned(int width, int height, QImage::Format format, bool translucent) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int alpha = translucent ? int(seed >> 24) : 255;
+            image.setPixel(x, y, qRgba(int(seed >> 8) & 0xFF, x * 255 / width, y & 0xFF, alpha));
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+// Qt's own reader must give back every pixel as it was, alpha included.
+TEST(PngWriter, QtReadsBackEveryPixel) {
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {
+        {"one pixel", patterned(1, 1, QImage::Format_RGB32, false)},
+        {"odd width, opaque", patterned(7, 5, QImage::Format_RGB32, false)},
+        {"translucent", patterned(33, 9, QImage::Format_ARGB32, true)},
+        {"premultiplied", patterned(16, 16, QImage::Format_ARGB32_Premultiplied, true)},
+        {"grey", patterned(20, 3, QImage::Format_Grayscale8, false)},
+        {"a board's size", patterned(800, 300, QImage::Format_RGB32, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray png = writePng(c.image);
+        ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+        const QImage read = QImage::fromData(png, "PNG");
+        ASSERT_FALSE(read.isNull());
+        ASSERT_EQ(read.size(), c.image.size());
+        EXPECT_EQ(read.hasAlphaChannel(), c.image.hasAlphaChannel());
+        EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32),
+                  c.image.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(read.dotsPerMeterX(), c.image.dotsPerMeterX());
+    }
+    EXPECT_TRUE(writePng(QImage()).isEmpty());
+}
+
+} // namespace
+} // namespace sv
