@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,6 +158,19 @@ TEST_F(ExportTest, PagesKeepTheirStructureLinksAndPictures) {
     EXPECT_FALSE(page.contains("n7.html")) << "the locked page was left out";
     EXPECT_EQ(page.count(QRegularExpression("<img src=\"pictures/p\\d+\\.png\"")), 3)
         << "the bitmap, the PNG and the drawing";
+    // A picture held twice is one file: the anchor page shows the styled page's bitmap.
+    const QRegularExpression source(QStringLiteral("<img src=\"(pictures/[^\"]+)\""));
+    const QRegularExpressionMatch again = source.match(readFile(html + "/n3.html"));
+    ASSERT_TRUE(again.hasMatch());
+    EXPECT_TRUE(page.contains(again.captured(0))) << again.captured(1).toStdString();
+    QSet<QString> shown;
+    for (const QString& file : QDir(html).entryList({"*.html"})) {
+        for (const auto& m : source.globalMatch(readFile(html + '/' + file))) {
+            shown.insert(m.captured(1));
+        }
+    }
+    EXPECT_EQ(QDir(html + "/pictures").entryList(QDir::Files).size(), shown.size())
+        << "every picture file is shown";
 
     const QString epubPage = QString::fromUtf8(test::zipEntry(epub, "EPUB/n2.xhtml"));
     EXPECT_TRUE(epubPage.contains("epub:type=\"footnote\"")) << epubPage.toStdString();
