@@ -122,6 +122,7 @@ private:
         return QStringLiteral("n%1.%2").arg(note + 1).arg(m_extension);
     }
     QString noteHref(int note, const QString& anchor);
+    QString hrefOf(const QString& link);
     QString storePicture(const std::optional<ExportedPicture>& picture);
     QString storeOnce(QCryptographicHash& digest,
                       const std::function<std::optional<ExportedPicture>()>& make);
@@ -168,10 +169,13 @@ private:
         QString mediaType;
     };
     std::vector<Stored> m_stored; // pictures, for the EPUB's manifest
-    // A picture's file by the digest of what it was made from, "" when it could not be
-    // made: a picture the book holds many times is decoded and written once.
+    // A page picture's or drawing's file by the digest of what it was made from, "" when it
+    // could not be made: a picture that pages hold many times (a logo) is decoded and
+    // written once.
     QHash<QByteArray, QString> m_pictureFiles;
     QHash<int, QSet<QString>> m_anchors;
+    // Where links lead, by their text: pages link to the same places again and again.
+    QHash<QString, QString> m_hrefs;
     int m_previous = -1; // the last note written, for the HTML pages' "Previous"
 };
 
@@ -195,6 +199,31 @@ QString BookExporter::noteHref(int note, const QString& anchor) {
     if (it->contains(anchor)) {
         href += QLatin1Char('#') + exportedAnchorId(anchor);
     }
+    return href;
+}
+
+QString BookExporter::hrefOf(const QString& link) {
+    auto it = m_hrefs.constFind(link);
+    if (it != m_hrefs.constEnd()) {
+        return *it;
+    }
+    QString href;
+    const ExportLinkTarget target = m_links.resolve(link);
+    switch (target.kind) {
+    case ExportLinkTarget::Kind::Note:
+        href = noteHref(target.note, target.anchor);
+        break;
+    case ExportLinkTarget::Kind::Outside:
+        href = target.url;
+        break;
+    case ExportLinkTarget::Kind::None:
+        break;
+    }
+    // A bound on what is kept, whatever the book holds.
+    if (m_hrefs.size() >= 4096) {
+        m_hrefs.clear();
+    }
+    m_hrefs.insert(link, href);
     return href;
 }
 
@@ -266,14 +295,9 @@ ExportPage BookExporter::notebookPage(int note) {
 ExportPage BookExporter::picturePage(int note, const QByteArray& content) {
     ExportPage page;
     const NoteRecord& record = m_pub.notes.recordAt(note);
-    QString source;
-    if (!content.isEmpty()) {
-        QCryptographicHash digest(QCryptographicHash::Blake2b_256);
-        digest.addData(QByteArray::number(record.NoteKind) + ' ' +
-                       QByteArray::number(record.PictureFormat) + '\n');
-        digest.addData(content);
-        source = storeOnce(digest, [&] { return m_pictures.notePicture(record, content); });
-    }
+    // Each picture note is a picture of its own: not worth a digest.
+    const QString source =
+        content.isEmpty() ? QString() : storePicture(m_pictures.notePicture(record, content));
     if (!source.isEmpty()) {
         ExportBlock block;
         ExportRun run;
@@ -307,9 +331,8 @@ bool BookExporter::writeNote(int note) {
         // The document stays while its page is written: the blocks point into its styles.
         const PageLoadResult loaded = loadPageDocument(record.ContentFormat, *content);
         ExportPageContext context;
-        context.links = &m_links;
-        context.noteHref = [this](int target, const QString& anchor) {
-            return noteHref(target, anchor);
+        context.href = [this](const QString& link) {
+            return hrefOf(link);
         };
         context.picture = [this](const PictureItem& picture) {
             QCryptographicHash digest(QCryptographicHash::Blake2b_256);

@@ -39,6 +39,52 @@ void appendChunk(QByteArray& out, const char* type, const char* data, qsizetype 
     appendU32(out, quint32(libdeflate_crc32(0, out.constData() + start, size_t(size) + 4)));
 }
 
+// A picture of up to 256 colours (boards, drawings, diagrams) is written with a palette:
+// one byte a pixel, a third of what the packer reads otherwise. Fills rows (each with its
+// filter byte) and palette; false as soon as a 257th colour shows.
+bool indexColours(const QImage& image, QByteArray& rows, std::vector<QRgb>& palette) {
+    constexpr int kSlots = 1024; // open addressing, at most a quarter full
+    std::array<QRgb, kSlots> colours{};
+    std::array<qint16, kSlots> indices;
+    indices.fill(-1);
+    const auto indexOf = [&](QRgb colour) -> int {
+        quint32 slot = (colour * 2654435761u) >> 22;
+        while (indices[slot] >= 0) {
+            if (colours[slot] == colour) {
+                return indices[slot];
+            }
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        if (palette.size() == 256) {
+            return -1;
+        }
+        colours[slot] = colour;
+        indices[slot] = qint16(palette.size());
+        palette.push_back(colour);
+        return indices[slot];
+    };
+    const int width = image.width();
+    rows.resize((qsizetype(width) + 1) * image.height());
+    auto* out = reinterpret_cast<uchar*>(rows.data());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        *out++ = 0;
+        QRgb last = pixel[0];
+        int index = indexOf(last);
+        for (int x = 0; x < width; ++x) {
+            if (pixel[x] != last) {
+                last = pixel[x];
+                index = indexOf(last);
+            }
+            if (index < 0) {
+                return false;
+            }
+            *out++ = uchar(index);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray writePng(const QImage& source) {
@@ -50,21 +96,25 @@ QByteArray writePng(const QImage& source) {
         source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int width = image.width();
     const int height = image.height();
-    const int channels = alpha ? 4 : 3;
-    const qsizetype rowSize = 1 + qsizetype(width) * channels;
 
-    // Each row: filter type 0 (none), then the pixels as R, G, B[, A].
-    QByteArray rows(rowSize * height, Qt::Uninitialized);
-    auto* out = reinterpret_cast<uchar*>(rows.data());
-    for (int y = 0; y < height; ++y) {
-        const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        *out++ = 0;
-        for (int x = 0; x < width; ++x) {
-            *out++ = uchar(qRed(pixel[x]));
-            *out++ = uchar(qGreen(pixel[x]));
-            *out++ = uchar(qBlue(pixel[x]));
-            if (alpha) {
-                *out++ = uchar(qAlpha(pixel[x]));
+    QByteArray rows;
+    std::vector<QRgb> palette;
+    const bool indexed = indexColours(image, rows, palette);
+    if (!indexed) {
+        // Each row: filter type 0 (none), then the pixels as R, G, B[, A].
+        const int channels = alpha ? 4 : 3;
+        rows.resize((1 + qsizetype(width) * channels) * height);
+        auto* out = reinterpret_cast<uchar*>(rows.data());
+        for (int y = 0; y < height; ++y) {
+            const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            *out++ = 0;
+            for (int x = 0; x < width; ++x) {
+                *out++ = uchar(qRed(pixel[x]));
+                *out++ = uchar(qGreen(pixel[x]));
+                *out++ = uchar(qBlue(pixel[x]));
+                if (alpha) {
+                    *out++ = uchar(qAlpha(pixel[x]));
+                }
             }
         }
     }
@@ -79,13 +129,28 @@ QByteArray writePng(const QImage& source) {
     rows = QByteArray();
 
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(packed.size() + 128);
+    png.reserve(packed.size() + 2048);
     char header[13] = {};
     qToBigEndian(quint32(width), header);
     qToBigEndian(quint32(height), header + 4);
-    header[8] = 8;             // bits per sample
-    header[9] = alpha ? 6 : 2; // RGBA or RGB
+    header[8] = 8;                           // bits per sample or index
+    header[9] = indexed ? 3 : alpha ? 6 : 2; // palette, RGBA or RGB
     appendChunk(png, "IHDR", header, sizeof header);
+    if (indexed) {
+        QByteArray colours;
+        QByteArray opacities;
+        for (const QRgb colour : palette) {
+            colours.append(char(qRed(colour)))
+                .append(char(qGreen(colour)))
+                .append(char(qBlue(colour)));
+            opacities.append(char(qAlpha(colour)));
+        }
+        appendChunk(png, "PLTE", colours.constData(), colours.size());
+        if (std::any_of(palette.begin(), palette.end(),
+                        [](QRgb colour) { return qAlpha(colour) != 255; })) {
+            appendChunk(png, "tRNS", opacities.constData(), opacities.size());
+        }
+    }
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
         char density[9] = {};
         qToBigEndian(quint32(image.dotsPerMeterX()), density);
