@@ -176,6 +176,7 @@ private:
     QHash<int, QSet<QString>> m_anchors;
     // Where links lead, by their text: pages link to the same places again and again.
     QHash<QString, QString> m_hrefs;
+    CssMemo m_css;
     int m_previous = -1; // the last note written, for the HTML pages' "Previous"
 };
 
@@ -389,13 +390,16 @@ QString BookExporter::xhtmlHead(const QString& title, const QString& pageCss) co
                               "<head>\n<meta charset=\"utf-8\"/>\n<meta name=\"viewport\" "
                               "content=\"width=device-width, initial-scale=1\"/>\n");
     }
-    head += QStringLiteral("<title>%1</title>\n<link rel=\"stylesheet\" type=\"text/css\" "
-                           "href=\"style.css\"/>\n")
-                .arg(xmlEscaped(title));
+    head += QLatin1String("<title>");
+    head += xmlEscaped(title);
+    head += QLatin1String("</title>\n<link rel=\"stylesheet\" type=\"text/css\" "
+                          "href=\"style.css\"/>\n");
     if (!pageCss.isEmpty()) {
-        head += QStringLiteral("<style>\n%1\n</style>\n").arg(pageCss);
+        head += QLatin1String("<style>\n");
+        head += pageCss;
+        head += QLatin1String("\n</style>\n");
     }
-    return head + QStringLiteral("</head>\n<body>\n");
+    return head + QLatin1String("</head>\n<body>\n");
 }
 
 QString BookExporter::pager(int note) const {
@@ -422,10 +426,15 @@ bool BookExporter::writePageDocument(const QString& name, const QString& title,
         CssClasses classes;
         const QString body = xhtmlPageBody(
             page, m_request.format == ExportFormat::Epub ? XhtmlFlavor::Epub : XhtmlFlavor::Html,
-            classes);
-        text = xhtmlHead(title, classes.rules()) + pager(note) +
-               QStringLiteral("<h1>%1</h1>\n").arg(xmlEscaped(title)) + body +
-               QStringLiteral("</body>\n</html>\n");
+            classes, m_css);
+        text = xhtmlHead(title, classes.rules());
+        text.reserve(text.size() + body.size() + 512);
+        text += pager(note);
+        text += QLatin1String("<h1>");
+        text += xmlEscaped(title);
+        text += QLatin1String("</h1>\n");
+        text += body;
+        text += QLatin1String("</body>\n</html>\n");
     } else {
         text = QStringLiteral("# %1\n\n").arg(markdownEscaped(title)) + markdownPage(page) +
                QLatin1Char('\n');

@@ -111,7 +111,8 @@ void appendCssFamily(QString& out, const QString& name) {
 
 class XhtmlWriter {
 public:
-    XhtmlWriter(XhtmlFlavor flavor, CssClasses& classes) : m_flavor(flavor), m_classes(classes) {}
+    XhtmlWriter(XhtmlFlavor flavor, CssClasses& classes, CssMemo& memo)
+        : m_flavor(flavor), m_classes(classes), m_memo(memo) {}
 
     void blocks(const std::vector<ExportBlock>& blocks);
     void footnotes(const std::vector<ExportFootnote>& notes);
@@ -134,6 +135,7 @@ private:
 
     XhtmlFlavor m_flavor;
     CssClasses& m_classes;
+    CssMemo& m_memo;
     QString m_out;
     QHash<const TextStyle*, StyleTags> m_styleTags;
     QHash<QPair<const ParagraphStyle*, int>, QString> m_paragraphClasses;
@@ -143,7 +145,7 @@ const XhtmlWriter::StyleTags& XhtmlWriter::styleTags(const TextStyle& style) {
     auto it = m_styleTags.constFind(&style);
     if (it == m_styleTags.constEnd()) {
         StyleTags tags;
-        tags.open = QLatin1String("<span class=\"") + m_classes.classFor(textStyleCss(style)) +
+        tags.open = QLatin1String("<span class=\"") + m_classes.classFor(m_memo.textStyle(style)) +
                     QLatin1String("\">");
         tags.close = QLatin1String("</span>");
         const std::pair<bool, const char*> marks[] = {
@@ -441,19 +443,40 @@ QString xmlEscaped(QStringView text) {
 }
 
 QString CssClasses::classFor(const QString& declarations) {
-    auto it = m_byDeclarations.constFind(declarations);
-    if (it != m_byDeclarations.constEnd()) {
-        return *it;
+    auto it = m_numbers.constFind(declarations);
+    if (it == m_numbers.constEnd()) {
+        m_declarations.append(declarations);
+        it = m_numbers.insert(declarations, int(m_declarations.size()));
     }
-    const QString name = QLatin1Char('c') + QString::number(m_rules.size() + 1);
-    m_byDeclarations.insert(declarations, name);
-    m_rules.append(QLatin1Char('.') + name + QLatin1String(" { ") + declarations +
-                   QLatin1String(" }"));
-    return name;
+    return QLatin1Char('c') + QString::number(*it);
 }
 
 QString CssClasses::rules() const {
-    return m_rules.join(QLatin1Char('\n'));
+    QString rules;
+    for (qsizetype i = 0; i < m_declarations.size(); ++i) {
+        if (i > 0) {
+            rules += QLatin1Char('\n');
+        }
+        rules += QLatin1String(".c");
+        rules += QString::number(i + 1);
+        rules += QLatin1String(" { ");
+        rules += m_declarations[i];
+        rules += QLatin1String(" }");
+    }
+    return rules;
+}
+
+QString CssMemo::textStyle(const TextStyle& style) {
+    Key key{style.fontName, style.size, style.color, style.backColor, style.subSuperScript};
+    auto it = m_textStyles.constFind(key);
+    if (it == m_textStyles.constEnd()) {
+        // A bound on what is kept, whatever the book holds.
+        if (m_textStyles.size() >= 4096) {
+            m_textStyles.clear();
+        }
+        it = m_textStyles.insert(std::move(key), textStyleCss(style));
+    }
+    return *it;
 }
 
 QString textStyleCss(const TextStyle& style) {
@@ -530,8 +553,9 @@ QString paragraphStyleCss(const ParagraphStyle& style, bool twips) {
     return css;
 }
 
-QString xhtmlPageBody(const ExportPage& page, XhtmlFlavor flavor, CssClasses& classes) {
-    XhtmlWriter writer(flavor, classes);
+QString xhtmlPageBody(const ExportPage& page, XhtmlFlavor flavor, CssClasses& classes,
+                      CssMemo& memo) {
+    XhtmlWriter writer(flavor, classes, memo);
     writer.blocks(page.blocks);
     writer.footnotes(page.footnotes);
     return writer.take();
