@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QStringEncoder>
 #include <QUuid>
 
 namespace sv {
@@ -177,7 +178,9 @@ private:
     // Where links lead, by their text: pages link to the same places again and again.
     QHash<QString, QString> m_hrefs;
     CssMemo m_css;
-    int m_previous = -1; // the last note written, for the HTML pages' "Previous"
+    QString m_body, m_text; // a page's markup
+    QByteArray m_bytes;     // and its UTF-8
+    int m_previous = -1;    // the last note written, for the HTML pages' "Previous"
 };
 
 QString BookExporter::noteHref(int note, const QString& anchor) {
@@ -421,25 +424,32 @@ QString BookExporter::pager(int note) const {
 
 bool BookExporter::writePageDocument(const QString& name, const QString& title,
                                      const ExportPage& page, int note) {
-    QString text;
+    // The buffers keep their room from page to page: a long book's pages cost no
+    // allocations of their own.
+    m_text.resize(0);
     if (xhtml()) {
         CssClasses classes;
-        const QString body = xhtmlPageBody(
-            page, m_request.format == ExportFormat::Epub ? XhtmlFlavor::Epub : XhtmlFlavor::Html,
-            classes, m_css);
-        text = xhtmlHead(title, classes.rules());
-        text.reserve(text.size() + body.size() + 512);
-        text += pager(note);
-        text += QLatin1String("<h1>");
-        text += xmlEscaped(title);
-        text += QLatin1String("</h1>\n");
-        text += body;
-        text += QLatin1String("</body>\n</html>\n");
+        m_body.resize(0);
+        appendXhtmlPageBody(m_body, page,
+                            m_request.format == ExportFormat::Epub ? XhtmlFlavor::Epub
+                                                                   : XhtmlFlavor::Html,
+                            classes, m_css);
+        m_text += xhtmlHead(title, classes.rules());
+        m_text += pager(note);
+        m_text += QLatin1String("<h1>");
+        m_text += xmlEscaped(title);
+        m_text += QLatin1String("</h1>\n");
+        m_text += m_body;
+        m_text += QLatin1String("</body>\n</html>\n");
     } else {
-        text = QStringLiteral("# %1\n\n").arg(markdownEscaped(title)) + markdownPage(page) +
-               QLatin1Char('\n');
+        m_text += QStringLiteral("# %1\n\n").arg(markdownEscaped(title));
+        m_text += markdownPage(page);
+        m_text += QLatin1Char('\n');
     }
-    if (!m_output->addFile(m_prefix + name, text.toUtf8())) {
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    m_bytes.resize(utf8.requiredSpace(m_text.size()));
+    m_bytes.resize(utf8.appendToBuffer(m_bytes.data(), m_text) - m_bytes.data());
+    if (!m_output->addFile(m_prefix + name, m_bytes)) {
         return failedOutput();
     }
     m_previous = note;

@@ -111,12 +111,11 @@ void appendCssFamily(QString& out, const QString& name) {
 
 class XhtmlWriter {
 public:
-    XhtmlWriter(XhtmlFlavor flavor, CssClasses& classes, CssMemo& memo)
-        : m_flavor(flavor), m_classes(classes), m_memo(memo) {}
+    XhtmlWriter(QString& out, XhtmlFlavor flavor, CssClasses& classes, CssMemo& memo)
+        : m_out(out), m_flavor(flavor), m_classes(classes), m_memo(memo) {}
 
     void blocks(const std::vector<ExportBlock>& blocks);
     void footnotes(const std::vector<ExportFootnote>& notes);
-    QString take() { return std::move(m_out); }
 
 private:
     void paragraph(const ExportBlock& block, QLatin1String tag);
@@ -133,10 +132,10 @@ private:
     const StyleTags& styleTags(const TextStyle& style);
     QString paragraphClass(const ExportBlock& block);
 
+    QString& m_out;
     XhtmlFlavor m_flavor;
     CssClasses& m_classes;
     CssMemo& m_memo;
-    QString m_out;
     QHash<const TextStyle*, StyleTags> m_styleTags;
     QHash<QPair<const ParagraphStyle*, int>, QString> m_paragraphClasses;
 };
@@ -553,12 +552,11 @@ QString paragraphStyleCss(const ParagraphStyle& style, bool twips) {
     return css;
 }
 
-QString xhtmlPageBody(const ExportPage& page, XhtmlFlavor flavor, CssClasses& classes,
-                      CssMemo& memo) {
-    XhtmlWriter writer(flavor, classes, memo);
+void appendXhtmlPageBody(QString& out, const ExportPage& page, XhtmlFlavor flavor,
+                         CssClasses& classes, CssMemo& memo) {
+    XhtmlWriter writer(out, flavor, classes, memo);
     writer.blocks(page.blocks);
     writer.footnotes(page.footnotes);
-    return writer.take();
 }
 
 } // namespace sv

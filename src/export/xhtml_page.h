@@ -60,8 +60,9 @@ private:
 QString textStyleCss(const TextStyle& style);
 QString paragraphStyleCss(const ParagraphStyle& style, bool twips);
 
-// The page's markup for inside <body>, after the title; its classes go to `classes`.
-QString xhtmlPageBody(const ExportPage& page, XhtmlFlavor flavor, CssClasses& classes,
-                      CssMemo& memo);
+// Appends the page's markup for inside <body>, after the title, to out; its classes go to
+// `classes`.
+void appendXhtmlPageBody(QString& out, const ExportPage& page, XhtmlFlavor flavor,
+                         CssClasses& classes, CssMemo& memo);
 
 } // namespace sv
