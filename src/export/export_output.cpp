@@ -35,14 +35,15 @@ public:
             flush();
             m_start = m_pos;
         }
-        if (m_pending.isEmpty() && size >= kPiece) {
-            // A large picture goes straight out.
-            m_ok =
-                (m_file.pos() == m_pos || m_file.seek(m_pos)) && m_file.write(data, size) == size;
+        const qsizetype offset = qsizetype(m_pos - m_start);
+        if (size >= kPiece && offset == m_pending.size()) {
+            // A large picture goes straight out, after what is gathered.
+            flush();
+            m_ok = m_ok && (m_file.pos() == m_pos || m_file.seek(m_pos)) &&
+                   m_file.write(data, size) == size;
             m_pos += size;
             m_start = m_pos;
         } else {
-            const qsizetype offset = qsizetype(m_pos - m_start);
             if (offset + size > m_pending.size()) {
                 m_pending.resize(offset + qsizetype(size));
             }
