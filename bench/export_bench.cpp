@@ -7,9 +7,10 @@
 // 120 MB of them before packing, plus 2,000 notebooks (each exported with a painted board)
 // and 2,000 picture notes.
 //
-//   export_bench [--text-publication FILE] [--scale F]
+//   export_bench [--text-publication FILE] [--scale F] [--keep-epub FILE]
 //
-// A FILE that does not exist yet is generated there and kept. The book does not allow
+// A FILE that does not exist yet is generated there and kept. --keep-epub keeps the
+// export's EPUB, for comparing the output before and after a change. The book does not allow
 // printing as written; the benchmark switches it on in memory.
 
 #include "bench_page.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     QString path = takeArgument(args, QStringLiteral("--text-publication"));
     const QString scaleText = takeArgument(args, QStringLiteral("--scale"));
+    const QString keep = takeArgument(args, QStringLiteral("--keep-epub"));
     const double scale = scaleText.isEmpty() ? 1.0 : scaleText.toDouble();
     if (path.isEmpty()) {
         path = dir.filePath(QStringLiteral("text.svp"));
@@ -219,6 +221,12 @@ int main(int argc, char** argv) {
             std::printf("%d notes, %d pages, page text %.1f M characters, EPUB %.1f MB\n",
                         pub->notes.size(), pub->pageCount, double(chars) / 1e6,
                         double(QFile(epub).size()) / 1e6);
+        }
+    }
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        if (!QFile::copy(epub, keep)) {
+            std::fprintf(stderr, "cannot keep the EPUB as %s\n", qPrintable(keep));
         }
     }
     std::printf("\n%-36s %10s %10s\n", "best of 2", "wall", "CPU");

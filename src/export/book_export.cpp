@@ -6,11 +6,14 @@
 #include "export/page_blocks.h"
 #include "export/xhtml_page.h"
 #include "publication/publication.h"
+#include "richtext/embedded_controls.h"
 #include "richtext/page_loader.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QStringEncoder>
 #include <QUuid>
 
 namespace sv {
@@ -120,7 +123,10 @@ private:
         return QStringLiteral("n%1.%2").arg(note + 1).arg(m_extension);
     }
     QString noteHref(int note, const QString& anchor);
+    QString hrefOf(const QString& link);
     QString storePicture(const std::optional<ExportedPicture>& picture);
+    QString storeOnce(QCryptographicHash& digest,
+                      const std::function<std::optional<ExportedPicture>()>& make);
     bool fail(const QString& message) {
         if (m_result.message.isEmpty()) {
             m_result.status = ExportStatus::Failed;
@@ -164,8 +170,17 @@ private:
         QString mediaType;
     };
     std::vector<Stored> m_stored; // pictures, for the EPUB's manifest
+    // A page picture's or drawing's file by the digest of what it was made from, "" when it
+    // could not be made: a picture that pages hold many times (a logo) is decoded and
+    // written once.
+    QHash<QByteArray, QString> m_pictureFiles;
     QHash<int, QSet<QString>> m_anchors;
-    int m_previous = -1; // the last note written, for the HTML pages' "Previous"
+    // Where links lead, by their text: pages link to the same places again and again.
+    QHash<QString, QString> m_hrefs;
+    CssMemo m_css;
+    QString m_body, m_text; // a page's markup
+    QByteArray m_bytes;     // and its UTF-8
+    int m_previous = -1;    // the last note written, for the HTML pages' "Previous"
 };
 
 QString BookExporter::noteHref(int note, const QString& anchor) {
@@ -191,6 +206,31 @@ QString BookExporter::noteHref(int note, const QString& anchor) {
     return href;
 }
 
+QString BookExporter::hrefOf(const QString& link) {
+    auto it = m_hrefs.constFind(link);
+    if (it != m_hrefs.constEnd()) {
+        return *it;
+    }
+    QString href;
+    const ExportLinkTarget target = m_links.resolve(link);
+    switch (target.kind) {
+    case ExportLinkTarget::Kind::Note:
+        href = noteHref(target.note, target.anchor);
+        break;
+    case ExportLinkTarget::Kind::Outside:
+        href = target.url;
+        break;
+    case ExportLinkTarget::Kind::None:
+        break;
+    }
+    // A bound on what is kept, whatever the book holds.
+    if (m_hrefs.size() >= 4096) {
+        m_hrefs.clear();
+    }
+    m_hrefs.insert(link, href);
+    return href;
+}
+
 QString BookExporter::storePicture(const std::optional<ExportedPicture>& picture) {
     if (!picture || picture->bytes.isEmpty()) {
         return {};
@@ -204,6 +244,16 @@ QString BookExporter::storePicture(const std::optional<ExportedPicture>& picture
     }
     m_stored.push_back({name, picture->mediaType});
     return name;
+}
+
+QString BookExporter::storeOnce(QCryptographicHash& digest,
+                                const std::function<std::optional<ExportedPicture>()>& make) {
+    const QByteArray key = digest.result();
+    auto it = m_pictureFiles.constFind(key);
+    if (it == m_pictureFiles.constEnd()) {
+        it = m_pictureFiles.insert(key, storePicture(make()));
+    }
+    return *it;
 }
 
 void BookExporter::addChildren(int note, ExportPage& page) {
@@ -249,6 +299,7 @@ ExportPage BookExporter::notebookPage(int note) {
 ExportPage BookExporter::picturePage(int note, const QByteArray& content) {
     ExportPage page;
     const NoteRecord& record = m_pub.notes.recordAt(note);
+    // Each picture note is a picture of its own: not worth a digest.
     const QString source =
         content.isEmpty() ? QString() : storePicture(m_pictures.notePicture(record, content));
     if (!source.isEmpty()) {
@@ -284,15 +335,22 @@ bool BookExporter::writeNote(int note) {
         // The document stays while its page is written: the blocks point into its styles.
         const PageLoadResult loaded = loadPageDocument(record.ContentFormat, *content);
         ExportPageContext context;
-        context.links = &m_links;
-        context.noteHref = [this](int target, const QString& anchor) {
-            return noteHref(target, anchor);
+        context.href = [this](const QString& link) {
+            return hrefOf(link);
         };
         context.picture = [this](const PictureItem& picture) {
-            return storePicture(m_pictures.pagePicture(picture.data, picture.className));
+            QCryptographicHash digest(QCryptographicHash::Blake2b_256);
+            digest.addData(QByteArray("page ") + picture.className.toUtf8() + '\n');
+            digest.addData(picture.data);
+            return storeOnce(
+                digest, [&] { return m_pictures.pagePicture(picture.data, picture.className); });
         };
         context.drawing = [this](const PaintBitmap& bitmap) {
-            return storePicture(m_pictures.drawing(bitmap));
+            QCryptographicHash digest(QCryptographicHash::Blake2b_256);
+            digest.addData(QByteArray("drawing ") + QByteArray::number(bitmap.width) + ' ' +
+                           QByteArray::number(bitmap.height) + '\n');
+            digest.addData(bitmap.pixels);
+            return storeOnce(digest, [&] { return m_pictures.drawing(bitmap); });
         };
         ExportPage page = buildExportPage(loaded.document, context);
         if (loaded.error) {
@@ -335,13 +393,16 @@ QString BookExporter::xhtmlHead(const QString& title, const QString& pageCss) co
                               "<head>\n<meta charset=\"utf-8\"/>\n<meta name=\"viewport\" "
                               "content=\"width=device-width, initial-scale=1\"/>\n");
     }
-    head += QStringLiteral("<title>%1</title>\n<link rel=\"stylesheet\" type=\"text/css\" "
-                           "href=\"style.css\"/>\n")
-                .arg(xmlEscaped(title));
+    head += QLatin1String("<title>");
+    head += xmlEscaped(title);
+    head += QLatin1String("</title>\n<link rel=\"stylesheet\" type=\"text/css\" "
+                          "href=\"style.css\"/>\n");
     if (!pageCss.isEmpty()) {
-        head += QStringLiteral("<style>\n%1\n</style>\n").arg(pageCss);
+        head += QLatin1String("<style>\n");
+        head += pageCss;
+        head += QLatin1String("\n</style>\n");
     }
-    return head + QStringLiteral("</head>\n<body>\n");
+    return head + QLatin1String("</head>\n<body>\n");
 }
 
 QString BookExporter::pager(int note) const {
@@ -363,20 +424,32 @@ QString BookExporter::pager(int note) const {
 
 bool BookExporter::writePageDocument(const QString& name, const QString& title,
                                      const ExportPage& page, int note) {
-    QString text;
+    // The buffers keep their room from page to page: a long book's pages cost no
+    // allocations of their own.
+    m_text.resize(0);
     if (xhtml()) {
         CssClasses classes;
-        const QString body = xhtmlPageBody(
-            page, m_request.format == ExportFormat::Epub ? XhtmlFlavor::Epub : XhtmlFlavor::Html,
-            classes);
-        text = xhtmlHead(title, classes.rules()) + pager(note) +
-               QStringLiteral("<h1>%1</h1>\n").arg(xmlEscaped(title)) + body +
-               QStringLiteral("</body>\n</html>\n");
+        m_body.resize(0);
+        appendXhtmlPageBody(m_body, page,
+                            m_request.format == ExportFormat::Epub ? XhtmlFlavor::Epub
+                                                                   : XhtmlFlavor::Html,
+                            classes, m_css);
+        m_text += xhtmlHead(title, classes.rules());
+        m_text += pager(note);
+        m_text += QLatin1String("<h1>");
+        m_text += xmlEscaped(title);
+        m_text += QLatin1String("</h1>\n");
+        m_text += m_body;
+        m_text += QLatin1String("</body>\n</html>\n");
     } else {
-        text = QStringLiteral("# %1\n\n").arg(markdownEscaped(title)) + markdownPage(page) +
-               QLatin1Char('\n');
+        m_text += QStringLiteral("# %1\n\n").arg(markdownEscaped(title));
+        m_text += markdownPage(page);
+        m_text += QLatin1Char('\n');
     }
-    if (!m_output->addFile(m_prefix + name, text.toUtf8())) {
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    m_bytes.resize(utf8.requiredSpace(m_text.size()));
+    m_bytes.resize(utf8.appendToBuffer(m_bytes.data(), m_text) - m_bytes.data());
+    if (!m_output->addFile(m_prefix + name, m_bytes)) {
         return failedOutput();
     }
     m_previous = note;

@@ -20,7 +20,7 @@ public:
     virtual bool beginFile(const QString& name, bool compress = true) = 0;
     virtual bool write(QByteArrayView bytes) = 0;
     virtual bool endFile() = 0;
-    bool addFile(const QString& name, QByteArrayView bytes, bool compress = true) {
+    virtual bool addFile(const QString& name, QByteArrayView bytes, bool compress = true) {
         return beginFile(name, compress) && write(bytes) && endFile();
     }
     // Moves the output into place; false (and nothing in place) when that fails.

@@ -1,5 +1,6 @@
 #include "export/page_blocks.h"
 
+#include "export/export_links.h"
 #include "publication/limits.h"
 #include "richtext/embedded_controls.h"
 #include "richtext/plain_text.h"
@@ -14,6 +15,11 @@ namespace {
 
 // The heading level a style name gives: "Heading", "Heading 2", "Subheading", "Title".
 int headingFromName(const QString& name) {
+    // Most names are none of these: they are turned away before the expression runs.
+    if (!name.contains(QLatin1String("heading"), Qt::CaseInsensitive) &&
+        !name.contains(QLatin1String("title"), Qt::CaseInsensitive)) {
+        return 0;
+    }
     static const QRegularExpression heading(QStringLiteral("^\\s*heading\\s*(\\d?)\\s*$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = heading.match(name);
@@ -35,7 +41,9 @@ public:
     explicit PageBlockBuilder(const ExportPageContext& context) : m_context(context) {}
 
     ExportPage run(const Document& document) {
-        m_page.sheets.push_back(std::make_unique<StyleSheet>(defaultStyleSheet()));
+        // Made once: copies share its lists.
+        static const StyleSheet kDefault = defaultStyleSheet();
+        m_page.sheets.push_back(std::make_unique<StyleSheet>(kDefault));
         m_defaultSheet = m_page.sheets.back().get();
         // A page that brings no styles shows in the page view's own.
         const StyleSheet& sheet =
@@ -66,19 +74,7 @@ private:
 };
 
 QString PageBlockBuilder::linkOf(const QString& link) const {
-    if (m_context.links == nullptr) {
-        return {};
-    }
-    const ExportLinkTarget target = m_context.links->resolve(link);
-    switch (target.kind) {
-    case ExportLinkTarget::Kind::Note:
-        return m_context.noteHref ? m_context.noteHref(target.note, target.anchor) : QString();
-    case ExportLinkTarget::Kind::Outside:
-        return target.url;
-    case ExportLinkTarget::Kind::None:
-        break;
-    }
-    return {};
+    return m_context.href ? m_context.href(link) : QString();
 }
 
 const StyleSheet& PageBlockBuilder::sheetFor(const Document& doc, const StyleSheet& enclosing) {

@@ -13,7 +13,6 @@
 // movies and embedded objects a short labelled placeholder. Hidden text is left out, as on
 // the page.
 
-#include "export/export_links.h"
 #include "richtext/document.h"
 
 #include <QSet>
@@ -78,9 +77,9 @@ struct ExportPage {
 
 // What the builder asks of the book: links resolved to the output's files, picture files.
 struct ExportPageContext {
-    const ExportLinks* links = nullptr;
-    // The href of a note's file (with "#anchor" when given and the note has that anchor).
-    std::function<QString(int note, const QString& anchor)> noteHref;
+    // Where a link of the page leads in the output: a note's file (with "#anchor" when the
+    // note has that anchor), an outside address, or nowhere (empty).
+    std::function<QString(const QString& link)> href;
     // The file a page picture or a drawing was written to, relative to the page; empty when
     // it could not be made.
     std::function<QString(const PictureItem&)> picture;

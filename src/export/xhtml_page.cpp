@@ -8,56 +8,154 @@ namespace sv {
 
 namespace {
 
+// Markup is built by appending to one string: QString::arg() parses its pattern at every
+// call, which the thousands of runs and styles of a long book pay for many times over.
+
+bool plainXmlChar(char16_t u) {
+    if (u >= 0x20 && u < 0xD800) {
+        return u != u'&' && u != u'<' && u != u'>' && u != u'"';
+    }
+    return u == u'\t' || (u >= 0xE000 && u < 0xFFFE);
+}
+
+// Text for XML content and attribute values: markup characters escaped, characters XML
+// cannot hold left out (a lone surrogate becomes U+FFFD). Plain stretches are copied whole.
+void appendXmlEscaped(QString& out, QStringView text) {
+    const qsizetype size = text.size();
+    qsizetype plain = 0; // where the stretch not yet copied starts
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        const char16_t u = c.unicode();
+        if (plainXmlChar(u)) {
+            continue;
+        }
+        out.append(text.sliced(plain, i - plain));
+        plain = i + 1;
+        switch (u) {
+        case u'&':
+            out += QLatin1String("&amp;");
+            continue;
+        case u'<':
+            out += QLatin1String("&lt;");
+            continue;
+        case u'>':
+            out += QLatin1String("&gt;");
+            continue;
+        case u'"':
+            out += QLatin1String("&quot;");
+            continue;
+        case u'\r':
+        case u'\n':
+            out += QLatin1Char(' ');
+            continue;
+        default:
+            break;
+        }
+        if (c.isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+            plain = i + 1;
+        } else if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
+            out += QChar(0xFFFD);
+        }
+    }
+    out.append(text.sliced(plain));
+}
+
+void appendCssColor(QString& out, quint32 argb) {
+    static const char digits[] = "0123456789abcdef";
+    char text[7] = {'#'};
+    for (int i = 0; i < 6; ++i) {
+        text[6 - i] = digits[(argb >> (4 * i)) & 0xF];
+    }
+    out += QLatin1String(text, 7);
+}
+
 QString cssColor(quint32 argb) {
-    return QStringLiteral("#%1").arg(argb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    QString out;
+    appendCssColor(out, argb);
+    return out;
+}
+
+void appendPx(QString& out, qint64 length, bool twips) {
+    const qint64 pixels = twips ? length * 96 / 1440 : length;
+    out += QString::number(std::clamp<qint64>(pixels, -10000, 10000));
+    out += QLatin1String("px");
 }
 
 QString px(qint64 length, bool twips) {
-    const qint64 pixels = twips ? length * 96 / 1440 : length;
-    return QStringLiteral("%1px").arg(std::clamp<qint64>(pixels, -10000, 10000));
+    QString out;
+    appendPx(out, length, twips);
+    return out;
 }
 
 // A font family name as a CSS string: quotes, backslashes and line ends cannot end it.
-QString cssFamily(const QString& name) {
+void appendCssFamily(QString& out, const QString& name) {
+    const auto unsafe = [](QChar c) {
+        return c == u'"' || c == u'\\' || c == u'<' || c == u'>' || c.unicode() < 0x20;
+    };
     QString clean;
-    for (const QChar c : name) {
-        if (c != u'"' && c != u'\\' && c != u'<' && c != u'>' && c.unicode() >= 0x20) {
-            clean += c;
+    if (std::any_of(name.begin(), name.end(), unsafe)) {
+        for (const QChar c : name) {
+            if (!unsafe(c)) {
+                clean += c;
+            }
         }
+    } else {
+        clean = name;
     }
-    return QStringLiteral("\"%1\"").arg(clean.trimmed());
+    out += QLatin1Char('"');
+    out += QStringView(clean).trimmed();
+    out += QLatin1Char('"');
 }
 
 class XhtmlWriter {
 public:
-    XhtmlWriter(XhtmlFlavor flavor, CssClasses& classes) : m_flavor(flavor), m_classes(classes) {}
+    XhtmlWriter(QString& out, XhtmlFlavor flavor, CssClasses& classes, CssMemo& memo)
+        : m_out(out), m_flavor(flavor), m_classes(classes), m_memo(memo) {}
 
     void blocks(const std::vector<ExportBlock>& blocks);
     void footnotes(const std::vector<ExportFootnote>& notes);
-    QString take() { return std::move(m_out); }
 
 private:
-    void paragraph(const ExportBlock& block, const char* tag);
+    void paragraph(const ExportBlock& block, QLatin1String tag);
     void table(const ExportBlock& block);
     void runs(const std::vector<ExportRun>& runs);
-    void textRun(const ExportRun& run);
+    void textRuns(const std::vector<ExportRun>& runs, size_t first, size_t last);
     void picture(const ExportRun& run);
 
-    // A page's runs share a few styles: their classes are looked up once.
-    QString textClass(const TextStyle& style);
+    // A page's runs share a few styles: their markup is made once.
+    struct StyleTags {
+        QString open;  // <span class="..."> and the marks
+        QString close; // the marks' and the span's ends
+    };
+    const StyleTags& styleTags(const TextStyle& style);
     QString paragraphClass(const ExportBlock& block);
 
+    QString& m_out;
     XhtmlFlavor m_flavor;
     CssClasses& m_classes;
-    QString m_out;
-    QHash<const TextStyle*, QString> m_textClasses;
+    CssMemo& m_memo;
+    QHash<const TextStyle*, StyleTags> m_styleTags;
     QHash<QPair<const ParagraphStyle*, int>, QString> m_paragraphClasses;
 };
 
-QString XhtmlWriter::textClass(const TextStyle& style) {
-    auto it = m_textClasses.constFind(&style);
-    if (it == m_textClasses.constEnd()) {
-        it = m_textClasses.insert(&style, m_classes.classFor(textStyleCss(style)));
+const XhtmlWriter::StyleTags& XhtmlWriter::styleTags(const TextStyle& style) {
+    auto it = m_styleTags.constFind(&style);
+    if (it == m_styleTags.constEnd()) {
+        StyleTags tags;
+        tags.open = QLatin1String("<span class=\"") + m_classes.classFor(m_memo.textStyle(style)) +
+                    QLatin1String("\">");
+        tags.close = QLatin1String("</span>");
+        const std::pair<bool, const char*> marks[] = {
+            {style.bold, "b"}, {style.italic, "i"}, {style.underline, "u"}, {style.strikeOut, "s"}};
+        for (const auto& [on, tag] : marks) {
+            if (on) {
+                tags.open += QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>');
+                tags.close.prepend(QLatin1String("</") + QLatin1String(tag) + QLatin1Char('>'));
+            }
+        }
+        it = m_styleTags.insert(&style, std::move(tags));
     }
     return *it;
 }
@@ -72,7 +170,8 @@ QString XhtmlWriter::paragraphClass(const ExportBlock& block) {
             declarations = paragraphStyleCss(*block.paragraph, block.twips);
         }
         if (block.listLevel > 0) {
-            declarations += QStringLiteral("margin-left:%1em;").arg(block.listLevel * 1.5);
+            declarations += QLatin1String("margin-left:") + QString::number(block.listLevel * 1.5) +
+                            QLatin1String("em;");
         }
         it = m_paragraphClasses.insert(
             key, declarations.isEmpty() ? QString() : m_classes.classFor(declarations));
@@ -95,11 +194,12 @@ void XhtmlWriter::blocks(const std::vector<ExportBlock>& blocks) {
                     m_out += QLatin1String("<ul class=\"list\">\n");
                     inList = true;
                 }
-                paragraph(block, "li");
+                paragraph(block, QLatin1String("li"));
             } else if (block.heading > 0) {
-                paragraph(block, nullptr);
+                const char heading[] = {'h', char('0' + std::clamp(block.heading, 1, 6))};
+                paragraph(block, QLatin1String(heading, 2));
             } else {
-                paragraph(block, "p");
+                paragraph(block, QLatin1String("p"));
             }
             break;
         case ExportBlock::Kind::Rule:
@@ -120,13 +220,14 @@ void XhtmlWriter::blocks(const std::vector<ExportBlock>& blocks) {
     }
 }
 
-void XhtmlWriter::paragraph(const ExportBlock& block, const char* tag) {
-    const QString name =
-        tag != nullptr ? QLatin1String(tag) : QStringLiteral("h%1").arg(block.heading);
+void XhtmlWriter::paragraph(const ExportBlock& block, QLatin1String tag) {
     const QString className = paragraphClass(block);
-    m_out += QLatin1Char('<') + name;
+    m_out += QLatin1Char('<');
+    m_out += tag;
     if (!className.isEmpty()) {
-        m_out += QLatin1String(" class=\"") + className + QLatin1Char('"');
+        m_out += QLatin1String(" class=\"");
+        m_out += className;
+        m_out += QLatin1Char('"');
     }
     m_out += QLatin1Char('>');
     const bool empty = std::none_of(block.runs.begin(), block.runs.end(), [](const auto& r) {
@@ -137,7 +238,9 @@ void XhtmlWriter::paragraph(const ExportBlock& block, const char* tag) {
     if (empty) {
         m_out += QLatin1String("<br/>");
     }
-    m_out += QLatin1String("</") + name + QLatin1String(">\n");
+    m_out += QLatin1String("</");
+    m_out += tag;
+    m_out += QLatin1String(">\n");
 }
 
 void XhtmlWriter::runs(const std::vector<ExportRun>& runs) {
@@ -146,12 +249,13 @@ void XhtmlWriter::runs(const std::vector<ExportRun>& runs) {
         switch (run.kind) {
         case ExportRun::Kind::Text: {
             // Runs of one style and link print as one.
-            ExportRun joined = run;
-            while (i + 1 < runs.size() && runs[i + 1].kind == ExportRun::Kind::Text &&
-                   runs[i + 1].style == run.style && runs[i + 1].href == run.href) {
-                joined.text += runs[++i].text;
+            size_t last = i;
+            while (last + 1 < runs.size() && runs[last + 1].kind == ExportRun::Kind::Text &&
+                   runs[last + 1].style == run.style && runs[last + 1].href == run.href) {
+                ++last;
             }
-            textRun(joined);
+            textRuns(runs, i, last);
+            i = last;
             break;
         }
         case ExportRun::Kind::LineBreak:
@@ -162,50 +266,66 @@ void XhtmlWriter::runs(const std::vector<ExportRun>& runs) {
             break;
         case ExportRun::Kind::NoteRef: {
             const QString n = QString::number(run.footnote);
-            m_out +=
-                QStringLiteral("<sup><a class=\"noteref\"%1 id=\"ref-%2\" href=\"#fn-%2\">%2</a>"
-                               "</sup>")
-                    .arg(m_flavor == XhtmlFlavor::Epub ? QStringLiteral(" epub:type=\"noteref\"")
-                                                       : QString(),
-                         n);
+            m_out += QLatin1String("<sup><a class=\"noteref\"");
+            if (m_flavor == XhtmlFlavor::Epub) {
+                m_out += QLatin1String(" epub:type=\"noteref\"");
+            }
+            m_out += QLatin1String(" id=\"ref-") + n + QLatin1String("\" href=\"#fn-") + n +
+                     QLatin1String("\">") + n + QLatin1String("</a></sup>");
             break;
         }
         case ExportRun::Kind::Placeholder:
-            m_out +=
-                QStringLiteral("<span class=\"placeholder\">[%1]</span>").arg(xmlEscaped(run.text));
+            m_out += QLatin1String("<span class=\"placeholder\">[");
+            appendXmlEscaped(m_out, run.text);
+            m_out += QLatin1String("]</span>");
             break;
         case ExportRun::Kind::Anchor:
-            m_out += QStringLiteral("<a id=\"%1\"></a>").arg(xmlEscaped(run.text));
+            m_out += QLatin1String("<a id=\"");
+            appendXmlEscaped(m_out, run.text);
+            m_out += QLatin1String("\"></a>");
             break;
         }
     }
 }
 
-void XhtmlWriter::textRun(const ExportRun& run) {
-    if (run.text.isEmpty()) {
+void XhtmlWriter::textRuns(const std::vector<ExportRun>& runs, size_t first, size_t last) {
+    const ExportRun& run = runs[first];
+    bool split = false; // a surrogate pair across two runs: escaped whole, it stays a pair
+    bool empty = true;
+    for (size_t k = first; k <= last; ++k) {
+        const QString& text = runs[k].text;
+        empty = empty && text.isEmpty();
+        split = split || (k < last && !text.isEmpty() && text.back().isHighSurrogate());
+    }
+    if (empty) {
         return;
     }
-    QString open;
-    QString close;
     if (!run.href.isEmpty()) {
-        open += QStringLiteral("<a href=\"%1\">").arg(xmlEscaped(run.href));
-        close.prepend(QLatin1String("</a>"));
+        m_out += QLatin1String("<a href=\"");
+        appendXmlEscaped(m_out, run.href);
+        m_out += QLatin1String("\">");
     }
-    if (run.style != nullptr) {
-        open += QLatin1String("<span class=\"") + textClass(*run.style) + QLatin1String("\">");
-        close.prepend(QLatin1String("</span>"));
-        const std::pair<bool, const char*> marks[] = {{run.style->bold, "b"},
-                                                      {run.style->italic, "i"},
-                                                      {run.style->underline, "u"},
-                                                      {run.style->strikeOut, "s"}};
-        for (const auto& [on, tag] : marks) {
-            if (on) {
-                open += QStringLiteral("<%1>").arg(QLatin1String(tag));
-                close.prepend(QStringLiteral("</%1>").arg(QLatin1String(tag)));
-            }
+    const StyleTags* tags = run.style != nullptr ? &styleTags(*run.style) : nullptr;
+    if (tags != nullptr) {
+        m_out += tags->open;
+    }
+    if (split) {
+        QString joined;
+        for (size_t k = first; k <= last; ++k) {
+            joined += runs[k].text;
+        }
+        appendXmlEscaped(m_out, joined);
+    } else {
+        for (size_t k = first; k <= last; ++k) {
+            appendXmlEscaped(m_out, runs[k].text);
         }
     }
-    m_out += open + xmlEscaped(run.text) + close;
+    if (tags != nullptr) {
+        m_out += tags->close;
+    }
+    if (!run.href.isEmpty()) {
+        m_out += QLatin1String("</a>");
+    }
 }
 
 void XhtmlWriter::picture(const ExportRun& run) {
@@ -317,65 +437,62 @@ void XhtmlWriter::footnotes(const std::vector<ExportFootnote>& notes) {
 QString xmlEscaped(QStringView text) {
     QString out;
     out.reserve(text.size() + text.size() / 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'&':
-            out += QLatin1String("&amp;");
-            continue;
-        case u'<':
-            out += QLatin1String("&lt;");
-            continue;
-        case u'>':
-            out += QLatin1String("&gt;");
-            continue;
-        case u'"':
-            out += QLatin1String("&quot;");
-            continue;
-        case u'\r':
-        case u'\n':
-            out += QLatin1Char(' ');
-            continue;
-        default:
-            break;
-        }
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out += c;
-            out += text[++i];
-        } else if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
-            out += QChar(0xFFFD);
-        } else if (u >= 0x20 || u == u'\t') {
-            out += c;
-        }
-    }
+    appendXmlEscaped(out, text);
     return out;
 }
 
 QString CssClasses::classFor(const QString& declarations) {
-    auto it = m_byDeclarations.constFind(declarations);
-    if (it != m_byDeclarations.constEnd()) {
-        return *it;
+    auto it = m_numbers.constFind(declarations);
+    if (it == m_numbers.constEnd()) {
+        m_declarations.append(declarations);
+        it = m_numbers.insert(declarations, int(m_declarations.size()));
     }
-    const QString name = QStringLiteral("c%1").arg(m_rules.size() + 1);
-    m_byDeclarations.insert(declarations, name);
-    m_rules.append(QStringLiteral(".%1 { %2 }").arg(name, declarations));
-    return name;
+    return QLatin1Char('c') + QString::number(*it);
 }
 
 QString CssClasses::rules() const {
-    return m_rules.join(QLatin1Char('\n'));
+    QString rules;
+    for (qsizetype i = 0; i < m_declarations.size(); ++i) {
+        if (i > 0) {
+            rules += QLatin1Char('\n');
+        }
+        rules += QLatin1String(".c");
+        rules += QString::number(i + 1);
+        rules += QLatin1String(" { ");
+        rules += m_declarations[i];
+        rules += QLatin1String(" }");
+    }
+    return rules;
+}
+
+QString CssMemo::textStyle(const TextStyle& style) {
+    Key key{style.fontName, style.size, style.color, style.backColor, style.subSuperScript};
+    auto it = m_textStyles.constFind(key);
+    if (it == m_textStyles.constEnd()) {
+        // A bound on what is kept, whatever the book holds.
+        if (m_textStyles.size() >= 4096) {
+            m_textStyles.clear();
+        }
+        it = m_textStyles.insert(std::move(key), textStyleCss(style));
+    }
+    return *it;
 }
 
 QString textStyleCss(const TextStyle& style) {
-    QString css = QStringLiteral("font-family:%1;font-size:%2pt;")
-                      .arg(cssFamily(style.fontName))
-                      .arg(std::clamp(style.size, 1, limits::kMaxPagePointSize));
+    QString css = QLatin1String("font-family:");
+    appendCssFamily(css, style.fontName);
+    css += QLatin1String(";font-size:");
+    css += QString::number(std::clamp(style.size, 1, limits::kMaxPagePointSize));
+    css += QLatin1String("pt;");
     if (style.color != kNoColor) {
-        css += QStringLiteral("color:%1;").arg(cssColor(style.color));
+        css += QLatin1String("color:");
+        appendCssColor(css, style.color);
+        css += QLatin1Char(';');
     }
     if (style.backColor != kNoColor) {
-        css += QStringLiteral("background-color:%1;").arg(cssColor(style.backColor));
+        css += QLatin1String("background-color:");
+        appendCssColor(css, style.backColor);
+        css += QLatin1Char(';');
     }
     if (style.subSuperScript == 1) {
         css += QLatin1String("vertical-align:sub;");
@@ -387,36 +504,47 @@ QString textStyleCss(const TextStyle& style) {
 
 QString paragraphStyleCss(const ParagraphStyle& style, bool twips) {
     static const char* const aligns[] = {"left", "right", "center", "justify"};
-    QString css = QStringLiteral("text-align:%1;")
-                      .arg(QLatin1String(aligns[std::clamp(int(style.alignment), 0, 3)]));
+    QString css = QLatin1String("text-align:");
+    css += QLatin1String(aligns[std::clamp(int(style.alignment), 0, 3)]);
+    css += QLatin1Char(';');
     const std::pair<const char*, int> lengths[] = {{"margin-left", style.leftIndent},
                                                    {"margin-right", style.rightIndent},
                                                    {"text-indent", style.firstIndent},
                                                    {"margin-top", style.spaceBefore},
                                                    {"margin-bottom", style.spaceAfter}};
     for (const auto& [name, value] : lengths) {
-        css += QStringLiteral("%1:%2;").arg(QLatin1String(name), px(value, twips));
+        css += QLatin1String(name);
+        css += QLatin1Char(':');
+        appendPx(css, value, twips);
+        css += QLatin1Char(';');
     }
     if (style.lineSpacingType == 0 && style.lineSpacing > 0 && style.lineSpacing != 100) {
-        css += QStringLiteral("line-height:%1%;").arg(std::min(style.lineSpacing, 1000));
+        css += QLatin1String("line-height:");
+        css += QString::number(std::min(style.lineSpacing, 1000));
+        css += QLatin1String("%;");
     }
     if (style.backgroundColor != kNoColor) {
-        css += QStringLiteral("background-color:%1;").arg(cssColor(style.backgroundColor));
+        css += QLatin1String("background-color:");
+        appendCssColor(css, style.backgroundColor);
+        css += QLatin1Char(';');
     }
     const ParagraphBorder& border = style.border;
     if (border.style != 0) {
-        const QString line =
-            QStringLiteral("%1 %2 %3")
-                .arg(px(std::max(border.width, 1), twips),
-                     border.style == 2 ? QStringLiteral("double") : QStringLiteral("solid"),
-                     cssColor(border.color));
+        QString line;
+        appendPx(line, std::max(border.width, 1), twips);
+        line += border.style == 2 ? QLatin1String(" double ") : QLatin1String(" solid ");
+        appendCssColor(line, border.color);
         const std::pair<const char*, bool> sides[] = {{"left", border.visibleLeft},
                                                       {"top", border.visibleTop},
                                                       {"right", border.visibleRight},
                                                       {"bottom", border.visibleBottom}};
         for (const auto& [side, visible] : sides) {
             if (visible) {
-                css += QStringLiteral("border-%1:%2;").arg(QLatin1String(side), line);
+                css += QLatin1String("border-");
+                css += QLatin1String(side);
+                css += QLatin1Char(':');
+                css += line;
+                css += QLatin1Char(';');
             }
         }
         css += QLatin1String("padding:2px;");
@@ -424,11 +552,11 @@ QString paragraphStyleCss(const ParagraphStyle& style, bool twips) {
     return css;
 }
 
-QString xhtmlPageBody(const ExportPage& page, XhtmlFlavor flavor, CssClasses& classes) {
-    XhtmlWriter writer(flavor, classes);
+void appendXhtmlPageBody(QString& out, const ExportPage& page, XhtmlFlavor flavor,
+                         CssClasses& classes, CssMemo& memo) {
+    XhtmlWriter writer(out, flavor, classes, memo);
     writer.blocks(page.blocks);
     writer.footnotes(page.footnotes);
-    return writer.take();
 }
 
 } // namespace sv

@@ -20,7 +20,8 @@ enum class XhtmlFlavor { Epub, Html };
 // cannot hold left out (a lone surrogate becomes U+FFFD).
 QString xmlEscaped(QStringView text);
 
-// The CSS classes of one page: each distinct set of declarations gets one class.
+// The CSS classes of one page: each distinct set of declarations gets one class, numbered
+// in the order first asked for.
 class CssClasses {
 public:
     QString classFor(const QString& declarations);
@@ -28,15 +29,40 @@ public:
     QString rules() const;
 
 private:
-    QHash<QString, QString> m_byDeclarations;
-    QStringList m_rules;
+    QHash<QString, int> m_numbers;
+    QStringList m_declarations;
+};
+
+// The CSS of text styles, kept from page to page of one export: the pages of a long book
+// bring the same few styles again and again, each page a copy of its own.
+class CssMemo {
+public:
+    QString textStyle(const TextStyle& style);
+
+private:
+    // What the CSS is made of.
+    struct Key {
+        QString fontName;
+        int size = 0;
+        quint32 color = 0;
+        quint32 backColor = 0;
+        int subSuperScript = 0;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& key, size_t seed) {
+            return qHashMulti(seed, key.fontName, key.size, key.color, key.backColor,
+                              key.subSuperScript);
+        }
+    };
+    QHash<Key, QString> m_textStyles;
 };
 
 // The CSS declarations of a style (what the page shows of it).
 QString textStyleCss(const TextStyle& style);
 QString paragraphStyleCss(const ParagraphStyle& style, bool twips);
 
-// The page's markup for inside <body>, after the title; its classes go to `classes`.
-QString xhtmlPageBody(const ExportPage& page, XhtmlFlavor flavor, CssClasses& classes);
+// Appends the page's markup for inside <body>, after the title, to out; its classes go to
+// `classes`.
+void appendXhtmlPageBody(QString& out, const ExportPage& page, XhtmlFlavor flavor,
+                         CssClasses& classes, CssMemo& memo);
 
 } // namespace sv

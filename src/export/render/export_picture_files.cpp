@@ -4,11 +4,13 @@
 #include "display/render/jpeg_cmyk_reader.h"
 #include "display/render/notebook_board.h"
 #include "display/render/picture_decoder.h"
+#include "export/render/png_writer.h"
 #include "richtext/document.h"
 #include "richtext/embedded_controls.h"
 #include "richtext/render/page_picture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImage>
 
 #include <algorithm>
@@ -24,17 +26,26 @@ std::optional<ExportedPicture> pngOf(const QImage& image) {
         return std::nullopt;
     }
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // Quality 80 is one of zlib's fast levels: boards and pictures are encoded by the
-    // thousand in a long book.
-    if (!image.save(&buffer, "PNG", 80)) {
+    if (image.colorSpace().isValid()) {
+        // Qt's writer keeps the picture's colour profile. Quality 80 is one of zlib's fast
+        // levels.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG", 80)) {
+            return std::nullopt;
+        }
+    } else {
+        // Boards and drawings, painted by the thousand in a long book.
+        bytes = writePng(image);
+    }
+    if (bytes.isEmpty()) {
         return std::nullopt;
     }
     return ExportedPicture{bytes, QStringLiteral("png"), QStringLiteral("image/png")};
 }
 
-// PNG, GIF and RGB JPEG go out as stored; nothing for any other picture.
+// PNG, GIF and RGB JPEG go out as stored, a CMYK JPEG through our decoder (other readers
+// turn CMYK into colours of their own); nothing for any other picture.
 std::optional<ExportedPicture> asStored(const QByteArray& data) {
     switch (sniffPictureFormat(data)) {
     case PictureFormat::Png:
@@ -42,9 +53,8 @@ std::optional<ExportedPicture> asStored(const QByteArray& data) {
     case PictureFormat::Gif:
         return ExportedPicture{data, QStringLiteral("gif"), QStringLiteral("image/gif")};
     case PictureFormat::Jpeg:
-        // Other readers turn CMYK into colours of their own: those go through ours.
-        if (readCmykJpeg(data)) {
-            return std::nullopt;
+        if (const std::optional<PictureResult> cmyk = readCmykJpeg(data)) {
+            return *cmyk ? pngOf(**cmyk) : std::nullopt;
         }
         return ExportedPicture{data, QStringLiteral("jpg"), QStringLiteral("image/jpeg")};
     default:
@@ -93,6 +103,11 @@ std::optional<ExportedPicture> ExportPictureFiles::notePicture(const NoteRecord&
         if (auto stored = asStored(content)) {
             return stored;
         }
+    }
+    // Every decoder wants its format's signature: bytes that start like no picture at all
+    // are not worth decoding (a JPEG needs no more than its first marker).
+    if (!sniffNotePictureFormat(content) && !content.startsWith("\xFF\xD8")) {
+        return std::nullopt;
     }
     QImage image;
     if (loadPictureFromStream(format, content, image)) {

@@ -161,6 +161,12 @@ Document anchorPage() {
     Item far = text(QStringLiteral("The far anchor stands here."));
     far.setCheckpoint(Checkpoint{QStringLiteral("far anchor"), {}, false, false});
     doc.items.push_back(std::move(far));
+    // The styled page's bitmap once more.
+    PictureItem picture;
+    picture.className = QStringLiteral("TBitmap");
+    picture.data = pictureBytes("BMP", Qt::darkCyan);
+    picture.format = sniffPictureFormat(picture.data);
+    doc.items.push_back(Item(Shared<PictureItem>(std::move(picture)), ItemFlow::ContinuesLine, 0));
     return doc;
 }
 

@@ -11,7 +11,8 @@ namespace sv::test {
 
 // A book with a notebook board, styled pages (headings, marks, a list, nested tables,
 // pictures, a drawing, an annotation, a text box, a movie, note and outside links, an
-// anchor), an RTF page, a picture note, a doodle and a page locked with "pw".
+// anchor), a page with the styled page's bitmap again, an RTF page, a picture note, a doodle and a
+// page locked with "pw".
 QByteArray richExportBook();
 // Its notes' ids, by what they show.
 constexpr int kRichStyledPage = 2;

@@ -1,5 +1,6 @@
 #include "export/book_export.h"
 #include "export/export_links.h"
+#include "export/export_output.h"
 #include "export/render/export_picture_files.h"
 #include "export_fixtures.h"
 #include "publication/publication_loader.h"
@@ -8,9 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unzip.h>
 
 namespace sv {
 namespace {
@@ -156,6 +161,19 @@ TEST_F(ExportTest, PagesKeepTheirStructureLinksAndPictures) {
     EXPECT_FALSE(page.contains("n7.html")) << "the locked page was left out";
     EXPECT_EQ(page.count(QRegularExpression("<img src=\"pictures/p\\d+\\.png\"")), 3)
         << "the bitmap, the PNG and the drawing";
+    // A picture held twice is one file: the anchor page shows the styled page's bitmap.
+    const QRegularExpression source(QStringLiteral("<img src=\"(pictures/[^\"]+)\""));
+    const QRegularExpressionMatch again = source.match(readFile(html + "/n3.html"));
+    ASSERT_TRUE(again.hasMatch());
+    EXPECT_TRUE(page.contains(again.captured(0))) << again.captured(1).toStdString();
+    QSet<QString> shown;
+    for (const QString& file : QDir(html).entryList({"*.html"})) {
+        for (const auto& m : source.globalMatch(readFile(html + '/' + file))) {
+            shown.insert(m.captured(1));
+        }
+    }
+    EXPECT_EQ(QDir(html + "/pictures").entryList(QDir::Files).size(), shown.size())
+        << "every picture file is shown";
 
     const QString epubPage = QString::fromUtf8(test::zipEntry(epub, "EPUB/n2.xhtml"));
     EXPECT_TRUE(epubPage.contains("epub:type=\"footnote\"")) << epubPage.toStdString();
@@ -252,6 +270,75 @@ TEST_F(ExportTest, AFailedOrCancelledExportLeavesNothingBehind) {
     const QString epub = write("old.epub", "old bytes");
     ASSERT_EQ(exportBook(book, "epub", epub).exitCode, 0);
     EXPECT_EQ(test::zipEntry(epub, "mimetype"), "application/epub+zip");
+}
+
+// minizip reads every entry back whole and with the right checksum, in the order written:
+// small and large entries, packed and stored, whole and in pieces (large ones go past what
+// the zip gathers before writing, and their headers are mended in the file itself).
+TEST(ExportZip, EntriesReadBackWholeWhateverTheirSize) {
+    const auto bytes = [](qsizetype size, quint32 seed, int letters) {
+        QByteArray b(size, Qt::Uninitialized);
+        for (char& c : b) {
+            seed = seed * 1103515245u + 12345u;
+            c = char(letters > 0 ? 'a' + (seed >> 16) % letters : seed >> 24);
+        }
+        return b;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool compress;
+        bool inPieces;
+    } entries[] = {
+        {"mimetype", "application/epub+zip", false, false},
+        {"small.xhtml", bytes(3000, 1, 5), true, false},
+        {"large stored.png", bytes(3 << 20, 2, 0), false, false},
+        {"large packed.xhtml", bytes(3 << 20, 3, 7), true, false},
+        {"large in pieces.opf", bytes(3 << 20, 4, 7), true, true},
+        {"empty", QByteArray(), true, false},
+        {"last.xhtml", bytes(5000, 5, 3), true, true},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.epub");
+    QString error;
+    const std::unique_ptr<ExportOutput> zip = openZipOutput(path, &error);
+    ASSERT_TRUE(zip) << error.toStdString();
+    for (const auto& e : entries) {
+        if (e.inPieces) {
+            ASSERT_TRUE(zip->beginFile(e.name, e.compress));
+            for (qsizetype at = 0; at < e.bytes.size(); at += 40000) {
+                ASSERT_TRUE(zip->write(QByteArrayView(e.bytes).sliced(at).first(
+                    std::min<qsizetype>(40000, e.bytes.size() - at))));
+            }
+            ASSERT_TRUE(zip->endFile());
+        } else {
+            ASSERT_TRUE(zip->addFile(e.name, e.bytes, e.compress));
+        }
+    }
+    ASSERT_TRUE(zip->commit()) << zip->errorString().toStdString();
+
+    unzFile file = unzOpen64(QFile::encodeName(path).constData());
+    ASSERT_NE(file, nullptr);
+    int status = unzGoToFirstFile(file);
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(status, UNZ_OK);
+        char name[256] = {};
+        unz_file_info64 info{};
+        ASSERT_EQ(unzGetCurrentFileInfo64(file, &info, name, sizeof name, nullptr, 0, nullptr, 0),
+                  UNZ_OK);
+        EXPECT_STREQ(name, e.name);
+        EXPECT_EQ(info.compression_method, e.compress ? uLong(Z_DEFLATED) : 0u);
+        ASSERT_EQ(unzOpenCurrentFile(file), UNZ_OK);
+        QByteArray read(e.bytes.size() + 1, Qt::Uninitialized);
+        const int n = unzReadCurrentFile(file, read.data(), unsigned(read.size()));
+        EXPECT_EQ(n, e.bytes.size());
+        EXPECT_TRUE(read.first(std::max(n, 0)) == e.bytes);
+        EXPECT_EQ(unzCloseCurrentFile(file), UNZ_OK) << "the checksum";
+        status = unzGoToNextFile(file);
+    }
+    EXPECT_EQ(status, UNZ_END_OF_LIST_OF_FILE);
+    unzClose(file);
 }
 
 TEST(ExportLinks, OutsideAddressesAreThoseTheReaderOpensAsWebOrMail) {
