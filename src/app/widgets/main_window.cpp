@@ -7,7 +7,6 @@
 #include "app/widgets/bookmark_commands.h"
 #include "app/widgets/continue_reading_bar.h"
 #include "app/widgets/export_commands.h"
-#include "app/widgets/external_link.h"
 #include "app/widgets/file_association.h"
 #include "app/widgets/file_commands.h"
 #include "app/widgets/file_drop_handler.h"
@@ -20,16 +19,14 @@
 #include "app/widgets/page_auto_scroll.h"
 #include "app/widgets/page_place.h"
 #include "app/widgets/page_printer.h"
-#include "app/widgets/publication_presenter.h"
 #include "app/widgets/password_dialog.h"
+#include "app/widgets/publication_presenter.h"
 #include "app/widgets/reader_actions.h"
 #include "app/widgets/reader_message_box.h"
 #include "app/widgets/reader_theme.h"
 #include "app/widgets/recent_files_menu.h"
-#include "app/widgets/theme_color_palette.h"
 #include "app/widgets/view_commands.h"
 #include "app/widgets/window_placement.h"
-#include "display/widgets/board_view.h"
 #include "display/widgets/navigator_view.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
@@ -50,17 +47,6 @@
 Q_LOGGING_CATEGORY(lcWindow, "sv.app")
 
 namespace sv {
-
-namespace {
-
-void openAddress(const QString& address) {
-    const QString trimmed = address.trimmed();
-    if (!trimmed.isEmpty()) {
-        openExternalLink(trimmed);
-    }
-}
-
-} // namespace
 
 MainWindow::MainWindow(const ReaderStartup& startup, QWidget* parent)
     : ReaderWindow(parent), m_startup(startup) {
@@ -128,10 +114,9 @@ void MainWindow::buildParts() {
     m_drops = new FileDropHandler(*this);
     m_view = new ViewCommands(*this, a, *m_placement, *m_display, *m_noteNavigator, m_showGuard);
     m_presenter = new PublicationPresenter(*this, *m_session, a, *m_placement, *m_view, *m_pane,
-                                           *m_display, *m_noteNavigator, *m_pagePlace,
-                                           m_showGuard,
+                                           *m_display, *m_noteNavigator, *m_pagePlace, m_showGuard,
                                            [this](const QString& text) { reportError(text); });
-    m_theme = new ReaderTheme(*this, *m_display);
+    m_theme = new ReaderTheme(*this, a, *m_display);
     m_printer = new PagePrinter(a, *m_pagePlace, *m_display->pageArea()->pageView(), *this);
     new ExportCommands(a, *m_session, *this);
     m_finding = new FindingCommands(*this, *m_session, *m_noteNavigator, *m_display, *m_pane, a);
@@ -148,22 +133,10 @@ void MainWindow::buildParts() {
 void MainWindow::wireParts() {
     ReaderActions& a = *m_actions;
     a.onTriggered(Command::Exit, this, &QWidget::close);
-    a.onTriggered(Command::SupportEmail, this,
-                  [this] { openAddress(m_session->settings().EmailAddress); });
-    a.onTriggered(Command::WebSite, this,
-                  [this] { openAddress(m_session->settings().WebAddress); });
-    connect(&a, &ReaderActions::logoClicked, m_presenter, &PublicationPresenter::logoClicked);
     connect(m_files, &FileCommands::saveFailed, this, &MainWindow::reportError);
     connect(m_recentFiles, &RecentFilesMenu::fileChosen, m_files, &FileCommands::openFile);
     connect(m_drops, &FileDropHandler::publicationDropped, m_files, &FileCommands::openFile);
-    a.onTriggered(Command::DocumentInformation, m_presenter,
-                  &PublicationPresenter::showDocumentInformation);
     a.onTriggered(Command::About, this, &MainWindow::showAbout);
-    a.onTriggered(Command::DefaultTheme, m_theme,
-                  [this] { m_theme->choose(quint32(kDefaultThemeColor)); });
-    a.onTriggered(Command::SystemTheme, m_theme, [this] { m_theme->choose(kSystemThemeColor); });
-    connect(a.themePalette(), &ThemeColorPalette::colorChosen, m_theme, &ReaderTheme::choose);
-    a.onTriggered(Command::OtherThemeColor, m_theme, &ReaderTheme::chooseOtherColor);
     // The tree is drawn again at its new width.
     connect(m_splitter, &QSplitter::splitterMoved, this,
             [this] { navigator().viewport()->update(); });
@@ -180,23 +153,15 @@ void MainWindow::wireParts() {
         m_presenter->showPageIndicator(note);
     });
     // The navigator shows the focus wherever it came from, without moving it again.
-    const auto followFocus = [this](int note) { navigator().followFocus(note); };
+    const auto followFocus = [this](int note) {
+        navigator().followFocus(note);
+    };
     connect(m_noteNavigator, &NoteNavigator::noteRefused, this, followFocus);
     connect(m_noteNavigator, &NoteNavigator::currentNoteChanged, this, followFocus);
     connect(m_noteNavigator, &NoteNavigator::currentNoteChanged, m_display, &NoteDisplay::showNote);
     connect(m_display, &NoteDisplay::noteShown, m_presenter,
             &PublicationPresenter::showPageIndicator);
     connect(m_display, &NoteDisplay::showFailed, this, &MainWindow::reportError);
-    connect(m_display->pageArea()->board(), &BoardView::focusedNoteActivated, this, [this] {
-        const BoardBox* box = m_display->pageArea()->board()->board().focusedBox();
-        const Publication* publication = m_session->publication();
-        if (box == nullptr || publication == nullptr) {
-            return;
-        }
-        if (const std::optional<int> note = publication->notes.findNoteId(qint32(box->id))) {
-            m_noteNavigator->focusNote(*note);
-        }
-    });
 
     // The page view keeps its context menu events to itself, so it asks for the reader's
     // menu on its own (at a point of its viewport).

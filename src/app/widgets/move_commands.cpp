@@ -2,6 +2,7 @@
 
 #include "app/reader_session.h"
 #include "app/widgets/reader_actions.h"
+#include "display/widgets/board_view.h"
 #include "display/widgets/navigator_view.h"
 #include "display/widgets/note_display.h"
 #include "display/widgets/page_area.h"
@@ -55,6 +56,16 @@ MoveCommands::MoveCommands(ReaderActions& actions, ReaderSession& session, NoteN
     actions.onTriggered(Command::BottomOfPage, this, [this] { movePage(PageMove::Bottom); });
     actions.onTriggered(Command::PageUp, this, [this] { movePage(PageMove::PageUp); });
     actions.onTriggered(Command::PageDown, this, [this] { movePage(PageMove::PageDown); });
+    // A box activated on a notebook focuses its note.
+    BoardView* board = display.pageArea()->board();
+    connect(board, &BoardView::focusedNoteActivated, this, [this, board] {
+        const BoardBox* box = board->board().focusedBox();
+        if (const Publication* p = publication(); p != nullptr && box != nullptr) {
+            if (const std::optional<int> note = p->notes.findNoteId(qint32(box->id))) {
+                m_focus.focusNote(*note);
+            }
+        }
+    });
 }
 
 const Publication* MoveCommands::publication() const {

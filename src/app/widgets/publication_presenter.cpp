@@ -36,7 +36,20 @@ PublicationPresenter::PublicationPresenter(QMainWindow& window, ReaderSession& s
                                            std::function<void(const QString&)> reportError)
     : QObject(&window), m_window(window), m_session(session), m_actions(actions),
       m_placement(placement), m_view(view), m_pane(pane), m_display(display), m_focus(focus),
-      m_place(place), m_showGuard(showGuard), m_reportError(std::move(reportError)) {}
+      m_place(place), m_showGuard(showGuard), m_reportError(std::move(reportError)) {
+    const auto openAddress = [](const QString& address) {
+        if (const QString trimmed = address.trimmed(); !trimmed.isEmpty()) {
+            openExternalLink(trimmed);
+        }
+    };
+    actions.onTriggered(Command::SupportEmail, this,
+                        [this, openAddress] { openAddress(m_session.settings().EmailAddress); });
+    actions.onTriggered(Command::WebSite, this,
+                        [this, openAddress] { openAddress(m_session.settings().WebAddress); });
+    actions.onTriggered(Command::DocumentInformation, this,
+                        &PublicationPresenter::showDocumentInformation);
+    connect(&actions, &ReaderActions::logoClicked, this, &PublicationPresenter::logoClicked);
+}
 
 NavigatorView& PublicationPresenter::navigator() const {
     return *m_pane.navigator();

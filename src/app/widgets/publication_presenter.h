@@ -34,8 +34,7 @@ public:
     PublicationPresenter(QMainWindow& window, ReaderSession& session, ReaderActions& actions,
                          WindowPlacement& placement, ViewCommands& view, NavigatorPane& pane,
                          NoteDisplay& display, NoteNavigator& focus, const PagePlace& place,
-                         ShowGuard& showGuard,
-                         std::function<void(const QString&)> reportError);
+                         ShowGuard& showGuard, std::function<void(const QString&)> reportError);
 
     // Loads are applied at once from now on; the load made while the window is built is
     // applied when the window shows.

@@ -2,6 +2,8 @@
 
 #include "app/reader_settings.h"
 #include "app/theme_palette.h"
+#include "app/widgets/reader_actions.h"
+#include "app/widgets/theme_color_palette.h"
 #include "display/render/board_colors.h"
 #include "display/widgets/board_view.h"
 #include "display/widgets/note_display.h"
@@ -105,8 +107,14 @@ void followTheme(QWidget& window) {
     applyThemeBackground(window, themeColor());
 }
 
-ReaderTheme::ReaderTheme(QMainWindow& window, NoteDisplay& display)
-    : QObject(&window), m_window(window), m_display(display) {}
+ReaderTheme::ReaderTheme(QMainWindow& window, ReaderActions& actions, NoteDisplay& display)
+    : QObject(&window), m_window(window), m_display(display) {
+    actions.onTriggered(Command::DefaultTheme, this,
+                        [this] { choose(quint32(kDefaultThemeColor)); });
+    actions.onTriggered(Command::SystemTheme, this, [this] { choose(kSystemThemeColor); });
+    connect(actions.themePalette(), &ThemeColorPalette::colorChosen, this, &ReaderTheme::choose);
+    actions.onTriggered(Command::OtherThemeColor, this, &ReaderTheme::chooseOtherColor);
+}
 
 void ReaderTheme::apply() {
     const quint32 color = quint32(themeColor());

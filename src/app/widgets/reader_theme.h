@@ -39,10 +39,13 @@ void applyThemeBackground(QWidget& widget, qint32 value);
 // every new one ReaderTheme applies.
 void followTheme(QWidget& window);
 
+class ReaderActions;
+
 class ReaderTheme : public QObject {
     Q_OBJECT
 public:
-    ReaderTheme(QMainWindow& window, NoteDisplay& display);
+    // Carries out the theme commands of `actions`.
+    ReaderTheme(QMainWindow& window, ReaderActions& actions, NoteDisplay& display);
 
     // Recolours everything by the current theme colour (themeColor()).
     void apply();

@@ -137,7 +137,8 @@ TEST(CommandTable, AccessKeysAreUniqueInEveryMenu) {
     }
     for (int p = 0; p < kCommandPlaceCount; ++p) {
         for (const PlaceEntry& e : placeEntries(CommandPlace(p))) {
-            const char* caption = e.kind == PlaceEntry::Kind::Command ? commandRow(e.command).caption
+            const char* caption = e.kind == PlaceEntry::Kind::Command
+                                      ? commandRow(e.command).caption
                                   : e.kind == PlaceEntry::Kind::Submenu ? placeRow(e.submenu).title
                                                                         : "";
             menus[QString::number(p)] << text(caption);
@@ -150,9 +151,8 @@ TEST(CommandTable, AccessKeysAreUniqueInEveryMenu) {
             if (key.isNull()) {
                 continue;
             }
-            EXPECT_FALSE(taken.contains(key))
-                << qPrintable(menu) << ": " << qPrintable(caption) << " and "
-                << qPrintable(taken[key]);
+            EXPECT_FALSE(taken.contains(key)) << qPrintable(menu) << ": " << qPrintable(caption)
+                                              << " and " << qPrintable(taken[key]);
             taken[key] = caption;
         }
     }
