@@ -57,15 +57,14 @@ MoveCommands::MoveCommands(ReaderActions& actions, ReaderSession& session, NoteN
     actions.onTriggered(Command::PageUp, this, [this] { movePage(PageMove::PageUp); });
     actions.onTriggered(Command::PageDown, this, [this] { movePage(PageMove::PageDown); });
     // A box activated on a notebook focuses its note.
-    BoardView* board = display.pageArea()->board();
-    connect(board, &BoardView::focusedNoteActivated, this, [this, board] {
-        const BoardBox* box = board->board().focusedBox();
-        if (const Publication* p = publication(); p != nullptr && box != nullptr) {
-            if (const std::optional<int> note = p->notes.findNoteId(qint32(box->id))) {
-                m_focus.focusNote(*note);
-            }
-        }
-    });
+    connect(display.pageArea()->board(), &BoardView::focusedNoteActivated, this,
+            [this](qint32 noteId) {
+                if (const Publication* p = publication()) {
+                    if (const std::optional<int> note = p->notes.findNoteId(noteId)) {
+                        m_focus.focusNote(*note);
+                    }
+                }
+            });
 }
 
 const Publication* MoveCommands::publication() const {

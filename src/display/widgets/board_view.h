@@ -5,7 +5,7 @@
 // board(); every refreshBoard repaints the view and copies the scroll-bar states.
 //
 // A mouse-up and a double click with a focused box report that box's note id through
-// focusedNoteActivated(): the window selects that note in the navigator.
+// focusedNoteActivated(): the move commands focus that note.
 
 #include "display/render/notebook_board.h"
 
