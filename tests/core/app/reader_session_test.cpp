@@ -1,8 +1,8 @@
 #include "app/reader_session.h"
 
 #include "support/publication_writer.h"
+#include "support/test_support.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -50,11 +50,7 @@ public:
 class ReaderSessionTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return test::writeFile(m_dir, name, bytes);
     }
 
     // A session showing "First" from first.svp.

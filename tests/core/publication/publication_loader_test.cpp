@@ -3,6 +3,7 @@
 #include "publication/limits.h"
 #include "publication/page_content.h"
 #include "support/publication_writer.h"
+#include "support/test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -787,11 +788,7 @@ TEST(PublicationSource, ChecksEveryRangeAgainstItsBytesAndTheLimit) {
 class FileTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return test::writeFile(m_dir, name, bytes);
     }
     QTemporaryDir m_dir;
 };

@@ -6,6 +6,7 @@
 #include "publication/publication_loader.h"
 #include "support/publication_writer.h"
 #include "support/svptool_run.h"
+#include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,11 +27,7 @@ using test::ToolRun;
 class ExportTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return test::writeFile(m_dir, name, bytes);
     }
     QString sample() {
         const QString packed = m_dir.filePath("sample.svp");
